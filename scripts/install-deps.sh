@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, playing and testing need.
+# Idempotent, and quiet when everything is there already.
+# Usage: scripts/install-deps.sh [--windows]   (--windows: also the MinGW
+# cross-compiler and Wine, for the Windows build and its tests)
+set -euo pipefail
+
+packages=(
+  g++ cmake make pkg-config git
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libx11-dev xvfb xauth x11-utils
+  qt6-base-dev fonts-dejavu-core
+)
+if [[ "${1:-}" == "--windows" ]]; then
+  packages+=(g++-mingw-w64-x86-64 wine wine64)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then
+  command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  sudo="sudo"
+fi
+echo "install-deps: installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

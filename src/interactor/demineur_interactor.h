@@ -1,0 +1,52 @@
+// The link to the game: finds or starts it, reads its window's pixels and
+// sends it clicks and menu commands, through a Desktop.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/desktop.h"
+
+class TDemineurInteractor {
+public:
+    // Connects at once; a failed connection shows only as Handle being 0.
+    explicit TDemineurInteractor(Desktop& desktop);
+    virtual ~TDemineurInteractor() = default;
+    TDemineurInteractor(const TDemineurInteractor&) = delete;
+    TDemineurInteractor& operator=(const TDemineurInteractor&) = delete;
+
+    // Connection and window placement.
+    std::uint8_t Connect();
+    std::uint8_t PlaceWindow(WndHandle insertAfter);
+    int GetWidth() const;
+    int GetHeight() const;
+
+    // Screen reading.
+    std::uint8_t ReadBoardSize();
+    std::uint8_t GetSymbol(std::uint8_t x, std::uint8_t y);
+    std::uint16_t ReadMineCounter();
+    std::uint16_t ReadDigit(std::int16_t x, std::int16_t y);
+    std::uint8_t GetGameState();
+
+    // Game input.
+    std::uint8_t ClickSquare(std::uint8_t x, std::uint8_t y, bool mark);
+    std::uint8_t SelectGameMenuItem(int position);
+    std::uint8_t NewGame();
+
+    Desktop& desktop() { return desktop_; }
+
+    WndHandle Handle = 0;
+    DcHandle DC = 0;
+    std::uint8_t Width = 0;
+    std::uint8_t Height = 0;
+
+private:
+    Desktop& desktop_;
+};
+
+// Makes the window repaint its client area before it returns.
+void RefreshWindow(Desktop& desktop, WndHandle window);
+// The Windows directory (on Linux the platform layer's stand-in for it).
+std::string GetWindowsDir(Desktop& desktop);
+// The callback of Connect's window enumeration; param is the interactor.
+WinBool FindGameWindowProc(WndHandle window, std::intptr_t param);

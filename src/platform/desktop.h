@@ -1,0 +1,72 @@
+// The window-system calls that the interactor and the game loop make, with
+// the Win32 names, meanings and failure values (0 handles, CLR_INVALID,
+// FALSE). Three backends implement it: win32/ (the real calls), x11/ (our
+// layer over Xlib, talking to winmine.exe) and sim/ (an in-process desktop
+// for tests and fast headless runs).
+//
+// Names that <windows.h> turns into macros (GetWindowText, CreateProcess,
+// SendNotifyMessage) are used in their "...A" form, as the interactor calls
+// them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win_types.h"
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // Windows and their enumeration.
+    virtual WndHandle GetDesktopWindow() = 0;
+    // Calls proc for every window below parent, depth first (a window, then
+    // its children), until proc answers FALSE. Answers FALSE when proc
+    // stopped the enumeration, else TRUE.
+    virtual WinBool EnumChildWindows(WndHandle parent, WindowEnumProc proc, std::intptr_t param) = 0;
+    // Copies at most maxCount - 1 bytes of the title (Windows-1252) and a
+    // terminating zero; answers the bytes copied, 0 on failure.
+    virtual int GetWindowTextA(WndHandle window, char* buffer, int maxCount) = 0;
+    virtual WinBool IsWindowVisible(WndHandle window) = 0;
+    virtual WinBool IsWindow(WndHandle window) = 0;
+    virtual WinBool SetWindowPos(WndHandle window, WndHandle insertAfter, int x, int y, int cx, int cy,
+                                 std::uint32_t flags) = 0;
+    // Answers the window that had the focus before, 0 on failure.
+    virtual WndHandle SetFocus(WndHandle window) = 0;
+    virtual WinBool GetClientRect(WndHandle window, WinRect* rect) = 0;
+
+    // Painting: after InvalidateRect and UpdateWindow the window has painted
+    // the invalid area before UpdateWindow returns.
+    virtual WinBool InvalidateRect(WndHandle window, const WinRect* rect, WinBool erase) = 0;
+    virtual WinBool UpdateWindow(WndHandle window) = 0;
+
+    // Device contexts and pixels. GetDC(0) is the screen's.
+    virtual DcHandle GetDC(WndHandle window) = 0;
+    virtual int ReleaseDC(WndHandle window, DcHandle dc) = 0;
+    // CLR_INVALID for a point outside the visible part of the client area.
+    virtual ColorRef GetPixel(DcHandle dc, int x, int y) = 0;
+    virtual int GetDeviceCaps(DcHandle dc, int index) = 0;
+
+    // Menus and messages.
+    virtual MenuHandle GetMenu(WndHandle window) = 0;
+    virtual MenuHandle GetSubMenu(MenuHandle menu, int position) = 0;
+    // 0xFFFFFFFF when there is no command at that position.
+    virtual std::uint32_t GetMenuItemID(MenuHandle menu, int position) = 0;
+    // Posts the message without waiting for the window to handle it.
+    virtual WinBool SendNotifyMessageA(WndHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                       std::intptr_t lParam) = 0;
+
+    // Processes. With applicationName null the command line's first word is
+    // looked up in the system's search for executables.
+    virtual WinBool CreateProcessA(const char* applicationName, const char* commandLine, WinBool inheritHandles,
+                                   std::uint32_t creationFlags, const char* currentDirectory,
+                                   ProcessInformation* processInformation) = 0;
+    virtual WinBool CloseHandle(SysHandle handle) = 0;
+    // Answers the length copied (without the zero), or the size needed when
+    // the buffer is too small, 0 on failure.
+    virtual std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) = 0;
+
+    // Time.
+    virtual void Sleep(std::uint32_t milliseconds) = 0;
+    // Milliseconds from an arbitrary start; wraps at 32 bits.
+    virtual std::uint32_t GetTickCount() = 0;
+};
