@@ -12,16 +12,23 @@
 class Desktop;
 
 struct BatchCallbacks {
-    std::function<void(const std::string& line)> log;     // one log line; may be empty
+    std::function<void(const std::string& line)> log;     // one line of the runner; may be empty
+    // The solver's trace lines; when unset they go to log as well.
+    std::function<void(const std::string& line)> trace;
     std::function<void(int minimum, int maximum)> progressRange;
     std::function<void(int position)> progressPosition;
     std::function<void(const std::string& caption)> caption; // "Partie %d/%d"
     std::function<void()> repaint;                         // once after each game
+    // After each counted game: games finished so far and games won so far.
+    std::function<void(std::int64_t finished, std::int64_t won)> gameFinished;
 };
 
 struct BatchSettings {
     std::int32_t games = 100; // N: 1 to 1,000,000
     int levelIndex = 0;       // 0 beginner, 1 intermediate, 2 expert
+    // Called once on the new solver before the first game, to change its
+    // switches (tests turn StopOnGuess or ShowEachGame on).
+    std::function<void(TMinesweeperAI&)> prepareSolver;
 };
 
 // What a batch did, for callers that need more than the log.

@@ -1,0 +1,25 @@
+// The command line of demineur-batch.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct BatchOptions {
+    enum class DesktopKind { Real, Sim };
+    int levelIndex = 0; // 0 beginner, 1 intermediate, 2 expert
+    std::int32_t games = 100;
+    bool trace = false;
+    DesktopKind desktop = DesktopKind::Real;
+    std::optional<std::uint64_t> seed;
+    bool help = false;
+};
+
+struct ParsedOptions {
+    BatchOptions options;
+    std::string error; // empty when the command line is valid
+};
+
+ParsedOptions ParseBatchOptions(const std::vector<std::string>& args);
+std::string BatchUsage();

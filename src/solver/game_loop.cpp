@@ -1,0 +1,148 @@
+// The solver joined to the game: the snapshot of each turn, the decision of
+// a turn by the three strategies in order, the clicks, and the loop that
+// plays one game to its end.
+#include <cstdint>
+#include <string>
+
+#include "core/codes.h"
+#include "core/if_then_str.h"
+#include "core/log_format.h"
+#include "interactor/demineur_interactor.h"
+#include "solver/minesweeper_ai.h"
+
+namespace {
+
+// A game gives up after this many turns in a row whose snapshot is the same
+// as the turn before: the game no longer reacts to the clicks (it is
+// covered, stopped, or shows a board on which no move can be found).
+constexpr int kMaxUnchangedTurns = 50;
+
+} // namespace
+
+std::uint8_t TMinesweeperAI::UpdateBoardSize()
+{
+    const std::uint8_t oldWidth = Width;
+    const std::uint8_t oldHeight = Height;
+    if (Interactor->ReadBoardSize() == MSI_ERROR) return MSI_ERROR;
+    Width = static_cast<std::uint8_t>(Interactor->GetWidth());
+    Height = static_cast<std::uint8_t>(Interactor->GetHeight());
+    if (Width == oldWidth && Height == oldHeight) return MSI_OK;
+    if (LogSteps) Log(FormatLine("Creating new %u x %u board", {Width, Height}));
+    Board.assign(static_cast<std::size_t>(Width) * Height, MSI_BLANK);
+    return MSI_OK;
+}
+
+std::uint8_t TMinesweeperAI::GetPlayState()
+{
+    MinesLeft = static_cast<std::int16_t>(Interactor->ReadMineCounter());
+    Blanks = 0;
+    UpdateBoardSize();
+    for (std::uint8_t y = 0; y < Height; ++y) {
+        for (std::uint8_t x = 0; x < Width; ++x) {
+            const std::uint8_t symbol = Interactor->GetSymbol(x, y);
+            if (symbol == MSI_ERROR) Log(FormatLine("MSI_ERROR: GetPlayState() cannot get symbol at %u, %u!", {x, y}));
+            if (symbol == MSI_BLANK) ++Blanks;
+            SetSquare(x, y, symbol);
+        }
+    }
+    if (LogSteps) {
+        std::string density = "game over";
+        if (Blanks != 0) {
+            density = FormatLine("%.1f%%", {100.0 * static_cast<double>(MinesLeft) / static_cast<double>(Blanks)});
+            if (density.size() > 10) density.resize(10);
+        }
+        Log(FormatLine("GetPlayState(): %u mines left and %u blanks (%s)", {MinesLeft, Blanks, density}));
+    }
+    return Interactor->GetGameState();
+}
+
+std::uint8_t TMinesweeperAI::FindMoves()
+{
+    if (LogSteps) Log("");
+    GetPlayState();
+    Queue.Clear();
+    if (LogSteps) Log("Looking for unit propagation moves ...");
+    for (std::uint8_t x = 0; x < Width; ++x)
+        for (std::uint8_t y = 0; y < Height; ++y) TryUnitPropagation(x, y);
+    if (Queue.Count != 0) {
+        if (LogSteps)
+            Log(FormatLine("     ... found %u move%s, placed %s in queue",
+                           {Queue.Count, IfThenStr(Queue.Count == 1, "", "s"), IfThenStr(Queue.Count == 1, "it", "them")}));
+        return AI_UNIT_PROPAGATION;
+    }
+    if (LogSteps) {
+        Log("     ... No possible unit propagation moves");
+        Log("Looking for contradictions ...");
+    }
+    if (FindContradictions() == AI_CONTRADICTION) return AI_CONTRADICTION;
+    if (LogSteps) {
+        Log("     ... no contradictions found.");
+        Log("Picking a square based on probability ...");
+    }
+    return PickByProbability();
+}
+
+std::uint8_t TMinesweeperAI::ExecuteQueue()
+{
+    if (Queue.Count <= 0) {
+        if (LogSteps) Log("Queue is empty - cannot execute!");
+        return AI_ERROR;
+    }
+    std::uint8_t x = 0;
+    std::uint8_t y = 0;
+    bool mark = false;
+    while (Queue.Pop(x, y, mark)) Interactor->ClickSquare(x, y, mark);
+    if (LogSteps) Log("Queue executed!");
+    return MSI_OK;
+}
+
+std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::int16_t& P)
+{
+    UP = 0;
+    C = 0;
+    P = 0;
+    Queue.Clear();
+    Desktop& desktop = Interactor->desktop();
+
+    std::vector<std::uint8_t> previousBoard;
+    std::int16_t previousMinesLeft = -1;
+    int unchangedTurns = 0;
+    std::uint8_t state = MSI_ERROR;
+    for (;;) {
+        // A closed game leaves nothing to play: stop instead of reading a
+        // window that no longer exists, turn after turn.
+        if (!desktop.IsWindow(Interactor->Handle)) {
+            Log("The game window is gone: this game is abandoned.");
+            return MSI_ERROR;
+        }
+        state = Interactor->GetGameState();
+        if (state == MSI_WON || state == MSI_LOST) {
+            desktop.Sleep(10);
+            state = Interactor->GetGameState();
+            if (state == MSI_WON || state == MSI_LOST) break;
+        }
+        const std::uint8_t lastMove = FindMoves();
+
+        if (Board == previousBoard && MinesLeft == previousMinesLeft) {
+            if (++unchangedTurns >= kMaxUnchangedTurns) {
+                Log(FormatLine("The board has not changed for %u turns: this game is abandoned.", {kMaxUnchangedTurns}));
+                Queue.Clear();
+                return MSI_ERROR;
+            }
+        } else {
+            unchangedTurns = 0;
+            previousBoard = Board;
+            previousMinesLeft = MinesLeft;
+        }
+
+        switch (lastMove) {
+        case AI_UNIT_PROPAGATION: UP = static_cast<std::int16_t>(UP + Queue.Count); break;
+        case AI_CONTRADICTION: C = static_cast<std::int16_t>(C + Queue.Count); break;
+        case AI_PROBABILITY: P = static_cast<std::int16_t>(P + Queue.Count); break;
+        default: Log(FormatLine("lastMove = %u", {lastMove})); break;
+        }
+        if (StopOnGuess && lastMove == AI_PROBABILITY) break;
+        ExecuteQueue();
+    }
+    return state;
+}
