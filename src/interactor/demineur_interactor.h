@@ -40,13 +40,27 @@ public:
     std::uint8_t Width = 0;
     std::uint8_t Height = 0;
 
+    // After starting the game, Connect looks for its window this many times,
+    // 100 ms apart, before it gives up: about 10 s in all.
+    static constexpr int kSearchesAfterStart = 100;
+    static constexpr std::uint32_t kSearchPauseMs = 100;
+
 private:
+    // One enumeration of every window below the desktop; true when it
+    // stored a game window in Handle.
+    bool SearchGameWindow();
+    // Top-most, focused: the end of every successful Connect.
+    std::uint8_t TakeFoundWindow();
+    // Every reading starts with a repaint of the client area and the focus.
+    void PrepareReading();
+
     Desktop& desktop_;
 };
 
 // Makes the window repaint its client area before it returns.
 void RefreshWindow(Desktop& desktop, WndHandle window);
-// The Windows directory (on Linux the platform layer's stand-in for it).
+// The Windows directory (on Linux the platform layer's stand-in for it), or
+// an empty text when it cannot be read or does not fit in 255 bytes.
 std::string GetWindowsDir(Desktop& desktop);
 // The callback of Connect's window enumeration; param is the interactor.
 WinBool FindGameWindowProc(WndHandle window, std::intptr_t param);

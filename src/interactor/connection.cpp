@@ -1,0 +1,134 @@
+// Finding the game window, starting the game when there is none, and making
+// the window top-most so that its pixels can be read.
+#include "interactor/demineur_interactor.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "core/codes.h"
+#include "platform/win_values.h"
+
+namespace {
+
+// The two titles the game's main window bears, as Windows-1252 bytes: the
+// English one and the French one, whose "é" is the single byte 0xE9.
+constexpr const char* kGameTitles[] = {"Minesweeper", "D\xE9mineur"};
+
+// The bare command line of the game: the system's search for executables
+// finds it.
+constexpr const char* kGameCommandLine = "winmine.exe";
+
+constexpr std::size_t kTitleBufferSize = 256;
+constexpr int kTitleMaxCount = 255; // so at most 254 bytes and a zero
+constexpr std::uint32_t kWindowsDirBufferSize = 255;
+
+bool IsGameTitle(const char* title)
+{
+    for (const char* gameTitle : kGameTitles)
+        if (std::strcmp(title, gameTitle) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+TDemineurInteractor::TDemineurInteractor(Desktop& desktop) : desktop_(desktop)
+{
+    Handle = 0;
+    Connect(); // a failed connection shows as Handle being 0
+}
+
+bool TDemineurInteractor::SearchGameWindow()
+{
+    Handle = 0;
+    desktop_.EnumChildWindows(desktop_.GetDesktopWindow(), FindGameWindowProc,
+                              reinterpret_cast<std::intptr_t>(this));
+    // The callback stops the enumeration only after storing a window, so a
+    // stored Handle is the sure sign of a match; an enumeration that failed
+    // on its own leaves Handle at 0.
+    return Handle != 0;
+}
+
+std::uint8_t TDemineurInteractor::TakeFoundWindow()
+{
+    PlaceWindow(HWND_TOPMOST); // a window left in place still serves
+    desktop_.SetFocus(Handle);
+    return MSI_OK;
+}
+
+std::uint8_t TDemineurInteractor::Connect()
+{
+    if (SearchGameWindow()) return TakeFoundWindow();
+
+    // No game window: start the game once. A game that is slow to show its
+    // window is waited for, never started a second time, and a game that
+    // never shows one is given up after a bound.
+    const std::string windowsDir = GetWindowsDir(desktop_);
+    ProcessInformation processInformation{};
+    // An unknown Windows directory leaves the game in our own current one.
+    const char* currentDirectory = windowsDir.empty() ? nullptr : windowsDir.c_str();
+    if (!desktop_.CreateProcessA(nullptr, kGameCommandLine, 0, 0, currentDirectory, &processInformation))
+        return MSI_ERROR;
+    // The game outlives us: keep no handle to it.
+    desktop_.CloseHandle(processInformation.hProcess);
+    desktop_.CloseHandle(processInformation.hThread);
+
+    for (int search = 0; search < kSearchesAfterStart; ++search) {
+        desktop_.Sleep(kSearchPauseMs);
+        if (SearchGameWindow()) return TakeFoundWindow();
+    }
+    return MSI_ERROR;
+}
+
+std::uint8_t TDemineurInteractor::PlaceWindow(WndHandle insertAfter)
+{
+    if (Handle == 0) return MSI_ERROR;
+    const DcHandle screen = desktop_.GetDC(0);
+    const int horizontalMm = desktop_.GetDeviceCaps(screen, HORZSIZE);
+    const int verticalMm = desktop_.GetDeviceCaps(screen, VERTSIZE);
+    desktop_.ReleaseDC(0, screen);
+    // The screen's height in millimetres becomes the left edge in pixels and
+    // its width the top edge: the window lands at a fixed, visible place.
+    const WinBool placed = desktop_.SetWindowPos(Handle, insertAfter, verticalMm, horizontalMm, 0, 0,
+                                                 SWP_NOSIZE | SWP_SHOWWINDOW);
+    return placed ? MSI_OK : MSI_ERROR;
+}
+
+int TDemineurInteractor::GetWidth() const { return Handle != 0 ? Width : MSI_ERROR; }
+
+int TDemineurInteractor::GetHeight() const { return Handle != 0 ? Height : MSI_ERROR; }
+
+void RefreshWindow(Desktop& desktop, WndHandle window)
+{
+    desktop.SetFocus(window);
+    WinRect clientRect{};
+    // A window whose client area cannot be read has nothing to repaint.
+    if (!desktop.GetClientRect(window, &clientRect)) return;
+    desktop.InvalidateRect(window, &clientRect, 0);
+    desktop.UpdateWindow(window);
+}
+
+std::string GetWindowsDir(Desktop& desktop)
+{
+    std::array<char, kWindowsDirBufferSize> buffer{};
+    const std::uint32_t length = desktop.GetWindowsDirectoryA(buffer.data(), kWindowsDirBufferSize);
+    // 0 is a failure; a length that reaches the buffer's size is the size
+    // the directory would need, and the buffer holds no usable text.
+    if (length == 0 || length >= kWindowsDirBufferSize) return {};
+    const char* begin = buffer.data();
+    const char* end = std::find(begin, begin + length, '\0');
+    return std::string(begin, end);
+}
+
+WinBool FindGameWindowProc(WndHandle window, std::intptr_t param)
+{
+    auto& interactor = *reinterpret_cast<TDemineurInteractor*>(param);
+    Desktop& desktop = interactor.desktop();
+
+    std::array<char, kTitleBufferSize> title{}; // the last byte stays zero
+    desktop.GetWindowTextA(window, title.data(), kTitleMaxCount);
+    if (!desktop.IsWindowVisible(window)) return 1;
+    if (!IsGameTitle(title.data())) return 1;
+    interactor.Handle = window;
+    return 0;
+}

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/codes.h"
+#include "interactor/demineur_interactor.h"
+#include "interactor/fake_game_window.h"
+#include "platform/win_values.h"
+
+namespace {
+
+constexpr ColorRef kWhite = 0xFFFFFF;
+constexpr ColorRef kBlack = 0x000000;
+constexpr ColorRef kRed = 0x0000FF;
+constexpr ColorRef kGrey = 0x808080;
+constexpr ColorRef kLightGrey = 0xC0C0C0;
+constexpr ColorRef kYellow = 0x00FFFF;
+
+// The repaint and focus that open every reading of the game window.
+const std::vector<std::string> kRefreshAndFocus{"SetFocus(10)", "GetClientRect(10)",
+                                                "InvalidateRect(10,0,0,164,207,0)", "UpdateWindow(10)",
+                                                "SetFocus(10)"};
+
+class ScreenReading : public testing::Test {
+protected:
+    ScreenReading()
+    {
+        ShowGameWindow(desktop);
+        desktop.otherPixels = kLightGrey;
+    }
+    TDemineurInteractor& Connected()
+    {
+        interactor = std::make_unique<TDemineurInteractor>(desktop);
+        desktop.calls.clear();
+        return *interactor;
+    }
+    FakeWindow& Window() { return desktop.windows.front(); }
+
+    RecordingDesktop desktop;
+    std::unique_ptr<TDemineurInteractor> interactor;
+};
+
+// --- ReadBoardSize ---------------------------------------------------------
+
+struct SizeCase {
+    int clientWidth;
+    int clientHeight;
+    int columns;
+    int rows;
+};
+
+TEST_F(ScreenReading, BoardSizeRoundsHalvesToEvenAndKeepsTheLow8Bits)
+{
+    const SizeCase cases[] = {
+        {164, 207, 9, 9},   {500, 319, 30, 16}, {276, 319, 16, 16}, // the three levels
+        {28, 207, 0, 9},    {44, 207, 2, 9},    {60, 207, 2, 9},    // 0.5, 1.5, 2.5
+        {164, 47, 9, 1},                                             // |47 - 63| / 16
+        {163, 206, 9, 9},   {172, 215, 10, 10},                      // 8.9375 -> 9, 9.5 -> 10
+        {12, 207, 0, 9},    {4, 207, 255, 9},   {-4, 207, 254, 9},   // -0.5 -> 0, -1, -1.5 -> -2
+        {4116, 4159, 0, 0},                                          // 256 columns and rows: low 8 bits
+        {0, 0, 255, 4},                                              // -1.25 -> -1, 3.9375 -> 4
+    };
+    TDemineurInteractor& game = Connected();
+    for (const SizeCase& c : cases) {
+        Window().client = {0, 0, c.clientWidth, c.clientHeight};
+        EXPECT_EQ(game.ReadBoardSize(), MSI_OK);
+        EXPECT_EQ(game.Width, c.columns) << c.clientWidth << " x " << c.clientHeight;
+        EXPECT_EQ(game.Height, c.rows) << c.clientWidth << " x " << c.clientHeight;
+        EXPECT_EQ(game.GetWidth(), c.columns);
+        EXPECT_EQ(game.GetHeight(), c.rows);
+    }
+}
+
+TEST_F(ScreenReading, BoardSizeRefreshesFocusesAndUsesNoDeviceContext)
+{
+    TDemineurInteractor& game = Connected();
+    ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
+    std::vector<std::string> expected = kRefreshAndFocus;
+    expected.push_back("GetClientRect(10)");
+    EXPECT_EQ(desktop.calls, expected);
+}
+
+TEST_F(ScreenReading, BoardSizeFailsOnlyWhenTheClientAreaCannotBeReadAndKeepsTheOldSize)
+{
+    TDemineurInteractor& game = Connected();
+    ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
+    Window().client = {0, 0, 500, 319};
+    Window().clientRectFails = true;
+    EXPECT_EQ(game.ReadBoardSize(), MSI_ERROR);
+    EXPECT_EQ(game.Width, 9);
+    EXPECT_EQ(game.Height, 9);
+}
+
+// --- GetSymbol -------------------------------------------------------------
+
+struct SymbolCase {
+    const char* what;
+    ColorRef firstProbe;       // at (9, 11) from the square's origin
+    ColorRef blackSecondProbe; // at (6, 6)
+    ColorRef topLeft;          // at (0, 0)
+    std::uint8_t expected;
+    int pixelsRead;
+};
+
+TEST_F(ScreenReading, SymbolFollowsTheColourTableWithExactColours)
+{
+    const SymbolCase cases[] = {
+        {"blue 1", 0xFF0000, kBlack, kGrey, 1, 1},
+        {"green 2", 0x008000, kBlack, kGrey, 2, 1},
+        {"red 3", 0x0000FF, kBlack, kGrey, 3, 1},
+        {"navy 4", 0x800000, kBlack, kGrey, 4, 1},
+        {"maroon 5", 0x000080, kBlack, kGrey, 5, 1},
+        {"teal 6", 0x808000, kBlack, kGrey, 6, 1},
+        {"black 7", kBlack, kBlack, kGrey, 7, 2},
+        {"black 7 beside an unreadable pixel", kBlack, CLR_INVALID, kGrey, 7, 2},
+        {"mine", kBlack, kWhite, kGrey, MSI_MINE, 2},
+        {"flag", kBlack, kRed, kGrey, MSI_FLAG, 2},
+        {"grey 8", kGrey, kWhite, kWhite, 8, 1},
+        {"covered", kLightGrey, kBlack, kWhite, MSI_BLANK, 2},
+        {"empty", kLightGrey, kBlack, kGrey, 0, 2},
+        {"empty beside an unreadable pixel", kLightGrey, kBlack, CLR_INVALID, 0, 2},
+        {"one step from red", 0x0000FE, kWhite, kWhite, MSI_ERROR, 1},
+        {"one step from light grey", 0xC0C0C1, kWhite, kWhite, MSI_ERROR, 1},
+        {"blue with a high byte", 0x01FF0000, kWhite, kWhite, MSI_ERROR, 1},
+        {"white", kWhite, kWhite, kWhite, MSI_ERROR, 1},
+        {"unreadable", CLR_INVALID, kWhite, kWhite, MSI_ERROR, 1},
+    };
+    TDemineurInteractor& game = Connected();
+    const int x0 = 12 + 16 * 3, y0 = 55 + 16 * 2; // square (3, 2)
+    for (const SymbolCase& c : cases) {
+        desktop.pixels = {{{x0 + 9, y0 + 11}, c.firstProbe},
+                          {{x0 + 6, y0 + 6}, c.blackSecondProbe},
+                          {{x0, y0}, c.topLeft}};
+        desktop.calls.clear();
+        EXPECT_EQ(game.GetSymbol(3, 2), c.expected) << c.what;
+        EXPECT_EQ(desktop.CountCalls("GetPixel"), c.pixelsRead) << c.what;
+        EXPECT_EQ(desktop.calls.back(), "ReleaseDC(10,1010)") << c.what;
+        EXPECT_EQ(desktop.OpenDcs(), 0) << c.what;
+    }
+}
+
+TEST_F(ScreenReading, SymbolRefreshesFocusesAndHoldsTheDeviceContextAroundItsPixels)
+{
+    TDemineurInteractor& game = Connected();
+    desktop.pixels = {{{21, 66}, kLightGrey}, {{12, 55}, kWhite}};
+    ASSERT_EQ(game.GetSymbol(0, 0), MSI_BLANK);
+    std::vector<std::string> expected = kRefreshAndFocus;
+    for (const char* call : {"GetDC(10)", "GetPixel(1010,21,66)", "GetPixel(1010,12,55)", "ReleaseDC(10,1010)"})
+        expected.push_back(call);
+    EXPECT_EQ(desktop.calls, expected);
+    EXPECT_EQ(game.DC, kGameDc);
+}
+
+TEST_F(ScreenReading, SymbolOfASquareBeyondTheBoardIsProbedAllTheSame)
+{
+    TDemineurInteractor& game = Connected();
+    desktop.otherPixels = CLR_INVALID;
+    EXPECT_EQ(game.GetSymbol(255, 255), MSI_ERROR);
+    EXPECT_EQ(desktop.CallsStartingWith("GetPixel"), std::vector<std::string>{"GetPixel(1010,4101,4146)"});
+}
+
+TEST_F(ScreenReading, WithoutADeviceContextNothingIsReadAndNothingReleased)
+{
+    TDemineurInteractor& game = Connected();
+    desktop.getDcSucceeds = false;
+    EXPECT_EQ(game.GetSymbol(0, 0), MSI_ERROR);
+    EXPECT_EQ(game.ReadDigit(17, 17), 0);
+    EXPECT_EQ(game.GetGameState(), MSI_ERROR);
+    EXPECT_EQ(desktop.CountCalls("GetPixel"), 0);
+    EXPECT_EQ(desktop.CountCalls("ReleaseDC"), 0);
+    EXPECT_EQ(desktop.CountCalls("GetDC(10)"), 3);
+}
+
+// --- ReadDigit and ReadMineCounter ----------------------------------------
+
+// Seven-segment shapes by segment: a top, b upper right, c lower right,
+// d bottom, e lower left, f upper left, g middle.
+struct SegmentPlace {
+    char name;
+    int dx;
+    int dy;
+};
+constexpr SegmentPlace kSegments[] = {{'a', 6, 2},   {'f', 2, 6},  {'g', 6, 11}, {'e', 2, 16},
+                                      {'d', 6, 20},  {'b', 10, 6}, {'c', 10, 16}};
+const char* const kDigitShapes[] = {"abcdef", "bc", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc", "abcdefg",
+                                    "abcdfg"};
+
+void DrawDigit(RecordingDesktop& desktop, int x, int y, const std::string& lit, ColorRef litColour = kRed)
+{
+    for (const SegmentPlace& segment : kSegments)
+        desktop.pixels[{x + segment.dx, y + segment.dy}] =
+            lit.find(segment.name) != std::string::npos ? litColour : kBlack;
+}
+
+TEST_F(ScreenReading, EveryDigitShapeReadsAsItsDigit)
+{
+    TDemineurInteractor& game = Connected();
+    for (std::uint16_t digit = 0; digit < 10; ++digit) {
+        DrawDigit(desktop, 30, 17, kDigitShapes[digit]);
+        EXPECT_EQ(game.ReadDigit(30, 17), digit) << kDigitShapes[digit];
+    }
+}
+
+TEST_F(ScreenReading, ShapesThatAreNoDigitReadAsZero)
+{
+    struct Case {
+        const char* lit;
+        ColorRef colour;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {"abcdefg", kRed, 8},     // all lit
+        {"abcdef", kRed, 0},      // all but the middle
+        {"abc", kRed, 7},         // top and the two right
+        {"", kRed, 0},            // none
+        {"g", kRed, 0},           // the middle alone: a minus sign
+        {"ab", kRed, 0},          // a 7 half drawn
+        {"c", kRed, 0},           // a 1 half drawn
+        {"abcdefg", 0x0000FE, 0}, // lit in a near-red counts as unlit
+        {"abcdefg", CLR_INVALID, 0},
+    };
+    TDemineurInteractor& game = Connected();
+    for (const Case& c : cases) {
+        DrawDigit(desktop, 43, 17, c.lit, c.colour);
+        EXPECT_EQ(game.ReadDigit(43, 17), c.expected) << '"' << c.lit << '"' << std::hex << c.colour;
+    }
+}
+
+TEST_F(ScreenReading, DigitProbesItsSevenSegmentsInOrderInsideOneDeviceContext)
+{
+    TDemineurInteractor& game = Connected();
+    DrawDigit(desktop, 17, 17, "abcdefg");
+    ASSERT_EQ(game.ReadDigit(17, 17), 8);
+    std::vector<std::string> expected = kRefreshAndFocus;
+    expected.push_back("GetDC(10)");
+    for (const char* probe : {"23,19", "19,23", "23,28", "19,33", "23,37", "27,23", "27,33"})
+        expected.push_back(std::string("GetPixel(1010,") + probe + ")");
+    expected.push_back("ReleaseDC(10,1010)");
+    EXPECT_EQ(desktop.calls, expected);
+}
+
+TEST_F(ScreenReading, CounterReadsItsThreeDigitsHundredsFirst)
+{
+    struct Case {
+        const char* hundreds;
+        const char* tens;
+        const char* units;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {
+        {kDigitShapes[0], kDigitShapes[4], kDigitShapes[0], 40},
+        {kDigitShapes[0], kDigitShapes[1], kDigitShapes[0], 10},
+        {kDigitShapes[0], kDigitShapes[9], kDigitShapes[9], 99},
+        {kDigitShapes[9], kDigitShapes[9], kDigitShapes[9], 999},
+        {kDigitShapes[1], kDigitShapes[2], kDigitShapes[3], 123},
+        {"", kDigitShapes[4], kDigitShapes[0], 40}, // a place with no segment lit reads 0
+        {"g", kDigitShapes[0], kDigitShapes[5], 5},  // a minus sign reads 0
+    };
+    TDemineurInteractor& game = Connected();
+    for (const Case& c : cases) {
+        DrawDigit(desktop, 17, 17, c.hundreds);
+        DrawDigit(desktop, 30, 17, c.tens);
+        DrawDigit(desktop, 43, 17, c.units);
+        desktop.calls.clear();
+        EXPECT_EQ(game.ReadMineCounter(), c.expected);
+        // Each digit is its own reading, with its own repaint and context.
+        EXPECT_EQ(desktop.CountCalls("UpdateWindow(10)"), 3);
+        EXPECT_EQ(desktop.CountCalls("GetDC(10)"), 3);
+        EXPECT_EQ(desktop.CountCalls("ReleaseDC(10,1010)"), 3);
+        EXPECT_EQ(desktop.OpenDcs(), 0);
+    }
+}
+
+// --- GetGameState ----------------------------------------------------------
+
+struct FaceCase {
+    const char* what;
+    ColorRef f1;
+    ColorRef f2;
+    ColorRef f3;
+    std::uint8_t expected;
+};
+
+class FaceReading : public ScreenReading, public testing::WithParamInterface<FaceCase> {};
+
+TEST_P(FaceReading, ProbesTheFaceLeftOfTheCentreOfTheBoardLastRead)
+{
+    const FaceCase& c = GetParam();
+    // Beginner and expert boards put the face at different places.
+    for (const auto& [client, faceX] : {std::pair{WinRect{0, 0, 164, 207}, 80}, std::pair{WinRect{0, 0, 500, 319}, 248}}) {
+        Window().client = client;
+        TDemineurInteractor& game = Connected();
+        ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
+        desktop.pixels = {{{faceX, 30}, c.f1}, {{faceX + 1, 31}, c.f2}, {{faceX, 32}, c.f3}};
+        desktop.calls.clear();
+        EXPECT_EQ(game.GetGameState(), c.expected) << c.what << " on a board " << int(game.Width) << " wide";
+
+        const std::string dc = "GetPixel(1010,";
+        const std::vector<std::string> probes{dc + std::to_string(faceX) + ",30)",
+                                              dc + std::to_string(faceX + 1) + ",31)",
+                                              dc + std::to_string(faceX) + ",32)"};
+        EXPECT_EQ(desktop.CallsStartingWith("GetPixel"), probes);
+        const std::vector<std::string> opening(desktop.calls.begin(), desktop.calls.begin() + 6);
+        std::vector<std::string> expectedOpening = kRefreshAndFocus;
+        expectedOpening[2] = "InvalidateRect(10,0,0," + std::to_string(client.right) + "," +
+                             std::to_string(client.bottom) + ",0)";
+        expectedOpening.push_back("GetDC(10)");
+        EXPECT_EQ(opening, expectedOpening);
+        EXPECT_EQ(desktop.calls.back(), "ReleaseDC(10,1010)");
+        EXPECT_EQ(desktop.OpenDcs(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, FaceReading,
+    testing::Values(FaceCase{"lost: light dark dark", kYellow, kBlack, kBlack, MSI_LOST},
+                    FaceCase{"won: light dark light", kYellow, kBlack, kYellow, MSI_WON},
+                    FaceCase{"dark is the red byte alone", 0x0000FF01, 0x00FFFF00, 0x00FF00FF, MSI_WON},
+                    FaceCase{"a red byte of 0 under blue and green is dark", kWhite, 0x00FFFF00, 0x00FFFF00, MSI_LOST},
+                    FaceCase{"dark F1, lost below", kBlack, kBlack, kBlack, MSI_PLAYING},
+                    FaceCase{"dark F1, won below", kBlack, kBlack, kYellow, MSI_PLAYING},
+                    FaceCase{"all light: the smiling face", kYellow, kYellow, kYellow, MSI_PLAYING},
+                    FaceCase{"light F2", kYellow, kYellow, kBlack, MSI_PLAYING},
+                    FaceCase{"F1 unreadable", CLR_INVALID, kBlack, kBlack, MSI_ERROR},
+                    FaceCase{"F2 unreadable", kYellow, CLR_INVALID, kYellow, MSI_ERROR},
+                    FaceCase{"F3 unreadable", kYellow, kBlack, CLR_INVALID, MSI_ERROR}),
+    [](const testing::TestParamInfo<FaceCase>& info) { return "Case" + std::to_string(info.index); });
+
+} // namespace
