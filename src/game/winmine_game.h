@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/field.h"
+#include "game/painter.h"
 #include "game/pixel_buffer.h"
 
 enum class GameLevel { Beginner, Intermediate, Expert };
@@ -68,17 +69,25 @@ public:
     int ClientWidth() const;  // 16 * width + 20
     int ClientHeight() const; // 16 * height + 63
     int TimerSeconds() const; // 0 to 999
+    // The face shown: won, lost, surprised while the left button is held on
+    // the board, pressed while it is held on the face, else playing.
+    FaceLook Face() const;
 
     // Paints the whole client area; resizes the buffer to the client size.
     void Paint(PixelBuffer& out) const;
 
 private:
+    bool OnFace(int x, int y) const;
+    // The square under client point (x, y); false when there is none.
+    bool SquareAt(int x, int y, int& column, int& row) const;
+    void Uncover(int column, int row);
+
     GameLevel level_;
     Field field_;
-    std::uint64_t rngState_;
+    std::uint64_t rngState_; // the mines' generator, carried from game to game
     std::uint64_t nowMs_ = 0;
     std::uint64_t startMs_ = 0;
-    bool timerRunning_ = false;
+    bool timerRunning_ = false; // from the first uncover to the end of the game
     std::uint64_t stopMs_ = 0;
     int pressedX_ = -1; // the square under a held left button, -1 if none
     int pressedY_ = -1;
