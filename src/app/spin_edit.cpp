@@ -1,0 +1,34 @@
+#include "app/spin_edit.h"
+
+#include <algorithm>
+
+TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent)
+{
+    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+}
+
+int TSpinEdit::settledValue(const QString& text) const
+{
+    bool isNumber = false;
+    const qlonglong number = text.trimmed().toLongLong(&isNumber);
+    if (!isNumber) return minimum();
+    return static_cast<int>(std::clamp<qlonglong>(number, minimum(), maximum()));
+}
+
+QValidator::State TSpinEdit::validate(QString& input, int& /*pos*/) const
+{
+    // Keystrokes are limited to what a number can be made of.
+    const QString decimalPoint = locale().decimalPoint();
+    for (const QChar c : std::as_const(input))
+        if (!c.isDigit() && c != u'+' && c != u'-' && c != u' ' && !decimalPoint.contains(c))
+            return QValidator::Invalid;
+    bool isNumber = false;
+    const qlonglong number = input.trimmed().toLongLong(&isNumber);
+    if (isNumber && number >= minimum() && number <= maximum()) return QValidator::Acceptable;
+    return QValidator::Intermediate;
+}
+
+void TSpinEdit::fixup(QString& input) const
+{
+    input = QString::number(settledValue(input));
+}
