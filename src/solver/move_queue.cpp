@@ -1,0 +1,56 @@
+#include "solver/move_queue.h"
+
+TMoveQueue::~TMoveQueue()
+{
+    Clear();
+}
+
+bool TMoveQueue::Add(std::uint8_t x, std::uint8_t y, bool mark)
+{
+    // The first decision about a square stands, whatever a later one asks.
+    for (const TMove* move = Head; move != nullptr; move = move->Next)
+        if (move->X == x && move->Y == y) return false;
+
+    TMove* added = new TMove{x, y, mark, nullptr};
+    if (Tail == nullptr)
+        Head = added;
+    else
+        Tail->Next = added;
+    Tail = added;
+    ++Count;
+    return true;
+}
+
+bool TMoveQueue::Pop(std::uint8_t& x, std::uint8_t& y, bool& mark)
+{
+    if (Head == nullptr) return false;
+    TMove* first = Head;
+    x = first->X;
+    y = first->Y;
+    mark = first->Mark;
+    Head = first->Next;
+    if (Head == nullptr) Tail = nullptr;
+    delete first;
+    --Count;
+    return true;
+}
+
+void TMoveQueue::Clear()
+{
+    while (Head != nullptr) {
+        TMove* next = Head->Next;
+        delete Head;
+        Head = next;
+    }
+    Tail = nullptr;
+    Count = 0;
+}
+
+const TMove* TMoveQueue::Item(std::int16_t n) const
+{
+    // A position of 0 or below is the head; one past the end is none.
+    const TMove* move = Head;
+    for (std::int16_t step = 0; step < n && move != nullptr; ++step)
+        move = move->Next;
+    return move;
+}
