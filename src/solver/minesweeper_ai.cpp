@@ -7,10 +7,12 @@
 #include "core/codes.h"
 #include "interactor/demineur_interactor.h"
 
-TMinesweeperAI::TMinesweeperAI(Desktop* /*desktop*/, RandomIndexSource random) : random_(std::move(random))
+TMinesweeperAI::TMinesweeperAI(Desktop* desktop, RandomIndexSource random) : random_(std::move(random))
 {
     // Board, Width, Height, MinesLeft, Blanks and h start empty; Queue is built.
-    // The interactor is created here, right after the queue.
+    // The interactor comes right after the queue; creating it finds or
+    // starts the game.
+    if (desktop) Interactor = std::make_unique<TDemineurInteractor>(*desktop);
     if (!random_) random_ = ClockSeededRandom();
     StopOnGuess = false;
     LogSteps = true;
