@@ -1,0 +1,111 @@
+// demineur-batch: the batch runner without the window. Log lines on
+// standard output, exactly as the window's log shows them; a progress bar on
+// standard error when it is a terminal.
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include "batch/batch_runner.h"
+#include "cli/desktop_choice.h"
+#include "cli/options.h"
+#include "cli/progress_bar.h"
+#include "core/log_format.h"
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The decimal separator of the user's regional settings; '.' when they
+// cannot be read.
+char UserDecimalSeparator()
+{
+    try {
+        return std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point();
+    } catch (const std::exception&) {
+        return '.';
+    }
+}
+
+void PrintLine(const std::string& line, bool clearBar)
+{
+    if (clearBar) std::fputs("\r\x1b[K", stderr);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const ParsedOptions parsed = ParseBatchOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "demineur-batch: %s\n\n%s", parsed.error.c_str(), BatchUsage().c_str());
+        return 2;
+    }
+    const BatchOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(BatchUsage().c_str(), stdout);
+        return 0;
+    }
+    SetLogDecimalSeparator(UserDecimalSeparator());
+
+    std::uint64_t seed = 0;
+    if (options.desktop == BatchOptions::DesktopKind::Sim) {
+        seed = options.seed ? *options.seed
+                            : static_cast<std::uint64_t>(
+                                  std::chrono::system_clock::now().time_since_epoch().count()) % 1000000007u;
+        if (!options.seed) std::fprintf(stderr, "demineur-batch: sim seed %llu (--seed replays this run)\n",
+                                        static_cast<unsigned long long>(seed));
+    }
+    ChosenDesktop chosen = ChooseDesktop(options.desktop, seed);
+    if (!chosen.desktop) {
+        std::fprintf(stderr, "demineur-batch: %s\n", chosen.error.c_str());
+        return 1;
+    }
+
+    const bool barOn = isatty(fileno(stderr)) != 0;
+    const bool clearBar = barOn && isatty(fileno(stdout)) != 0;
+    ProgressBar bar(stderr, options.games);
+
+    BatchCallbacks callbacks;
+    callbacks.log = [&](const std::string& line) { PrintLine(line, clearBar); };
+    if (options.trace)
+        callbacks.trace = callbacks.log;
+    else
+        callbacks.trace = [](const std::string&) {};
+    if (barOn) {
+        callbacks.gameFinished = [&](std::int64_t finished, std::int64_t won) { bar.Update(finished, won); };
+    }
+
+    BatchSettings settings;
+    settings.games = options.games;
+    settings.levelIndex = options.levelIndex;
+    RandomIndexSource random = options.desktop == BatchOptions::DesktopKind::Sim ? SeededRandom(seed) : ClockSeededRandom();
+
+    const BatchOutcome outcome = RunBatch(*chosen.desktop, settings, callbacks, std::move(random));
+    bar.Finish();
+    std::fflush(stdout);
+
+    if (!outcome.connected) {
+        std::fprintf(stderr,
+                     "demineur-batch: no game window: none titled \"Minesweeper\" or \"Démineur\" was found, and "
+                     "starting winmine.exe (searched in this program's folder, then PATH) failed or showed no "
+                     "window within 10 seconds.\n");
+        return 1;
+    }
+    if (outcome.gameWindowLost) {
+        std::fprintf(stderr, "demineur-batch: the game window went away during the batch.\n");
+        return 1;
+    }
+    return 0;
+}
