@@ -205,6 +205,10 @@ TEST_F(SimDesktopTest, PixelsAreThoseOfTheLastPaint)
     // UpdateWindow alone paints nothing more when nothing is invalid.
     desktop.UpdateWindow(game);
     EXPECT_EQ(desktop.PaintCount(game), paints + 1);
+    // A change made to the game directly shows at the next repaint too.
+    desktop.GameOf(game)->NewGame();
+    Refresh(game);
+    EXPECT_EQ(Symbol(game, x, 0), MSI_BLANK);
 }
 
 TEST_F(SimDesktopTest, UnreadablePointsAnswerClrInvalid)
@@ -425,9 +429,29 @@ TEST_F(SimDesktopTest, VirtualClockWrapsAndFeedsTheGameTimer)
 
     const WndHandle game = desktop.OpenGameWindow({});
     Click(game, 0, 0);
+    Refresh(game);
+    EXPECT_EQ(probe::ReadCounterText(Pixels(game), 164 - 56, 17), "001");
     desktop.Sleep(5'000);
+    EXPECT_EQ(probe::ReadCounterText(Pixels(game), 164 - 56, 17), "001") << "not repainted yet";
     Refresh(game);
     EXPECT_EQ(probe::ReadCounterText(Pixels(game), 164 - 56, 17), "006");
+}
+
+TEST_F(SimDesktopTest, RecordsCanBeTurnedOffAndAreBounded)
+{
+    desktop.SetRecording(false);
+    desktop.Sleep(10);
+    EXPECT_TRUE(desktop.Sleeps().empty());
+    EXPECT_EQ(desktop.NowMs(), 10u) << "the clock goes on";
+    desktop.SetRecording(true);
+    for (std::size_t i = 0; i <= SimDesktop::kRecordLimit; ++i) desktop.Sleep(1);
+    EXPECT_EQ(desktop.Sleeps().size(), SimDesktop::kRecordLimit);
+    EXPECT_TRUE(desktop.RecordsTruncated());
+    EXPECT_EQ(desktop.NowMs(), 10u + SimDesktop::kRecordLimit + 1);
+    desktop.ClearRecords();
+    EXPECT_FALSE(desktop.RecordsTruncated());
+    desktop.Sleep(1);
+    EXPECT_EQ(desktop.Sleeps().size(), 1u);
 }
 
 TEST_F(SimDesktopTest, TimedActionsRunInOrderAtTheirTime)

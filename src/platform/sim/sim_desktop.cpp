@@ -67,6 +67,11 @@ struct SimDesktop::Window {
     PixelBuffer painted;
     bool invalid = false;
     int paintCount = 0;
+    // Bumped whenever the game may have changed; with the timer it tells
+    // whether a repaint would draw anything new.
+    std::uint64_t gameVersion = 0;
+    std::uint64_t paintedVersion = 0;
+    int paintedTimer = -1;
     MenuHandle menuBar = 0;
     MenuHandle firstMenu = 0;
     std::vector<Cover> covers;
@@ -196,7 +201,9 @@ const SimDesktop::Window* SimDesktop::Find(WndHandle handle) const
 WinmineGame* SimDesktop::GameOf(WndHandle handle)
 {
     Window* window = Find(handle);
-    return window != nullptr ? window->game.get() : nullptr;
+    if (window == nullptr) return nullptr;
+    ++window->gameVersion; // the caller may change the game
+    return window->game.get();
 }
 
 const PixelBuffer* SimDesktop::PaintedPixels(WndHandle handle) const
@@ -232,6 +239,7 @@ void SimDesktop::ClearRecords()
     focusCalls_.clear();
     launches_.clear();
     sleeps_.clear();
+    recordsTruncated_ = false;
 }
 
 // ---- windows ---------------------------------------------------------------
@@ -294,7 +302,7 @@ WinBool SimDesktop::IsWindow(WndHandle handle)
 WinBool SimDesktop::SetWindowPos(WndHandle handle, WndHandle insertAfter, int x, int y, int cx, int cy,
                                  std::uint32_t flags)
 {
-    if (recording_) windowPosCalls_.push_back({handle, insertAfter, x, y, cx, cy, flags});
+    Record(windowPosCalls_, WindowPosCall{handle, insertAfter, x, y, cx, cy, flags});
     Window* window = Find(handle);
     if (window == nullptr) return kFalse;
     if ((flags & kSwpNoMove) == 0) {
@@ -317,7 +325,7 @@ WinBool SimDesktop::SetWindowPos(WndHandle handle, WndHandle insertAfter, int x,
 
 WndHandle SimDesktop::SetFocus(WndHandle handle)
 {
-    if (recording_) focusCalls_.push_back(handle);
+    Record(focusCalls_, handle);
     if (handle != 0 && Find(handle) == nullptr) return 0;
     return std::exchange(focus_, handle);
 }
@@ -337,12 +345,21 @@ WinBool SimDesktop::GetClientRect(WndHandle handle, WinRect* rect)
 
 // ---- painting --------------------------------------------------------------
 
+// Every repaint counts, but pixels are drawn only when they would change:
+// a reader repaints before each square it reads, and redrawing an unchanged
+// expert board each time would cost far more than the reading itself.
 void SimDesktop::Paint(Window& window)
 {
-    if (window.game)
-        window.game->Paint(window.painted);
-    else
+    if (window.game) {
+        const int timer = window.game->TimerSeconds();
+        if (window.paintCount == 0 || window.paintedVersion != window.gameVersion || window.paintedTimer != timer) {
+            window.game->Paint(window.painted);
+            window.paintedVersion = window.gameVersion;
+            window.paintedTimer = timer;
+        }
+    } else {
         window.painted.Resize(window.clientWidth, window.clientHeight, window.fill);
+    }
     window.invalid = false;
     ++window.paintCount;
 }
@@ -462,6 +479,7 @@ void SimDesktop::DeliverToGame(Window& window, std::uint32_t message, std::uintp
     }
     // The game asks for a repaint of what changed; it happens on UpdateWindow.
     window.invalid = true;
+    ++window.gameVersion;
     if (!keepOpen) CloseWindow(window.handle);
 }
 
@@ -469,7 +487,7 @@ WinBool SimDesktop::SendNotifyMessageA(WndHandle handle, std::uint32_t message, 
                                        std::intptr_t lParam)
 {
     Window* window = Find(handle);
-    if (recording_) messages_.push_back({handle, message, wParam, lParam, window != nullptr});
+    Record(messages_, SentMessage{handle, message, wParam, lParam, window != nullptr});
     if (window == nullptr) return kFalse;
     if (window->game) DeliverToGame(*window, message, wParam, lParam);
     // DeliverToGame may have closed the window; look it up again.
@@ -489,11 +507,9 @@ WinBool SimDesktop::CreateProcessA(const char* applicationName, const char* comm
     const auto program = std::find_if(programs_.begin(), programs_.end(),
                                       [&](const auto& entry) { return entry.first == name; });
     const bool found = program != programs_.end();
-    if (recording_) {
-        launches_.push_back({commandLine != nullptr ? commandLine : applicationName,
+    Record(launches_, Launch{commandLine != nullptr ? commandLine : applicationName,
                              currentDirectory != nullptr ? std::optional<std::string>(currentDirectory) : std::nullopt,
                              found, nowMs_});
-    }
     if (!found) return kFalse;
     if (processInformation != nullptr) {
         processInformation->hProcess = nextHandle_;
@@ -559,7 +575,7 @@ void SimDesktop::AdvanceTo(std::uint64_t targetMs)
 
 void SimDesktop::Sleep(std::uint32_t milliseconds)
 {
-    if (recording_) sleeps_.push_back(milliseconds);
+    Record(sleeps_, milliseconds);
     AdvanceTo(nowMs_ + milliseconds);
 }
 

@@ -15,11 +15,13 @@
 // here is random and nothing waits for real time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/pixel_buffer.h"
@@ -126,7 +128,11 @@ public:
     int OpenProcessHandleCount() const { return static_cast<int>(sysHandles_.size()); }
     std::uint64_t PixelReads() const { return pixelReads_; }
     // Turns the records above off (long headless runs) or on; counts go on.
+    // Each record keeps at most kRecordLimit entries and drops later ones,
+    // so that a long run left recording cannot fill the memory.
+    static constexpr std::size_t kRecordLimit = std::size_t{1} << 18;
     void SetRecording(bool on) { recording_ = on; }
+    bool RecordsTruncated() const { return recordsTruncated_; }
     void ClearRecords();
 
     // ---- Desktop ----
@@ -198,7 +204,19 @@ private:
     std::uintptr_t nextHandle_ = 0x10000;
     std::uint32_t nextProcessId_ = 1000;
 
+    template <typename Entry>
+    void Record(std::vector<Entry>& record, Entry entry)
+    {
+        if (!recording_) return;
+        if (record.size() >= kRecordLimit) {
+            recordsTruncated_ = true;
+            return;
+        }
+        record.push_back(std::move(entry));
+    }
+
     bool recording_ = true;
+    bool recordsTruncated_ = false;
     std::vector<SentMessage> messages_;
     std::vector<WindowPosCall> windowPosCalls_;
     std::vector<WndHandle> focusCalls_;
