@@ -13,6 +13,7 @@
 #include "cli/options.h"
 #include "cli/progress_bar.h"
 #include "core/log_format.h"
+#include "core/windows_1252.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -35,10 +36,17 @@ char UserDecimalSeparator()
     }
 }
 
+// Log lines are Windows-1252 bytes, as the window shows them; a terminal
+// here speaks UTF-8. The Windows console takes the bytes as they are.
 void PrintLine(const std::string& line, bool clearBar)
 {
     if (clearBar) std::fputs("\r\x1b[K", stderr);
-    std::fwrite(line.data(), 1, line.size(), stdout);
+#ifdef _WIN32
+    const std::string& text = line;
+#else
+    const std::string text = Windows1252ToUtf8(line);
+#endif
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
 }
 

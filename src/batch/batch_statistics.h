@@ -1,0 +1,41 @@
+// The counters of a batch and the summary lines they give.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class BatchStatistics {
+public:
+    // One finished game: its result (MSI_WON, MSI_LOST or any other state,
+    // which counts only in the total time), its play time, its moves by
+    // strategy and its number in the log.
+    void Record(std::uint8_t result, std::uint32_t elapsedMs, std::int64_t moves, std::int64_t number);
+
+    // The summary of a batch of n games, one entry per log line, the empty
+    // first line included. It speaks of n games even when fewer were played.
+    std::vector<std::string> SummaryLines(std::int64_t n) const;
+
+    std::int64_t Won() const { return won_; }
+
+private:
+    // Shortest or longest won game; empty until a game is won, so that a
+    // game of any length can hold the title.
+    struct Record_ {
+        std::uint32_t ms = 0;
+        std::int64_t game = 0;
+    };
+
+    std::int64_t won_ = 0;
+    std::int64_t lossesIn5_ = 0;
+    std::int64_t lossesIn10_ = 0;
+    std::uint64_t totalMs_ = 0;
+    std::optional<Record_> fastest_;
+    std::optional<Record_> slowest_;
+};
+
+// The line of one finished game ("Game %3u was won in ..."), for a won or
+// a lost game; shares of a game without moves are 0.
+std::string GameLine(bool won, std::int64_t number, std::uint32_t elapsedMs, std::int64_t up, std::int64_t c,
+                     std::int64_t p);
