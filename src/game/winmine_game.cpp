@@ -129,8 +129,8 @@ void WinmineGame::SetLevel(GameLevel level)
 int WinmineGame::ClientWidth() const { return layout::ClientWidth(field_.width()); }
 int WinmineGame::ClientHeight() const { return layout::ClientHeight(field_.height()); }
 
-// Counts the second under way, as the classic timer does: 1 from the first
-// uncover, frozen at the end of the game, never above 999.
+// Counts the second under way, so that time shows at once: 1 from the
+// first uncover, frozen at the end of the game, never above 999.
 int WinmineGame::TimerSeconds() const
 {
     if (!field_.Started()) return 0;

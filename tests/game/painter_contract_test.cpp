@@ -94,7 +94,7 @@ TEST_P(SquareContractTest, ReadsBackAsItsSymbol)
 INSTANTIATE_TEST_SUITE_P(Looks, SquareContractTest, testing::ValuesIn(kSymbolCases),
                          [](const testing::TestParamInfo<SymbolCase>& info) { return std::string(info.param.name); });
 
-// The numbers in their classic colours, on an uncovered square whose grid
+// The numbers in their own colours, on an uncovered square whose grid
 // line (not white) tells them from covered squares.
 TEST(NumberColourTest, NumbersShowTheirColourOnAnUncoveredSquare)
 {
