@@ -160,3 +160,39 @@ void WinmineGame::Paint(PixelBuffer& out) const
         for (int column = 0; column < width; ++column)
             PaintSquare(out, layout::SquareLeft(column), layout::SquareTop(row), field_.LookOf(column, row));
 }
+
+void WinmineGame::PaintChanges(PixelBuffer& out, PaintMemo& memo) const
+{
+    const int width = field_.width();
+    const int height = field_.height();
+    const int minesLeft = field_.MinesLeft();
+    const int timer = TimerSeconds();
+    const FaceLook face = Face();
+    const bool whole = memo.width != width || memo.height != height || out.width != ClientWidth() ||
+                       out.height != ClientHeight();
+    if (whole) {
+        Paint(out);
+        memo.width = width;
+        memo.height = height;
+        memo.squares.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                memo.squares[static_cast<std::size_t>(row) * width + column] = field_.LookOf(column, row);
+    } else {
+        if (memo.minesLeft != minesLeft) PaintCounter(out, layout::kCounterLeft, layout::kCounterTop, minesLeft);
+        if (memo.timer != timer) PaintCounter(out, layout::TimerLeft(width), layout::kCounterTop, timer);
+        if (memo.face != face) PaintFace(out, layout::FaceLeft(width), layout::kFaceTop, face);
+        for (int row = 0; row < height; ++row) {
+            for (int column = 0; column < width; ++column) {
+                SquareLook& painted = memo.squares[static_cast<std::size_t>(row) * width + column];
+                const SquareLook look = field_.LookOf(column, row);
+                if (painted == look) continue;
+                PaintSquare(out, layout::SquareLeft(column), layout::SquareTop(row), look);
+                painted = look;
+            }
+        }
+    }
+    memo.minesLeft = minesLeft;
+    memo.timer = timer;
+    memo.face = face;
+}

@@ -76,6 +76,22 @@ public:
     // Paints the whole client area; resizes the buffer to the client size.
     void Paint(PixelBuffer& out) const;
 
+    // What a buffer last received from PaintChanges.
+    struct PaintMemo {
+        int width = -1;
+        int height = -1;
+        int minesLeft = 0;
+        int timer = 0;
+        FaceLook face = FaceLook::Playing;
+        std::vector<SquareLook> squares;
+    };
+    // Brings a buffer painted before up to date, drawing only the squares,
+    // counters and face that changed since (all of it the first time or
+    // after a change of size). The result is the same as Paint's; a turn
+    // changes a few squares, and repainting a whole board for them costs
+    // far more than reading it.
+    void PaintChanges(PixelBuffer& out, PaintMemo& memo) const;
+
 private:
     bool OnFace(int x, int y) const;
     // The square under client point (x, y); false when there is none.

@@ -228,3 +228,42 @@ TEST(WinmineGameTest, FacesFollowTheGame)
 }
 
 } // namespace
+
+// Painting only what changed must leave the very pixels a whole repaint
+// draws, through uncovers, flags, a loss, a new game and a change of level.
+TEST(WinmineGamePaintChanges, MatchesAWholeRepaintAfterEveryStep)
+{
+    WinmineGame game(GameLevel::Beginner, 7);
+    PixelBuffer incremental;
+    WinmineGame::PaintMemo memo;
+    PixelBuffer whole;
+    const auto check = [&](const char* step) {
+        game.PaintChanges(incremental, memo);
+        game.Paint(whole);
+        ASSERT_EQ(incremental.width, whole.width) << step;
+        ASSERT_EQ(incremental.height, whole.height) << step;
+        EXPECT_TRUE(incremental.pixels == whole.pixels) << step;
+    };
+    const auto click = [&](MouseButton button, int column, int row) {
+        const int x = 16 * column + 20;
+        const int y = 16 * row + 63;
+        game.OnMouseButton(button, true, x, y);
+        game.OnMouseButton(button, false, x, y);
+    };
+    check("fresh");
+    click(MouseButton::Left, 4, 4);
+    check("first uncover");
+    click(MouseButton::Right, 0, 0);
+    check("flag");
+    game.SetClock(5000);
+    check("timer");
+    for (int row = 0; row < 9 && !game.field().Over(); ++row)
+        for (int column = 0; column < 9 && !game.field().Over(); ++column) click(MouseButton::Left, column, row);
+    check("game over");
+    game.NewGame();
+    check("new game");
+    game.SetLevel(GameLevel::Expert);
+    check("expert");
+    click(MouseButton::Left, 10, 10);
+    check("expert uncover");
+}

@@ -65,6 +65,7 @@ struct SimDesktop::Window {
     int clientHeight = 0;
     ColorRef fill = 0;
     PixelBuffer painted;
+    WinmineGame::PaintMemo paintMemo; // what `painted` shows of the game
     bool invalid = false;
     int paintCount = 0;
     // Bumped whenever the game may have changed; with the timer it tells
@@ -353,7 +354,7 @@ void SimDesktop::Paint(Window& window)
     if (window.game) {
         const int timer = window.game->TimerSeconds();
         if (window.paintCount == 0 || window.paintedVersion != window.gameVersion || window.paintedTimer != timer) {
-            window.game->Paint(window.painted);
+            window.game->PaintChanges(window.painted, window.paintMemo);
             window.paintedVersion = window.gameVersion;
             window.paintedTimer = timer;
         }
