@@ -9,7 +9,8 @@ namespace {
 void FillRect(PixelBuffer& out, int left, int top, int width, int height, std::uint32_t colour)
 {
     for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x) out.Set(x, y, colour);
+        for (int x = left; x < left + width; ++x)
+            out.Set(x, y, colour);
 }
 
 // A bevel of the given thickness along the inside of [left..right] x
@@ -19,10 +20,14 @@ void DrawBevel(PixelBuffer& out, int left, int top, int right, int bottom, int t
                std::uint32_t bottomRight)
 {
     for (int d = 0; d < thickness; ++d) {
-        for (int x = left; x <= right - d - 1; ++x) out.Set(x, top + d, topLeft);
-        for (int y = top; y <= bottom - d - 1; ++y) out.Set(left + d, y, topLeft);
-        for (int x = left + d; x <= right; ++x) out.Set(x, bottom - d, bottomRight);
-        for (int y = top + d; y <= bottom; ++y) out.Set(right - d, y, bottomRight);
+        for (int x = left; x <= right - d - 1; ++x)
+            out.Set(x, top + d, topLeft);
+        for (int y = top; y <= bottom - d - 1; ++y)
+            out.Set(left + d, y, topLeft);
+        for (int x = left + d; x <= right; ++x)
+            out.Set(x, bottom - d, bottomRight);
+        for (int y = top + d; y <= bottom; ++y)
+            out.Set(right - d, y, bottomRight);
     }
 }
 
@@ -38,8 +43,7 @@ void DrawSunken(PixelBuffer& out, int left, int top, int right, int bottom, int 
 
 // A bitmap of rows, '#' set; drawn in one colour from (left, top).
 template <std::size_t Rows>
-void DrawBitmap(PixelBuffer& out, int left, int top, const std::array<const char*, Rows>& rows,
-                std::uint32_t colour)
+void DrawBitmap(PixelBuffer& out, int left, int top, const std::array<const char*, Rows>& rows, std::uint32_t colour)
 {
     for (std::size_t row = 0; row < Rows; ++row)
         for (int column = 0; rows[row][column] != '\0'; ++column)
@@ -73,8 +77,8 @@ constexpr std::array<Glyph, 8> kNumberGlyphs{{
 }};
 
 constexpr std::array<std::uint32_t, 8> kNumberColours{
-    palette::kBlue, palette::kGreen, palette::kRed,  palette::kNavy,
-    palette::kMaroon, palette::kTeal, palette::kBlack, palette::kGrey,
+    palette::kBlue,   palette::kGreen, palette::kRed,   palette::kNavy,
+    palette::kMaroon, palette::kTeal,  palette::kBlack, palette::kGrey,
 };
 
 void DrawCovered(PixelBuffer& out, int left, int top)
@@ -138,21 +142,28 @@ void DrawCross(PixelBuffer& out, int left, int top)
 // ---- counters ------------------------------------------------------------
 
 // Segment bits, as a seven-segment reader numbers them.
-enum Segment : unsigned { kTop = 64, kUpperLeft = 32, kMiddle = 16, kLowerLeft = 8, kBottom = 4, kUpperRight = 2,
-                          kLowerRight = 1 };
+enum Segment : unsigned {
+    kTop = 64,
+    kUpperLeft = 32,
+    kMiddle = 16,
+    kLowerLeft = 8,
+    kBottom = 4,
+    kUpperRight = 2,
+    kLowerRight = 1
+};
 
 constexpr std::array<unsigned, 11> kGlyphSegments{
-    kTop | kUpperLeft | kLowerLeft | kBottom | kUpperRight | kLowerRight,          // 0
-    kUpperRight | kLowerRight,                                                     // 1
-    kTop | kUpperRight | kMiddle | kLowerLeft | kBottom,                           // 2
-    kTop | kUpperRight | kMiddle | kLowerRight | kBottom,                          // 3
-    kUpperLeft | kMiddle | kUpperRight | kLowerRight,                              // 4
-    kTop | kUpperLeft | kMiddle | kLowerRight | kBottom,                           // 5
-    kTop | kUpperLeft | kMiddle | kLowerLeft | kBottom | kLowerRight,              // 6
-    kTop | kUpperRight | kLowerRight,                                              // 7
+    kTop | kUpperLeft | kLowerLeft | kBottom | kUpperRight | kLowerRight,           // 0
+    kUpperRight | kLowerRight,                                                      // 1
+    kTop | kUpperRight | kMiddle | kLowerLeft | kBottom,                            // 2
+    kTop | kUpperRight | kMiddle | kLowerRight | kBottom,                           // 3
+    kUpperLeft | kMiddle | kUpperRight | kLowerRight,                               // 4
+    kTop | kUpperLeft | kMiddle | kLowerRight | kBottom,                            // 5
+    kTop | kUpperLeft | kMiddle | kLowerLeft | kBottom | kLowerRight,               // 6
+    kTop | kUpperRight | kLowerRight,                                               // 7
     kTop | kUpperLeft | kMiddle | kLowerLeft | kBottom | kUpperRight | kLowerRight, // 8
-    kTop | kUpperLeft | kMiddle | kUpperRight | kLowerRight | kBottom,             // 9
-    kMiddle,                                                                       // minus
+    kTop | kUpperLeft | kMiddle | kUpperRight | kLowerRight | kBottom,              // 9
+    kMiddle,                                                                        // minus
 };
 
 // A horizontal segment: three rows, each inset from both sides of the cell
@@ -177,11 +188,15 @@ void DrawVerticalSegment(PixelBuffer& out, int left, int top, const std::array<i
 
 } // namespace
 
-void PaintSquare(PixelBuffer& out, int left, int top, SquareLook look)
+namespace {
+
+void DrawSquare(PixelBuffer& out, int left, int top, SquareLook look)
 {
     using Kind = SquareLook::Kind;
     switch (look.kind) {
-    case Kind::Covered: DrawCovered(out, left, top); return;
+    case Kind::Covered:
+        DrawCovered(out, left, top);
+        return;
     case Kind::Flag:
         DrawCovered(out, left, top);
         DrawFlag(out, left, top);
@@ -207,6 +222,50 @@ void PaintSquare(PixelBuffer& out, int left, int top, SquareLook look)
         }
         return;
     }
+}
+
+// Every look of a square drawn once into a 16x16 tile: a board repaint then
+// copies rows instead of drawing each square pixel by pixel.
+// Tiles 1 to 5 hold the looks other than numbers (by their kind), 6 to 14 the numbers 0 to 8.
+constexpr std::size_t kTileCount = 6 + 9;
+std::size_t TileIndex(SquareLook look)
+{
+    if (look.kind == SquareLook::Kind::Number)
+        return 6 + static_cast<std::size_t>(look.number < 0 || look.number > 8 ? 0 : look.number);
+    return static_cast<std::size_t>(look.kind);
+}
+
+const PixelBuffer& TileOf(SquareLook look)
+{
+    static const std::array<PixelBuffer, kTileCount> tiles = [] {
+        std::array<PixelBuffer, kTileCount> made;
+        const auto draw = [&](SquareLook l) {
+            PixelBuffer& tile = made[TileIndex(l)];
+            tile.Resize(layout::kSquareSize, layout::kSquareSize);
+            DrawSquare(tile, 0, 0, l);
+        };
+        using Kind = SquareLook::Kind;
+        for (Kind kind : {Kind::Covered, Kind::Flag, Kind::Mine, Kind::HitMine, Kind::WrongFlag})
+            draw({kind, 0});
+        for (int number = 0; number <= 8; ++number)
+            draw({Kind::Number, number});
+        return made;
+    }();
+    return tiles[TileIndex(look)];
+}
+
+} // namespace
+
+void PaintSquare(PixelBuffer& out, int left, int top, SquareLook look)
+{
+    const PixelBuffer& tile = TileOf(look);
+    if (left >= 0 && top >= 0 && left + tile.width <= out.width && top + tile.height <= out.height) {
+        for (int row = 0; row < tile.height; ++row)
+            std::copy_n(&tile.pixels[static_cast<std::size_t>(row) * tile.width], tile.width,
+                        &out.pixels[static_cast<std::size_t>(top + row) * out.width + left]);
+        return;
+    }
+    DrawSquare(out, left, top, look); // partly outside: clipped pixel by pixel
 }
 
 void PaintCounterGlyph(PixelBuffer& out, int left, int top, CounterGlyph glyph)
@@ -249,20 +308,40 @@ using FaceFeature = std::array<const char*, 12>;
 // and (10, 16); the smile leaves all three yellow and the surprised mouth
 // blackens (10, 14).
 constexpr FaceFeature kSmile{
-    "", "", "........##....##", "........##....##", "", "", "", "", "", ".......#........#",
-    "........#......#", ".........######",
+    "",
+    "",
+    "........##....##",
+    "........##....##",
+    "",
+    "",
+    "",
+    "",
+    "",
+    ".......#........#",
+    "........#......#",
+    ".........######",
 };
 constexpr FaceFeature kSurprised{
-    "", "", "........##....##", "........##....##", "", "", "", "...........##", "..........####",
-    "..........####", "...........##", "",
+    "",
+    "",
+    "........##....##",
+    "........##....##",
+    "",
+    "",
+    "",
+    "...........##",
+    "..........####",
+    "..........####",
+    "...........##",
+    "",
 };
 constexpr FaceFeature kSunglasses{
-    "", ".....##############", "......#####..#####", "......#####..#####", "", "", "", "........#......#",
-    ".........#....#", "..........####", "", "",
+    "", ".....##############", "......#####..#####", "......#####..#####", "", "",
+    "", "........#......#",    ".........#....#",    "..........####",     "", "",
 };
 constexpr FaceFeature kCrossedEyes{
-    "", ".......#..#..#..#", "........##....##", "........##....##", ".......#..#..#..#", "", "", "", "",
-    "..........####", ".........##..##", "........#......#",
+    "", ".......#..#..#..#", "........##....##", "........##....##", ".......#..#..#..#", "", "", "",
+    "", "..........####",    ".........##..##",  "........#......#",
 };
 
 void DrawFaceDisc(PixelBuffer& out, int left, int top)
@@ -297,10 +376,18 @@ void PaintFace(PixelBuffer& out, int left, int top, FaceLook face)
     const FaceFeature* features = &kSmile;
     switch (face) {
     case FaceLook::Playing:
-    case FaceLook::Pressed: features = &kSmile; break;
-    case FaceLook::Surprised: features = &kSurprised; break;
-    case FaceLook::Won: features = &kSunglasses; break;
-    case FaceLook::Lost: features = &kCrossedEyes; break;
+    case FaceLook::Pressed:
+        features = &kSmile;
+        break;
+    case FaceLook::Surprised:
+        features = &kSurprised;
+        break;
+    case FaceLook::Won:
+        features = &kSunglasses;
+        break;
+    case FaceLook::Lost:
+        features = &kCrossedEyes;
+        break;
     }
     DrawBitmap(out, left + shift, top + 6 + shift, *features, palette::kBlack);
 }
