@@ -1,0 +1,237 @@
+// The interactor against the in-process desktop, whose game windows hold the
+// stand-in game with its real painter: what the interactor reads must be
+// what the game holds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/codes.h"
+#include "game/field.h"
+#include "interactor/demineur_interactor.h"
+#include "platform/sim/sim_desktop.h"
+
+namespace {
+
+// The symbol the interactor should read for a square of the game.
+std::uint8_t ExpectedSymbol(const Field& field, int x, int y)
+{
+    const SquareLook look = field.LookOf(x, y);
+    switch (look.kind) {
+    case SquareLook::Kind::Number: return static_cast<std::uint8_t>(look.number);
+    case SquareLook::Kind::Covered: return MSI_BLANK;
+    case SquareLook::Kind::Flag: return MSI_FLAG;
+    case SquareLook::Kind::Mine:
+    case SquareLook::Kind::HitMine: return MSI_MINE;
+    case SquareLook::Kind::WrongFlag: break;
+    }
+    return MSI_ERROR;
+}
+
+class InteractorOnSim : public testing::Test {
+protected:
+    // Reads every square of the board through the interactor and compares
+    // it with the game's field.
+    void ExpectBoardReadsAsField(TDemineurInteractor& interactor, WndHandle window)
+    {
+        const Field& field = sim.GameOf(window)->field();
+        ASSERT_EQ(interactor.ReadBoardSize(), MSI_OK);
+        ASSERT_EQ(interactor.Width, field.width());
+        ASSERT_EQ(interactor.Height, field.height());
+        for (int y = 0; y < field.height(); ++y)
+            for (int x = 0; x < field.width(); ++x)
+                EXPECT_EQ(interactor.GetSymbol(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)),
+                          ExpectedSymbol(field, x, y))
+                    << "square (" << x << ", " << y << ")";
+    }
+
+    SimDesktop sim;
+};
+
+TEST_F(InteractorOnSim, AFreshBeginnerGameReadsAs81CoveredSquaresCounter10AndPlaying)
+{
+    const WndHandle window = sim.OpenGameWindow({});
+    TDemineurInteractor interactor(sim);
+    ASSERT_EQ(interactor.Handle, window);
+    EXPECT_TRUE(sim.IsTopmost(window));
+
+    ASSERT_EQ(interactor.ReadBoardSize(), MSI_OK);
+    EXPECT_EQ(interactor.GetWidth(), 9);
+    EXPECT_EQ(interactor.GetHeight(), 9);
+    int covered = 0;
+    for (std::uint8_t y = 0; y < 9; ++y)
+        for (std::uint8_t x = 0; x < 9; ++x) covered += interactor.GetSymbol(x, y) == MSI_BLANK;
+    EXPECT_EQ(covered, 81);
+    EXPECT_EQ(interactor.ReadMineCounter(), 10);
+    EXPECT_EQ(interactor.GetGameState(), MSI_PLAYING);
+    EXPECT_EQ(sim.OpenDcCount(), 0);
+}
+
+TEST_F(InteractorOnSim, AClickUncoversSquaresThatReadAsTheFieldShowsThem)
+{
+    const WndHandle window = sim.OpenGameWindow({.seed = 7});
+    TDemineurInteractor interactor(sim);
+    ASSERT_EQ(interactor.ClickSquare(4, 4, false), MSI_OK);
+
+    const Field& field = sim.GameOf(window)->field();
+    ASSERT_EQ(field.CoverOf(4, 4), Cover::Uncovered);
+    ExpectBoardReadsAsField(interactor, window);
+    EXPECT_LT(interactor.GetSymbol(4, 4), 9); // a number, 0 for an empty square
+    EXPECT_EQ(interactor.GetGameState(), MSI_PLAYING);
+}
+
+TEST_F(InteractorOnSim, AFlagReadsAsAFlagAndLowersTheCounter)
+{
+    const WndHandle window = sim.OpenGameWindow({.level = GameLevel::Intermediate, .seed = 3});
+    TDemineurInteractor interactor(sim);
+    ASSERT_EQ(interactor.ReadBoardSize(), MSI_OK);
+    EXPECT_EQ(interactor.ReadMineCounter(), 40);
+    ASSERT_EQ(interactor.ClickSquare(15, 0, true), MSI_OK);
+    EXPECT_EQ(interactor.GetSymbol(15, 0), MSI_FLAG);
+    EXPECT_EQ(interactor.ReadMineCounter(), 39);
+    ExpectBoardReadsAsField(interactor, window);
+}
+
+TEST_F(InteractorOnSim, TheExpertMenuItemGivesA30By16Board)
+{
+    const WndHandle window = sim.OpenGameWindow({});
+    TDemineurInteractor interactor(sim);
+    ASSERT_EQ(interactor.ReadBoardSize(), MSI_OK);
+    ASSERT_EQ(interactor.Width, 9);
+
+    ASSERT_EQ(interactor.SelectGameMenuItem(4), MSI_OK);
+    ASSERT_EQ(interactor.ReadBoardSize(), MSI_OK);
+    EXPECT_EQ(interactor.GetWidth(), 30);
+    EXPECT_EQ(interactor.GetHeight(), 16);
+    EXPECT_EQ(interactor.ReadMineCounter(), 99);
+    EXPECT_EQ(interactor.GetGameState(), MSI_PLAYING); // the face of the wider board
+    EXPECT_EQ(sim.GameOf(window)->level(), GameLevel::Expert);
+}
+
+TEST_F(InteractorOnSim, NewGameCoversTheBoardAgain)
+{
+    const WndHandle window = sim.OpenGameWindow({.seed = 11});
+    TDemineurInteractor interactor(sim);
+    ASSERT_EQ(interactor.ClickSquare(0, 0, false), MSI_OK);
+    ASSERT_EQ(interactor.NewGame(), MSI_OK);
+    ExpectBoardReadsAsField(interactor, window);
+    EXPECT_EQ(interactor.GetSymbol(0, 0), MSI_BLANK);
+}
+
+TEST_F(InteractorOnSim, WonAndLostGamesReadFromTheFace)
+{
+    const WndHandle window = sim.OpenGameWindow({.seed = 5});
+    TDemineurInteractor interactor(sim);
+    ASSERT_EQ(interactor.ReadBoardSize(), MSI_OK);
+    const Field& field = sim.GameOf(window)->field();
+
+    // The first uncover never finds a mine; uncover every safe square.
+    ASSERT_EQ(interactor.ClickSquare(0, 0, false), MSI_OK);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x)
+            if (!field.HasMine(x, y) && field.CoverOf(x, y) == Cover::Covered)
+                interactor.ClickSquare(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), false);
+    ASSERT_EQ(field.state(), FieldState::Won);
+    EXPECT_EQ(interactor.GetGameState(), MSI_WON);
+
+    ASSERT_EQ(interactor.NewGame(), MSI_OK);
+    const Field& next = sim.GameOf(window)->field();
+    ASSERT_EQ(interactor.ClickSquare(0, 0, false), MSI_OK);
+    for (int i = 0; i < 81 && !next.Over(); ++i)
+        if (next.HasMine(i % 9, i / 9))
+            interactor.ClickSquare(static_cast<std::uint8_t>(i % 9), static_cast<std::uint8_t>(i / 9), false);
+    ASSERT_EQ(next.state(), FieldState::Lost);
+    EXPECT_EQ(interactor.GetGameState(), MSI_LOST);
+    ExpectBoardReadsAsField(interactor, window);
+}
+
+TEST_F(InteractorOnSim, FoundUnderTheFrenchTitle)
+{
+    sim.OpenWindow({.title = "D\xE9mineur - aide"});
+    const WndHandle window = sim.OpenGameWindow({.title = SimDesktop::kTitleDemineur});
+    TDemineurInteractor interactor(sim);
+    EXPECT_EQ(interactor.Handle, window);
+    EXPECT_TRUE(sim.Launches().empty());
+}
+
+TEST_F(InteractorOnSim, HiddenGamesArePassedOverAndAGameInsideAnotherWindowIsTaken)
+{
+    sim.OpenGameWindow({.visible = false});
+    const WndHandle host = sim.OpenWindow({.title = "Jeux"});
+    const WndHandle inner = sim.OpenGameWindow({.title = SimDesktop::kTitleDemineur, .parent = host});
+    TDemineurInteractor interactor(sim);
+    EXPECT_EQ(interactor.Handle, inner);
+}
+
+TEST_F(InteractorOnSim, ConnectStartsTheGameOnceAndWaitsForItsWindow)
+{
+    sim.RegisterProgram("winmine.exe", SimDesktop::GameProgram({}, 350));
+    TDemineurInteractor interactor(sim);
+
+    ASSERT_NE(interactor.Handle, 0u);
+    ASSERT_EQ(sim.Launches().size(), 1u);
+    EXPECT_EQ(sim.Launches()[0].commandLine, "winmine.exe");
+    EXPECT_EQ(sim.Launches()[0].currentDirectory, std::optional<std::string>("C:\\WINDOWS"));
+    EXPECT_EQ(sim.OpenProcessHandleCount(), 0); // both handles closed
+    EXPECT_EQ(sim.OpenWindows().size(), 1u);
+    EXPECT_TRUE(sim.IsTopmost(interactor.Handle));
+    ASSERT_EQ(interactor.ReadBoardSize(), MSI_OK);
+    EXPECT_EQ(interactor.GetWidth(), 9);
+    EXPECT_EQ(interactor.ReadMineCounter(), 10);
+}
+
+TEST_F(InteractorOnSim, AGameThatNeverShowsAWindowIsGivenUpAfterAboutTenSeconds)
+{
+    sim.RegisterProgram("winmine.exe", SimDesktop::Program{});
+    TDemineurInteractor interactor(sim);
+    EXPECT_EQ(interactor.Handle, 0u);
+    EXPECT_EQ(sim.Launches().size(), 1u);
+    EXPECT_EQ(sim.NowMs(), 100u * TDemineurInteractor::kSearchesAfterStart);
+    EXPECT_EQ(interactor.Connect(), MSI_ERROR);
+}
+
+TEST_F(InteractorOnSim, AGameTooSlowForTheBoundIsStartedOnlyOnce)
+{
+    sim.RegisterProgram("winmine.exe", SimDesktop::GameProgram({}, 60'000));
+    TDemineurInteractor interactor(sim);
+    EXPECT_EQ(interactor.Handle, 0u);
+    EXPECT_EQ(sim.Launches().size(), 1u);
+}
+
+TEST_F(InteractorOnSim, WithoutTheGameProgramNothingConnects)
+{
+    TDemineurInteractor interactor(sim);
+    EXPECT_EQ(interactor.Handle, 0u);
+    EXPECT_EQ(interactor.GetWidth(), 127);
+    EXPECT_EQ(interactor.GetHeight(), 127);
+    EXPECT_EQ(interactor.GetSymbol(0, 0), MSI_ERROR);
+    EXPECT_TRUE(sim.Messages().empty());
+}
+
+TEST_F(InteractorOnSim, ACoveredSquareIsUnreadableUntilTheWindowIsBroughtToTheTop)
+{
+    const WndHandle window = sim.OpenGameWindow({});
+    TDemineurInteractor interactor(sim);
+    sim.CoverWindow(window, {12, 55, 28, 71}); // square (0, 0)
+    EXPECT_EQ(interactor.GetSymbol(0, 0), MSI_ERROR);
+    EXPECT_EQ(interactor.GetSymbol(1, 0), MSI_BLANK);
+    ASSERT_EQ(interactor.PlaceWindow(HWND_TOPMOST), MSI_OK);
+    EXPECT_EQ(interactor.GetSymbol(0, 0), MSI_BLANK);
+}
+
+TEST_F(InteractorOnSim, AClosedGameWindowMakesEveryReadingAnError)
+{
+    const WndHandle window = sim.OpenGameWindow({});
+    TDemineurInteractor interactor(sim);
+    ASSERT_EQ(interactor.ReadBoardSize(), MSI_OK);
+    sim.CloseWindow(window);
+    EXPECT_EQ(interactor.ReadBoardSize(), MSI_ERROR);
+    EXPECT_EQ(interactor.GetSymbol(0, 0), MSI_ERROR);
+    EXPECT_EQ(interactor.GetGameState(), MSI_ERROR);
+    EXPECT_EQ(interactor.ReadMineCounter(), 0);
+    EXPECT_EQ(interactor.ClickSquare(0, 0, false), MSI_ERROR);
+    EXPECT_EQ(interactor.NewGame(), MSI_ERROR);
+    EXPECT_EQ(sim.OpenDcCount(), 0);
+}
+
+} // namespace
