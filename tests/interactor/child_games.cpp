@@ -1,0 +1,98 @@
+#include "interactor/child_games.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kGameProgram = "winmine.exe";
+
+// The command name and the parent of a process, from /proc/PID/stat, whose
+// name field is in parentheses and may itself hold spaces or parentheses.
+bool ReadStat(pid_t pid, std::string& name, pid_t& parent)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t open = text.find('(');
+    const std::size_t close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) return false;
+    name = text.substr(open + 1, close - open - 1);
+    std::istringstream rest(text.substr(close + 1));
+    char state = 0;
+    rest >> state >> parent;
+    return static_cast<bool>(rest) && state != 'Z';
+}
+
+bool HasEnded(pid_t pid)
+{
+    const pid_t answer = waitpid(pid, nullptr, WNOHANG);
+    // Collected now, or already collected elsewhere (the X11 desktop reaps
+    // the games it started).
+    return answer == pid || (answer < 0 && errno == ECHILD);
+}
+
+} // namespace
+
+std::vector<pid_t> RunningChildGames()
+{
+    std::vector<pid_t> games;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string base = entry.path().filename().string();
+        if (base.empty() || base.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto pid = static_cast<pid_t>(std::stol(base));
+        std::string name;
+        pid_t parent = 0;
+        // The kernel keeps 15 bytes of the name: "winmine.exe" fits.
+        if (ReadStat(pid, name, parent) && parent == getpid() && name == kGameProgram) games.push_back(pid);
+    }
+    return games;
+}
+
+std::string CurrentFolderOf(pid_t pid)
+{
+    std::error_code error;
+    const auto folder = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error);
+    return error ? std::string() : folder.string();
+}
+
+pid_t StartChildGame(const std::vector<std::string>& arguments)
+{
+    const std::string program =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/" + kGameProgram;
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
+    return pid;
+}
+
+void EndChildGames(const std::vector<pid_t>& pids)
+{
+    using namespace std::chrono_literals;
+    for (pid_t pid : pids) kill(pid, SIGTERM);
+    for (pid_t pid : pids) {
+        const auto deadline = std::chrono::steady_clock::now() + 3s;
+        while (!HasEnded(pid)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+}
