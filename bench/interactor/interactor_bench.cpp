@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -59,32 +60,99 @@ void BM_GetSymbolExpertBoard_Sim(benchmark::State& state)
 BENCHMARK(BM_GetSymbolExpertBoard_Sim)->Unit(benchmark::kMillisecond);
 
 #ifdef DEMINEUR_BENCH_X11
-// Connects to the running game, or starts winmine.exe as the program does.
+constexpr int kExitMenuPosition = 6; // the stand-in game's own Exit command
+
+WinBool StopAtGameWindow(WndHandle window, std::intptr_t param)
+{
+    auto& desktop = *reinterpret_cast<Desktop*>(param);
+    char title[256] = {};
+    desktop.GetWindowTextA(window, title, 255);
+    const bool game = std::strcmp(title, "Minesweeper") == 0 || std::strcmp(title, "D\xE9mineur") == 0;
+    return desktop.IsWindowVisible(window) && game ? 0 : 1;
+}
+
+bool AnyGameWindow(Desktop& desktop)
+{
+    return desktop.EnumChildWindows(desktop.GetDesktopWindow(), StopAtGameWindow,
+                                    reinterpret_cast<std::intptr_t>(&desktop)) == 0;
+}
+
+// The X11 desktop and a connected interactor on an expert board, shared by
+// the X11 benchmarks: Xvfb resets itself when its last client leaves, so one
+// connection serves them all. The game is started as the program starts it
+// when none is open, and ended with the session.
+class X11Session {
+public:
+    X11Session()
+    {
+        desktop_ = X11Desktop::Open(nullptr, &error_);
+        if (!desktop_) {
+            error_ = "no X server: " + error_;
+            return;
+        }
+        startedGame_ = !AnyGameWindow(*desktop_);
+        interactor_ = std::make_unique<TDemineurInteractor>(*desktop_);
+        if (interactor_->Handle == 0) {
+            error_ = "no game window (is winmine.exe beside this program?)";
+            return;
+        }
+        interactor_->SelectGameMenuItem(kExpertMenuPosition);
+        if (interactor_->ReadBoardSize() != MSI_OK || interactor_->Width != 30 || interactor_->Height != 16) {
+            error_ = "the game did not read as an expert board";
+            return;
+        }
+        interactor_->ClickSquare(15, 8, false);
+    }
+    ~X11Session()
+    {
+        if (startedGame_ && interactor_ && interactor_->Handle != 0) interactor_->SelectGameMenuItem(kExitMenuPosition);
+    }
+    X11Session(const X11Session&) = delete;
+    X11Session& operator=(const X11Session&) = delete;
+
+    // The shared session, or null after marking the benchmark as failed.
+    static X11Session* Get(benchmark::State& state)
+    {
+        static X11Session session;
+        if (!session.error_.empty()) {
+            state.SkipWithError(session.error_.c_str());
+            return nullptr;
+        }
+        return &session;
+    }
+
+    TDemineurInteractor& interactor() { return *interactor_; }
+    X11Desktop& desktop() { return *desktop_; }
+
+private:
+    std::unique_ptr<X11Desktop> desktop_;
+    std::unique_ptr<TDemineurInteractor> interactor_;
+    bool startedGame_ = false;
+    std::string error_;
+};
+
 void BM_GetSymbolExpertBoard_X11(benchmark::State& state)
 {
-    std::string error;
-    std::unique_ptr<X11Desktop> desktop = X11Desktop::Open(nullptr, &error);
-    if (!desktop) {
-        state.SkipWithError(("no X server: " + error).c_str());
-        return;
-    }
-    TDemineurInteractor interactor(*desktop);
-    if (interactor.Handle == 0) {
-        state.SkipWithError("no game window (is winmine.exe beside this program?)");
-        return;
-    }
-    interactor.SelectGameMenuItem(kExpertMenuPosition);
-    if (interactor.ReadBoardSize() != MSI_OK || interactor.Width != 30 || interactor.Height != 16) {
-        state.SkipWithError("the game did not read as an expert board");
-        return;
-    }
-    interactor.ClickSquare(15, 8, false);
+    X11Session* session = X11Session::Get(state);
+    if (session == nullptr) return;
     int unreadable = 0;
-    for (auto _ : state) unreadable += ReadWholeBoard(interactor);
+    for (auto _ : state) unreadable += ReadWholeBoard(session->interactor());
     if (unreadable != 0) state.SkipWithError("squares read as MSI_ERROR");
     ReportPerSquare(state);
 }
 BENCHMARK(BM_GetSymbolExpertBoard_X11)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The yardstick: IsWindow, one XGetWindowAttributes (Xlib asks for the
+// attributes and the geometry, each a request waited for), against which a
+// GetSymbol's repaint and pixel reads compare. GetClientRect would not do:
+// the X11 desktop answers it from the window's configure events.
+void BM_IsWindowRoundTrips_X11(benchmark::State& state)
+{
+    X11Session* session = X11Session::Get(state);
+    if (session == nullptr) return;
+    for (auto _ : state) benchmark::DoNotOptimize(session->desktop().IsWindow(session->interactor().Handle));
+}
+BENCHMARK(BM_IsWindowRoundTrips_X11)->Unit(benchmark::kMicrosecond)->UseRealTime();
 #endif
 
 } // namespace
