@@ -1,0 +1,65 @@
+// CreateProcessA, CloseHandle and GetWindowsDirectoryA for the X11 desktop,
+// on plain POSIX calls.
+//
+// The search for a program given by a bare name follows Windows where Unix
+// allows it: the program's own folder first, then the absolute entries of
+// PATH. The current folder is never searched, neither implicitly nor through
+// an empty or relative PATH entry: on Unix that is a known way to make a
+// program run someone else's file.
+//
+// Children are reaped without a SIGCHLD handler (which would belong to the
+// whole program): every started child stays on a list, and each call here
+// collects the children of that list that have ended (waitpid with WNOHANG
+// on their own pids only, never on -1, so that children started by other
+// parts of the program are left to them). The X11 desktop also collects
+// them when a window is destroyed. A child that outlives this object is
+// adopted by the system when the program ends, as on Windows the game
+// outlives the player.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/win_types.h"
+
+// The words of a command line: separated by blanks (spaces and tabs); a pair
+// of double quotes keeps blanks inside one word and is removed. No shell is
+// involved, so no other character has a meaning.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
+// The folder of the running program (from /proc/self/exe), without a
+// trailing '/'; empty when it cannot be found.
+std::string OwnProgramFolder();
+
+// The file that a command line's first word names: a word with a '/' as it
+// stands; a bare name in ownFolder, then in each absolute entry of
+// pathVariable. Only regular files that we may execute count. Empty when
+// nothing is found.
+std::string FindProgram(std::string_view word, const std::string& ownFolder, const char* pathVariable);
+
+class UnixProcesses {
+public:
+    // Win32 meanings: applicationName, when given, is the file to run (no
+    // search); the command line gives the arguments, its first word being
+    // the program's name. currentDirectory null keeps ours; a directory that
+    // cannot be entered fails the start. inheritHandles FALSE closes every
+    // descriptor above stderr in the child. Handles: the process handle is
+    // the pid, the thread handle the pid with bit 32 set.
+    WinBool CreateProcessA(const char* applicationName, const char* commandLine, WinBool inheritHandles,
+                           const char* currentDirectory, ProcessInformation* processInformation);
+    WinBool CloseHandle(SysHandle handle);
+    // $WINDIR when set and not empty, else the program's own folder.
+    std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size);
+
+    // Collects the started children that have ended.
+    void ReapEnded();
+
+private:
+    std::vector<pid_t> running_;
+    std::unordered_set<SysHandle> openHandles_;
+};

@@ -1,0 +1,193 @@
+#include "platform/x11/window_tracker.h"
+
+#include <X11/Xutil.h>
+
+#include <vector>
+
+namespace {
+
+constexpr long kTrackedWindowEvents = StructureNotifyMask | PropertyChangeMask | FocusChangeMask;
+
+// Children of a window, bottom of the stack first. Nothing when the window
+// is gone.
+struct Tree {
+    Window parent = None;
+    std::vector<Window> children;
+};
+
+std::optional<Tree> QueryTree(Display* display, Window window)
+{
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return std::nullopt;
+    Tree tree{parent, std::vector<Window>(children, children + count)};
+    if (children != nullptr) XFree(children);
+    return tree;
+}
+
+} // namespace
+
+WindowTracker::WindowTracker(X11Connection& connection) : connection_(connection)
+{
+    // Top-level windows come and go at the root: their changes can uncover
+    // or cover any window.
+    SelectEvents(connection_.root(), SubstructureNotifyMask);
+}
+
+void WindowTracker::SelectEvents(Window window, long mask)
+{
+    long& selected = selectedMasks_[window];
+    if ((selected & mask) == mask) return;
+    selected |= mask;
+    XSelectInput(connection_.display(), window, selected);
+}
+
+TrackedWindow* WindowTracker::Find(Window window)
+{
+    const auto found = windows_.find(window);
+    return found == windows_.end() ? nullptr : &found->second;
+}
+
+TrackedWindow* WindowTracker::Track(Window window)
+{
+    if (window == None || connection_.dead()) return nullptr;
+    if (TrackedWindow* record = Find(window)) return record;
+
+    // Events first, then the attributes: a change after the reading is
+    // sure to arrive as an event.
+    SelectEvents(window, kTrackedWindowEvents);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(connection_.display(), window, &attributes) == 0) {
+        selectedMasks_.erase(window);
+        return nullptr;
+    }
+    TrackedWindow& record = windows_[window];
+    record.window = window;
+    record.width = attributes.width;
+    record.height = attributes.height;
+    record.visual = attributes.visual;
+    record.colormap = attributes.colormap;
+    return &record;
+}
+
+void WindowTracker::CoverageChanged()
+{
+    for (auto& [window, record] : windows_) record.coverageValid = false;
+}
+
+bool WindowTracker::HandleEvent(const XEvent& event)
+{
+    switch (event.type) {
+    case ConfigureNotify: {
+        // A window manager's synthetic notice gives the position on the
+        // screen, not in the parent; only the server's own carries the size.
+        TrackedWindow* record = Find(event.xconfigure.window);
+        if (record != nullptr && !event.xconfigure.send_event) {
+            record->width = event.xconfigure.width;
+            record->height = event.xconfigure.height;
+        }
+        CoverageChanged();
+        return false;
+    }
+    case MapNotify:
+    case UnmapNotify:
+    case ReparentNotify:
+    case GravityNotify:
+    case CirculateNotify:
+        CoverageChanged();
+        return false;
+    case DestroyNotify:
+        windows_.erase(event.xdestroywindow.window);
+        selectedMasks_.erase(event.xdestroywindow.window);
+        CoverageChanged();
+        return true;
+    case PropertyNotify:
+        if (TrackedWindow* record = Find(event.xproperty.window);
+            record != nullptr && event.xproperty.atom == connection_.atoms().protocol)
+            record->speaksProtocol.reset();
+        return false;
+    case FocusIn:
+        if (TrackedWindow* record = Find(event.xfocus.window)) {
+            const int detail = event.xfocus.detail;
+            // The "virtual" details tell of the focus on a descendant.
+            if (detail == NotifyAncestor || detail == NotifyInferior || detail == NotifyNonlinear)
+                record->hasFocus = true;
+        }
+        return false;
+    case FocusOut:
+        if (TrackedWindow* record = Find(event.xfocus.window)) record->hasFocus = false;
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool WindowTracker::UpdateCoverage(TrackedWindow& record)
+{
+    if (record.coverageValid) return true;
+    if (!MeasureCoverage(record)) return false;
+    record.coverageValid = true;
+    return true;
+}
+
+bool WindowTracker::MeasureCoverage(TrackedWindow& record)
+{
+    Display* display = connection_.display();
+    const Window root = connection_.root();
+
+    // Walk up first, asking each ancestor for news of its children, and
+    // only then read positions and stacking.
+    std::vector<Window> chain{record.window};
+    while (chain.back() != root) {
+        const std::optional<Tree> tree = QueryTree(display, chain.back());
+        if (!tree || tree->parent == None) return false;
+        SelectEvents(tree->parent, SubstructureNotifyMask);
+        chain.push_back(tree->parent);
+    }
+
+    int originX = 0;
+    int originY = 0;
+    Window child = None;
+    XWindowAttributes rootAttributes{};
+    if (!XTranslateCoordinates(display, record.window, root, 0, 0, &originX, &originY, &child) ||
+        XGetWindowAttributes(display, root, &rootAttributes) == 0)
+        return false;
+
+    WindowCoverage coverage;
+    coverage.originX = originX;
+    coverage.originY = originY;
+    coverage.visibleArea = ScreenRect{0, 0, rootAttributes.width, rootAttributes.height};
+
+    int levelX = originX; // inner top-left of chain[level] on the screen
+    int levelY = originY;
+    for (std::size_t level = 0; level + 1 < chain.size(); ++level) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, chain[level], &attributes) == 0) return false;
+        if (level > 0)
+            coverage.visibleArea =
+                coverage.visibleArea.Intersection(ScreenRect{levelX, levelY, attributes.width, attributes.height});
+        const int parentX = levelX - attributes.x - attributes.border_width;
+        const int parentY = levelY - attributes.y - attributes.border_width;
+
+        const std::optional<Tree> siblings = QueryTree(display, chain[level + 1]);
+        if (!siblings) return false;
+        std::size_t position = 0;
+        while (position < siblings->children.size() && siblings->children[position] != chain[level]) ++position;
+        if (position == siblings->children.size()) return false; // moved elsewhere meanwhile
+        for (std::size_t above = position + 1; above < siblings->children.size(); ++above) {
+            XWindowAttributes sibling{};
+            // A sibling that has just gone covers nothing.
+            if (XGetWindowAttributes(display, siblings->children[above], &sibling) == 0) continue;
+            if (sibling.c_class == InputOnly || sibling.map_state != IsViewable) continue;
+            coverage.coveredBy.push_back(ScreenRect{parentX + sibling.x, parentY + sibling.y,
+                                                    sibling.width + 2 * sibling.border_width,
+                                                    sibling.height + 2 * sibling.border_width});
+        }
+        levelX = parentX;
+        levelY = parentY;
+    }
+    record.coverage = std::move(coverage);
+    return true;
+}

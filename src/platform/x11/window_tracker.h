@@ -1,0 +1,66 @@
+// What the X11 desktop knows about the windows it acts on, kept true by
+// the server's events rather than by asking again on every call.
+//
+// The first call on a window selects its structure, property and focus
+// events and reads its attributes once; from then on its size, whether it
+// speaks the repaint protocol, whether it has the focus and whether it
+// still exists come from events, so that the calls of a square reading
+// (GetClientRect, SetFocus, UpdateWindow, GetDC, GetPixel) cost no round
+// trip beyond the repaint handshake and the pixel itself.
+//
+// The coverage of a window (window_coverage.h) is measured when first
+// needed: walking up from the window, the tracker selects the substructure
+// events of every ancestor before it reads the stacking order, so any later
+// change of a sibling above the window or above an ancestor (map, unmap,
+// move, resize, restack, reparent, destroy) arrives as an event and marks
+// the coverage stale. It is measured again only then.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <optional>
+#include <unordered_map>
+
+#include "platform/x11/window_coverage.h"
+#include "platform/x11/x11_connection.h"
+
+struct TrackedWindow {
+    Window window = None;
+    int width = 0;
+    int height = 0;
+    Visual* visual = nullptr;
+    Colormap colormap = None;
+    std::optional<bool> speaksProtocol; // unknown until read, and again after the property changes
+    bool hasFocus = false;              // known to hold the input focus
+    bool invalid = false;               // InvalidateRect was called, UpdateWindow has not painted yet
+    bool coverageValid = false;
+    WindowCoverage coverage;
+};
+
+class WindowTracker {
+public:
+    explicit WindowTracker(X11Connection& connection);
+
+    // The record of a window, made on its first use. Null when the window
+    // does not exist. Records go away with their windows, so a pointer is
+    // good only until the next event is handled.
+    TrackedWindow* Track(Window window);
+    TrackedWindow* Find(Window window);
+
+    // Brings the records up to date with one event. Answers true when the
+    // event told of a destroyed window.
+    bool HandleEvent(const XEvent& event);
+
+    // Measures the coverage again when it is stale. False when the window
+    // or one of its ancestors went away meanwhile.
+    bool UpdateCoverage(TrackedWindow& record);
+
+private:
+    void SelectEvents(Window window, long mask);
+    void CoverageChanged();
+    bool MeasureCoverage(TrackedWindow& record);
+
+    X11Connection& connection_;
+    std::unordered_map<Window, TrackedWindow> windows_;
+    std::unordered_map<Window, long> selectedMasks_; // what we asked of each window: XSelectInput replaces
+};

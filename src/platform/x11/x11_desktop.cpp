@@ -1,0 +1,330 @@
+// X11Desktop: opening, events, windows (enumeration, titles, visibility,
+// place, focus, size), processes and time. Painting and pixels are in
+// x11_desktop_paint.cpp, menus and messages in x11_desktop_input.cpp.
+#include "platform/x11/x11_desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#include "platform/win_values.h"
+#include "platform/x11/windows_1252.h"
+#include "platform/x11/x11_desktop_state.h"
+#include "platform/x11/x11_protocol.h"
+
+namespace {
+
+// SetWindowPos flags beyond those the interactor uses.
+constexpr std::uint32_t kSwpNoMove = 0x0002;
+constexpr std::uint32_t kSwpNoZOrder = 0x0004;
+constexpr std::uint32_t kSwpHideWindow = 0x0080;
+const WndHandle kHwndBottom = 1;
+const WndHandle kHwndNoTopmost = static_cast<WndHandle>(-2);
+
+// _NET_WM_STATE client message actions (EWMH).
+constexpr long kNetWmStateRemove = 0;
+constexpr long kNetWmStateAdd = 1;
+constexpr long kSourceApplication = 1;
+
+constexpr auto kMapPollInterval = std::chrono::milliseconds(5);
+
+Window ToWindow(WndHandle handle) { return static_cast<Window>(handle); }
+
+std::vector<Window> ChildrenTopFirst(Display* display, Window window)
+{
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return {};
+    std::vector<Window> result(children, children + count);
+    if (children != nullptr) XFree(children);
+    std::reverse(result.begin(), result.end()); // X lists the bottom of the stack first
+    return result;
+}
+
+Window ParentOf(Display* display, Window window)
+{
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return None;
+    if (children != nullptr) XFree(children);
+    return parent;
+}
+
+// A title in another encoding than STRING or UTF8_STRING (COMPOUND_TEXT in
+// practice), as UTF-8.
+std::string TextPropertyToUtf8(Display* display, const X11Property& property)
+{
+    XTextProperty text{};
+    text.value = reinterpret_cast<unsigned char*>(const_cast<char*>(property.bytes.data()));
+    text.encoding = property.type;
+    text.format = 8;
+    text.nitems = property.bytes.size();
+    char** list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(display, &text, &list, &count) < Success || list == nullptr) return property.bytes;
+    std::string result = count > 0 && list[0] != nullptr ? std::string(list[0]) : std::string();
+    XFreeStringList(list);
+    return result;
+}
+
+} // namespace
+
+std::unique_ptr<X11Desktop> X11Desktop::Open(const char* displayName, std::string* error)
+{
+    std::unique_ptr<X11Connection> connection = X11Connection::Open(displayName, error);
+    if (!connection) return nullptr;
+    return std::unique_ptr<X11Desktop>(new X11Desktop(std::make_unique<X11DesktopState>(std::move(connection))));
+}
+
+X11Desktop::X11Desktop(std::unique_ptr<X11DesktopState> state) : state_(std::move(state)) {}
+
+X11Desktop::~X11Desktop() = default;
+
+void X11DesktopState::HandlePendingEvents()
+{
+    XEvent event;
+    while (connection->NextQueuedEvent(event)) HandleEvent(event);
+}
+
+void X11DesktopState::HandleAlreadyQueuedEvents()
+{
+    XEvent event;
+    while (connection->NextAlreadyQueuedEvent(event)) HandleEvent(event);
+}
+
+void X11DesktopState::HandleEvent(const XEvent& event)
+{
+    const X11Atoms& atoms = connection->atoms();
+    if (event.type == ClientMessage && event.xclient.window == connection->replyWindow()) {
+        if (event.xclient.message_type == atoms.repaintDone && event.xclient.format == 32 &&
+            x11proto::Low32(event.xclient.data.l[x11proto::kSerialSlot]) == lastSerial)
+            lastSerialAnswered = true;
+        return; // answers to earlier serials come late and mean nothing now
+    }
+    // A game that closed its window has most likely ended.
+    if (tracker.HandleEvent(event)) processes.ReapEnded();
+}
+
+WndHandle X11Desktop::GetDesktopWindow() { return state_->root(); }
+
+WinBool X11Desktop::EnumChildWindows(WndHandle parent, WindowEnumProc proc, std::intptr_t param)
+{
+    if (proc == nullptr || state_->dead()) return 1;
+    Display* display = state_->display();
+    // Depth first: a window, then the windows inside it. A window that goes
+    // away during the walk simply has no children to visit.
+    const auto visit = [&](const auto& self, Window window) -> bool {
+        for (const Window child : ChildrenTopFirst(display, window)) {
+            if (!proc(child, param)) return false;
+            if (state_->dead() || !self(self, child)) return false;
+        }
+        return true;
+    };
+    return visit(visit, parent == 0 ? state_->root() : ToWindow(parent)) ? 1 : 0;
+}
+
+int X11Desktop::GetWindowTextA(WndHandle window, char* buffer, int maxCount)
+{
+    if (buffer == nullptr || maxCount <= 0) return 0;
+    buffer[0] = '\0';
+    if (state_->dead() || window == 0) return 0;
+    X11Connection& connection = *state_->connection;
+    const X11Atoms& atoms = connection.atoms();
+
+    std::string title;
+    if (auto name = connection.ReadProperty(ToWindow(window), atoms.netWmName, atoms.utf8String)) {
+        title = Utf8ToWindows1252(name->bytes);
+    } else if (auto legacy = connection.ReadProperty(ToWindow(window), XA_WM_NAME); legacy && legacy->format == 8) {
+        if (legacy->type == XA_STRING)
+            title = Latin1ToWindows1252(legacy->bytes);
+        else if (legacy->type == atoms.utf8String)
+            title = Utf8ToWindows1252(legacy->bytes);
+        else
+            title = Utf8ToWindows1252(TextPropertyToUtf8(state_->display(), *legacy));
+    }
+    title.resize(std::strlen(title.c_str())); // a Windows title ends at its first zero
+    const std::size_t copied = std::min(title.size(), static_cast<std::size_t>(maxCount - 1));
+    std::memcpy(buffer, title.data(), copied);
+    buffer[copied] = '\0';
+    return static_cast<int>(copied);
+}
+
+WinBool X11Desktop::IsWindowVisible(WndHandle window)
+{
+    if (state_->dead() || window == 0) return 0;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(state_->display(), ToWindow(window), &attributes) == 0) return 0;
+    return attributes.map_state == IsViewable ? 1 : 0;
+}
+
+WinBool X11Desktop::IsWindow(WndHandle window)
+{
+    if (state_->dead() || window == 0) return 0;
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(state_->display(), ToWindow(window), &attributes) != 0 ? 1 : 0;
+}
+
+namespace {
+
+// Asks for _NET_WM_STATE_ABOVE (or its removal): by the EWMH client
+// message, which a window manager acts on for a mapped window, and in the
+// property itself while the window is unmapped, which the manager reads
+// when it maps the window. Without a window manager neither has an effect
+// and the raise does the work.
+void SetKeepAbove(X11Connection& connection, Window window, bool above, bool mapped)
+{
+    Display* display = connection.display();
+    const X11Atoms& atoms = connection.atoms();
+    if (!mapped) {
+        std::vector<std::uint32_t> states;
+        if (auto current = connection.ReadProperty(window, atoms.netWmState, XA_ATOM)) states = current->items;
+        std::vector<long> updated;
+        for (const std::uint32_t state : states)
+            if (state != atoms.netWmStateAbove) updated.push_back(static_cast<long>(state));
+        if (above) updated.push_back(static_cast<long>(atoms.netWmStateAbove));
+        XChangeProperty(display, window, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(updated.data()), static_cast<int>(updated.size()));
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atoms.netWmState;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = above ? kNetWmStateAdd : kNetWmStateRemove;
+    event.xclient.data.l[1] = static_cast<long>(atoms.netWmStateAbove);
+    event.xclient.data.l[2] = 0;
+    event.xclient.data.l[3] = kSourceApplication;
+    XSendEvent(display, connection.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+} // namespace
+
+WinBool X11Desktop::SetWindowPos(WndHandle window, WndHandle insertAfter, int x, int y, int cx, int cy,
+                                 std::uint32_t flags)
+{
+    if (state_->dead() || window == 0) return 0;
+    X11Connection& connection = *state_->connection;
+    Display* display = state_->display();
+    const Window target = ToWindow(window);
+    const unsigned long firstRequest = connection.errors().NextSerial();
+
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, target, &attributes) == 0) return 0;
+    const bool mapped = attributes.map_state != IsUnmapped;
+
+    // A top-level window is placed in screen coordinates, a child window in
+    // its parent's, as on Windows; with a window manager the move goes to
+    // the manager, which may shift the window by its frame.
+    if ((flags & kSwpNoMove) == 0) XMoveWindow(display, target, x, y);
+    if ((flags & SWP_NOSIZE) == 0 && cx > 0 && cy > 0)
+        XResizeWindow(display, target, static_cast<unsigned>(cx), static_cast<unsigned>(cy));
+
+    if ((flags & kSwpNoZOrder) == 0) {
+        if (insertAfter == HWND_TOPMOST || insertAfter == kHwndNoTopmost) {
+            SetKeepAbove(connection, target, insertAfter == HWND_TOPMOST, mapped);
+            XRaiseWindow(display, target);
+        } else if (insertAfter == HWND_TOP) {
+            XRaiseWindow(display, target);
+        } else if (insertAfter == kHwndBottom) {
+            XLowerWindow(display, target);
+        } else {
+            XWindowChanges changes{};
+            changes.sibling = ToWindow(insertAfter);
+            changes.stack_mode = Below;
+            XConfigureWindow(display, target, CWSibling | CWStackMode, &changes);
+        }
+    }
+    if ((flags & SWP_SHOWWINDOW) != 0) XMapWindow(display, target);
+    if ((flags & kSwpHideWindow) != 0) XUnmapWindow(display, target);
+    XSync(display, False);
+    if (state_->dead() || connection.errors().FailedSince(firstRequest, target)) return 0;
+
+    if ((flags & SWP_SHOWWINDOW) != 0) {
+        // A window manager maps a window when it gets to it; a child of an
+        // unmapped window never shows, so it is not waited for.
+        const Window parent = ParentOf(display, target);
+        XWindowAttributes parentAttributes{};
+        const bool parentShows = parent == state_->root() ||
+                                 (XGetWindowAttributes(display, parent, &parentAttributes) != 0 &&
+                                  parentAttributes.map_state == IsViewable);
+        const bool managed = parent != state_->root() &&
+                             connection.ReadProperty(target, XInternAtom(display, "WM_STATE", False)).has_value();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMapTimeoutMs);
+        while ((parentShows || managed) && std::chrono::steady_clock::now() < deadline && !state_->dead()) {
+            if (XGetWindowAttributes(display, target, &attributes) == 0) return 0;
+            if (attributes.map_state == IsViewable) break;
+            std::this_thread::sleep_for(kMapPollInterval);
+        }
+    }
+    return 1;
+}
+
+WndHandle X11Desktop::SetFocus(WndHandle window)
+{
+    if (state_->dead() || window == 0) return 0;
+    state_->HandlePendingEvents();
+    TrackedWindow* record = state_->tracker.Track(ToWindow(window));
+    if (record == nullptr) return 0;
+    // Focus events tell us when the window holds the focus, so focusing it
+    // again needs no request and the previous focus is the window itself.
+    if (record->hasFocus) return window;
+
+    Display* display = state_->display();
+    Window previous = None;
+    int revertTo = 0;
+    XGetInputFocus(display, &previous, &revertTo);
+    // A window that cannot take the focus (not viewable) refuses with an
+    // error, which is recorded and ignored, as Windows ignores the call.
+    XSetInputFocus(display, ToWindow(window), RevertToParent, CurrentTime);
+    XFlush(display);
+    if (previous == PointerRoot) return state_->root();
+    return previous;
+}
+
+WinBool X11Desktop::GetClientRect(WndHandle window, WinRect* rect)
+{
+    if (rect == nullptr || state_->dead() || window == 0) return 0;
+    state_->HandlePendingEvents(); // the size comes from the window's configure events
+    const TrackedWindow* record = state_->tracker.Track(ToWindow(window));
+    if (record == nullptr) return 0;
+    *rect = WinRect{0, 0, record->width, record->height};
+    return 1;
+}
+
+WinBool X11Desktop::CreateProcessA(const char* applicationName, const char* commandLine, WinBool inheritHandles,
+                                   std::uint32_t, const char* currentDirectory,
+                                   ProcessInformation* processInformation)
+{
+    return state_->processes.CreateProcessA(applicationName, commandLine, inheritHandles, currentDirectory,
+                                            processInformation);
+}
+
+WinBool X11Desktop::CloseHandle(SysHandle handle) { return state_->processes.CloseHandle(handle); }
+
+std::uint32_t X11Desktop::GetWindowsDirectoryA(char* buffer, std::uint32_t size)
+{
+    return state_->processes.GetWindowsDirectoryA(buffer, size);
+}
+
+void X11Desktop::Sleep(std::uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::uint32_t X11Desktop::GetTickCount()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<std::uint32_t>(ms); // wraps at 32 bits, as on Windows
+}

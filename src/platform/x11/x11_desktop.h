@@ -1,0 +1,79 @@
+// The Desktop on an X server, driving winmine.exe through the protocol of
+// docs/x11-protocol.md. This header includes no X11 header, so any layer
+// can create the desktop.
+//
+// What X11 lacks and this layer supplies:
+// - UpdateWindow after InvalidateRect is a synchronous repaint: a client
+//   message with a serial to the game window, answered by the game once it
+//   has painted. The wait ends on that answer (TRUE), on the window's
+//   destruction (FALSE) or after kRepaintTimeoutMs (FALSE), so a stopped or
+//   dead game cannot hang the caller. Late answers to earlier serials are
+//   ignored. A window that does not announce the protocol is only synced.
+// - GetPixel answers CLR_INVALID for every point that does not show on the
+//   screen: outside the window, off the screen, or under another window
+//   (where X itself would answer black, which reads as a 7). See
+//   window_tracker.h for how this is known without asking the server on
+//   every pixel.
+// - X errors never end the program: they make the call fail. A connection
+//   that the server drops makes every later call fail.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/desktop.h"
+
+struct X11DesktopState;
+
+class X11Desktop final : public Desktop {
+public:
+    // How long UpdateWindow waits for the game to acknowledge a repaint.
+    // A repaint takes well under a millisecond; a second says the game is
+    // stopped or hung, not slow.
+    static constexpr std::uint32_t kRepaintTimeoutMs = 1000;
+    // How long SetWindowPos waits for a window manager to map the window.
+    static constexpr std::uint32_t kMapTimeoutMs = 1000;
+
+    // Connects to displayName (null: $DISPLAY). Null, with the reason in
+    // error, when there is no X server to talk to.
+    static std::unique_ptr<X11Desktop> Open(const char* displayName, std::string* error);
+    ~X11Desktop() override;
+
+    WndHandle GetDesktopWindow() override;
+    WinBool EnumChildWindows(WndHandle parent, WindowEnumProc proc, std::intptr_t param) override;
+    int GetWindowTextA(WndHandle window, char* buffer, int maxCount) override;
+    WinBool IsWindowVisible(WndHandle window) override;
+    WinBool IsWindow(WndHandle window) override;
+    WinBool SetWindowPos(WndHandle window, WndHandle insertAfter, int x, int y, int cx, int cy,
+                         std::uint32_t flags) override;
+    WndHandle SetFocus(WndHandle window) override;
+    WinBool GetClientRect(WndHandle window, WinRect* rect) override;
+
+    WinBool InvalidateRect(WndHandle window, const WinRect* rect, WinBool erase) override;
+    WinBool UpdateWindow(WndHandle window) override;
+
+    DcHandle GetDC(WndHandle window) override;
+    int ReleaseDC(WndHandle window, DcHandle dc) override;
+    ColorRef GetPixel(DcHandle dc, int x, int y) override;
+    int GetDeviceCaps(DcHandle dc, int index) override;
+
+    MenuHandle GetMenu(WndHandle window) override;
+    MenuHandle GetSubMenu(MenuHandle menu, int position) override;
+    std::uint32_t GetMenuItemID(MenuHandle menu, int position) override;
+    WinBool SendNotifyMessageA(WndHandle window, std::uint32_t message, std::uintptr_t wParam,
+                               std::intptr_t lParam) override;
+
+    WinBool CreateProcessA(const char* applicationName, const char* commandLine, WinBool inheritHandles,
+                           std::uint32_t creationFlags, const char* currentDirectory,
+                           ProcessInformation* processInformation) override;
+    WinBool CloseHandle(SysHandle handle) override;
+    std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) override;
+
+    void Sleep(std::uint32_t milliseconds) override;
+    std::uint32_t GetTickCount() override;
+
+private:
+    explicit X11Desktop(std::unique_ptr<X11DesktopState> state);
+
+    std::unique_ptr<X11DesktopState> state_;
+};

@@ -1,0 +1,197 @@
+// X11Desktop: the synchronous repaint, device contexts and pixels.
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <bit>
+#include <chrono>
+#include <optional>
+
+#include "platform/win_values.h"
+#include "platform/x11/x11_desktop.h"
+#include "platform/x11/x11_desktop_state.h"
+#include "platform/x11/x11_protocol.h"
+
+namespace {
+
+Window ToWindow(WndHandle handle) { return static_cast<Window>(handle); }
+
+// One colour channel scaled to 8 bits.
+std::uint32_t Channel(unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask);
+    const int bits = std::popcount(mask);
+    const unsigned long value = (pixel & mask) >> shift;
+    const unsigned long maximum = (1UL << bits) - 1;
+    return static_cast<std::uint32_t>((value * 255 + maximum / 2) / maximum);
+}
+
+ColorRef ToColorRef(Display* display, unsigned long pixel, Visual* visual, Colormap colormap)
+{
+    std::uint32_t red = 0;
+    std::uint32_t green = 0;
+    std::uint32_t blue = 0;
+    if (visual != nullptr && (visual->c_class == TrueColor || visual->c_class == DirectColor)) {
+        red = Channel(pixel, visual->red_mask);
+        green = Channel(pixel, visual->green_mask);
+        blue = Channel(pixel, visual->blue_mask);
+    } else {
+        XColor colour{};
+        colour.pixel = pixel;
+        XQueryColor(display, colormap, &colour);
+        red = colour.red >> 8;
+        green = colour.green >> 8;
+        blue = colour.blue >> 8;
+    }
+    return red | (green << 8) | (blue << 16);
+}
+
+// One pixel as the server holds it; nothing on an X error (outside the
+// window or the screen, window unmapped or gone), which XGetImage reports
+// during the call.
+std::optional<unsigned long> ReadRawPixel(Display* display, Window window, int x, int y)
+{
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return std::nullopt;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return pixel;
+}
+
+} // namespace
+
+WinBool X11Desktop::InvalidateRect(WndHandle window, const WinRect*, WinBool)
+{
+    // The game always repaints its whole client area, so the rectangle and
+    // the erase flag change nothing.
+    if (state_->dead() || window == 0) return 0;
+    state_->HandlePendingEvents();
+    TrackedWindow* record = state_->tracker.Track(ToWindow(window));
+    if (record == nullptr) return 0;
+    record->invalid = true;
+    return 1;
+}
+
+WinBool X11Desktop::UpdateWindow(WndHandle window)
+{
+    if (state_->dead() || window == 0) return 0;
+    X11DesktopState& state = *state_;
+    X11Connection& connection = *state.connection;
+    Display* display = state.display();
+    const Window target = ToWindow(window);
+
+    state.HandlePendingEvents();
+    TrackedWindow* record = state.tracker.Track(target);
+    if (record == nullptr) return 0;
+    if (!record->invalid) return 1; // nothing to paint, as on Windows
+
+    if (!record->speaksProtocol) {
+        const auto version = connection.ReadProperty(target, connection.atoms().protocol, XA_CARDINAL);
+        record->speaksProtocol =
+            version && version->format == 32 && !version->items.empty() && version->items[0] >= 1;
+    }
+    if (!*record->speaksProtocol) {
+        // A window that does not speak the protocol paints on its own; all
+        // we can do is let the server handle what is pending.
+        XSync(display, False);
+        state.HandlePendingEvents();
+        record = state.tracker.Find(target);
+        if (record == nullptr) return 0;
+        record->invalid = false;
+        return 1;
+    }
+
+    state.lastSerial = state.lastSerial == 0xFFFFFFFFu ? 1 : state.lastSerial + 1; // 0 is never a serial
+    state.lastSerialAnswered = false;
+    const unsigned long firstRequest = connection.errors().NextSerial();
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = target;
+    request.xclient.message_type = connection.atoms().repaint;
+    request.xclient.format = 32;
+    request.xclient.data.l[x11proto::kSerialSlot] = static_cast<long>(state.lastSerial);
+    request.xclient.data.l[x11proto::kReplyWindowSlot] = static_cast<long>(connection.replyWindow());
+    // No event mask: the event goes to the client that made the window.
+    XSendEvent(display, target, False, NoEventMask, &request);
+    XFlush(display);
+
+    const auto deadline = X11Connection::Clock::now() + std::chrono::milliseconds(kRepaintTimeoutMs);
+    for (;;) {
+        state.HandlePendingEvents(); // Xlib's queue must be empty before poll()
+        if (state.lastSerialAnswered) {
+            if (TrackedWindow* painted = state.tracker.Find(target)) painted->invalid = false;
+            return 1;
+        }
+        if (state.dead() || state.tracker.Find(target) == nullptr ||
+            connection.errors().FailedSince(firstRequest, target))
+            return 0; // the window is gone: it will never answer
+        if (X11Connection::Clock::now() >= deadline) return 0; // stopped or hung; the area stays invalid
+        connection.WaitReadable(deadline);
+    }
+}
+
+DcHandle X11Desktop::GetDC(WndHandle window)
+{
+    if (state_->dead()) return 0;
+    Window target = state_->root(); // GetDC(0): the screen
+    if (window != 0) {
+        state_->HandlePendingEvents();
+        if (state_->tracker.Track(ToWindow(window)) == nullptr) return 0;
+        target = ToWindow(window);
+    }
+    const DcHandle dc = state_->nextDeviceContext++;
+    state_->deviceContexts.emplace(dc, target);
+    return dc;
+}
+
+int X11Desktop::ReleaseDC(WndHandle, DcHandle dc) { return state_->deviceContexts.erase(dc) > 0 ? 1 : 0; }
+
+ColorRef X11Desktop::GetPixel(DcHandle dc, int x, int y)
+{
+    X11DesktopState& state = *state_;
+    if (state.dead()) return CLR_INVALID;
+    const auto found = state.deviceContexts.find(dc);
+    if (found == state.deviceContexts.end()) return CLR_INVALID;
+    const Window target = found->second;
+    Display* display = state.display();
+
+    if (target == state.root()) {
+        // The screen: what shows there, whatever window it belongs to.
+        const std::optional<unsigned long> pixel = ReadRawPixel(display, target, x, y);
+        if (!pixel) return CLR_INVALID;
+        const int screen = state.connection->screen();
+        return ToColorRef(display, *pixel, DefaultVisual(display, screen), DefaultColormap(display, screen));
+    }
+
+    TrackedWindow* record = state.tracker.Track(target);
+    if (record == nullptr || x < 0 || y < 0 || x >= record->width || y >= record->height) return CLR_INVALID;
+    if (!state.tracker.UpdateCoverage(*record)) return CLR_INVALID;
+    Visual* visual = record->visual;
+    const Colormap colormap = record->colormap;
+
+    const std::optional<unsigned long> pixel = ReadRawPixel(display, target, x, y);
+    if (!pixel) return CLR_INVALID;
+    // The server sends the events of every change made before it read the
+    // pixel ahead of the pixel itself: handle them, then judge the point
+    // with the stacking of that moment.
+    state.HandleAlreadyQueuedEvents();
+    record = state.tracker.Find(target);
+    if (record == nullptr || !state.tracker.UpdateCoverage(*record) || !record->coverage.Shows(x, y))
+        return CLR_INVALID;
+    return ToColorRef(display, *pixel, visual, colormap);
+}
+
+int X11Desktop::GetDeviceCaps(DcHandle dc, int index)
+{
+    if (state_->dead() || !state_->deviceContexts.contains(dc)) return 0;
+    Display* display = state_->display();
+    const int screen = state_->connection->screen();
+    switch (index) {
+    case HORZSIZE:
+        return DisplayWidthMM(display, screen);
+    case VERTSIZE:
+        return DisplayHeightMM(display, screen);
+    default:
+        return 0;
+    }
+}

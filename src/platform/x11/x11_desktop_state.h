@@ -1,0 +1,42 @@
+// The inside of X11Desktop, shared by the files that implement its calls.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/win_types.h"
+#include "platform/x11/unix_processes.h"
+#include "platform/x11/window_tracker.h"
+#include "platform/x11/x11_connection.h"
+
+struct X11DesktopState {
+    explicit X11DesktopState(std::unique_ptr<X11Connection> openConnection)
+        : connection(std::move(openConnection)), tracker(*connection)
+    {
+    }
+
+    Display* display() const { return connection->display(); }
+    Window root() const { return connection->root(); }
+    bool dead() const { return connection->dead(); }
+
+    // Handles the events the server has sent so far, without waiting.
+    void HandlePendingEvents();
+    // Handles the events that arrived with the last reply; no system call.
+    void HandleAlreadyQueuedEvents();
+    void HandleEvent(const XEvent& event);
+
+    std::unique_ptr<X11Connection> connection;
+    WindowTracker tracker;
+    UnixProcesses processes;
+
+    // Device contexts: the window each one reads (the root for the screen's).
+    std::unordered_map<DcHandle, Window> deviceContexts;
+    DcHandle nextDeviceContext = 1;
+
+    // The repaint handshake: the last serial sent and whether its answer came.
+    std::uint32_t lastSerial = 0;
+    bool lastSerialAnswered = false;
+};
