@@ -1,0 +1,93 @@
+#include "game/x11/winmine_options.h"
+
+#include <charconv>
+
+namespace {
+
+std::optional<GameLevel> ParseLevel(const std::string& text)
+{
+    if (text == "beginner") return GameLevel::Beginner;
+    if (text == "intermediate") return GameLevel::Intermediate;
+    if (text == "expert") return GameLevel::Expert;
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> ParseSeed(const std::string& text)
+{
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<WinmineOptions> ParseWinmineOptions(const std::vector<std::string>& args, std::string& error)
+{
+    WinmineOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            inlineValue = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        const auto takeValue = [&]() -> std::optional<std::string> {
+            if (inlineValue) return inlineValue;
+            if (i + 1 < args.size()) return args[++i];
+            error = "option " + name + " needs a value";
+            return std::nullopt;
+        };
+        const auto noValue = [&]() {
+            if (!inlineValue) return true;
+            error = "option " + name + " takes no value";
+            return false;
+        };
+
+        if (name == "--help" || name == "-h") {
+            if (!noValue()) return std::nullopt;
+            options.help = true;
+        } else if (name == "--no-menu") {
+            if (!noValue()) return std::nullopt;
+            options.publishMenu = false;
+        } else if (name == "--seed") {
+            const std::optional<std::string> value = takeValue();
+            if (!value) return std::nullopt;
+            options.seed = ParseSeed(*value);
+            if (!options.seed) {
+                error = "bad seed \"" + *value + "\": a whole number from 0 is expected";
+                return std::nullopt;
+            }
+        } else if (name == "--level") {
+            const std::optional<std::string> value = takeValue();
+            if (!value) return std::nullopt;
+            const std::optional<GameLevel> level = ParseLevel(*value);
+            if (!level) {
+                error = "bad level \"" + *value + "\": beginner, intermediate or expert";
+                return std::nullopt;
+            }
+            options.level = *level;
+        } else if (name == "--title") {
+            const std::optional<std::string> value = takeValue();
+            if (!value) return std::nullopt;
+            options.title = *value;
+        } else {
+            error = (name.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + name;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string WinmineUsage()
+{
+    return "Usage: winmine.exe [options]\n"
+           "A Minesweeper game window.\n"
+           "  --level L    beginner (9x9, 10 mines), intermediate (16x16, 40) or expert (30x16, 99)\n"
+           "  --seed N     the mines of the whole session (default: a new seed each start)\n"
+           "  --title T    the window title (default: Minesweeper)\n"
+           "  --no-menu    publish no menu bar\n"
+           "  --help       this text\n"
+           "Keys: F2 new game; 1, 2, 3 beginner, intermediate, expert.\n";
+}

@@ -1,0 +1,351 @@
+#include "game/x11/x11_game_window.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+
+#include "platform/x11/windows_1252.h"
+#include "platform/x11/x11_protocol.h"
+
+namespace {
+
+constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask;
+constexpr int kTickMs = 1000;
+
+// The server's pixel value for a 0x00BBGGRR colour, on a true-colour visual.
+unsigned long ToPixel(std::uint32_t colour, const Visual& visual)
+{
+    const auto place = [](std::uint32_t channel8, unsigned long mask) -> unsigned long {
+        if (mask == 0) return 0;
+        const int shift = std::countr_zero(mask);
+        const int bits = std::popcount(mask);
+        const unsigned long value = bits >= 8 ? channel8 << (bits - 8) : channel8 >> (8 - bits);
+        return (value << shift) & mask;
+    };
+    return place(colour & 0xFF, visual.red_mask) | place((colour >> 8) & 0xFF, visual.green_mask) |
+           place((colour >> 16) & 0xFF, visual.blue_mask);
+}
+
+std::string MenuBarText()
+{
+    x11proto::Menu game{"Game", {}};
+    for (const GameMenuItem& item : WinmineGame::FirstMenu()) {
+        if (item.id == 0)
+            game.items.push_back(x11proto::MenuItem{true, 0, {}});
+        else
+            game.items.push_back(x11proto::MenuItem{false, static_cast<std::uint16_t>(item.id), item.text});
+    }
+    return x11proto::EncodeMenuBar({game});
+}
+
+} // namespace
+
+X11GameWindow::X11GameWindow(Display* display, WinmineGame& game, const WinmineOptions& options)
+    : display_(display), game_(game)
+{
+    const int screen = DefaultScreen(display_);
+    visual_ = DefaultVisual(display_, screen);
+    depth_ = DefaultDepth(display_, screen);
+    if (visual_->c_class != TrueColor) throw std::runtime_error("the X display has no true-colour visual");
+
+    const char* names[] = {"WM_PROTOCOLS",         "WM_DELETE_WINDOW",      "UTF8_STRING",
+                           "_NET_WM_NAME",         "_NET_WM_PID",           x11proto::kProtocolAtom,
+                           x11proto::kRepaintAtom, x11proto::kRepaintDoneAtom, x11proto::kCommandAtom,
+                           x11proto::kMenuAtom};
+    Atom values[std::size(names)];
+    XInternAtoms(display_, const_cast<char**>(names), static_cast<int>(std::size(names)), False, values);
+    atoms_ = Atoms{values[0], values[1], values[2], values[3], values[4],
+                   values[5], values[6], values[7], values[8], values[9]};
+
+    game_.SetClock(NowMs());
+    width_ = game_.ClientWidth();
+    height_ = game_.ClientHeight();
+    XSetWindowAttributes attributes{};
+    attributes.background_pixmap = None; // every exposure is copied from the pixmap
+    attributes.event_mask = kWindowEvents;
+    window_ = XCreateWindow(display_, RootWindow(display_, screen), 0, 0, static_cast<unsigned>(width_),
+                            static_cast<unsigned>(height_), 0, depth_, InputOutput, visual_,
+                            CWBackPixmap | CWEventMask, &attributes);
+    gc_ = XCreateGC(display_, window_, 0, nullptr);
+    CreateBackingPixmap();
+    PublishProperties(options);
+    SetFixedSize();
+    XMapWindow(display_, window_);
+    XFlush(display_);
+}
+
+X11GameWindow::~X11GameWindow()
+{
+    if (image_ != nullptr) {
+        image_->data = nullptr; // the bytes belong to imageBytes_
+        XDestroyImage(image_);
+    }
+    if (backing_ != None) XFreePixmap(display_, backing_);
+    if (gc_ != nullptr) XFreeGC(display_, gc_);
+    if (window_ != None) XDestroyWindow(display_, window_);
+    XFlush(display_);
+}
+
+void X11GameWindow::PublishProperties(const WinmineOptions& options)
+{
+    // Titles: UTF-8 for desktops that follow EWMH, Latin-1 for the rest.
+    XChangeProperty(display_, window_, atoms_.netWmName, atoms_.utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(options.title.data()),
+                    static_cast<int>(options.title.size()));
+    const std::string latin1 = Utf8ToLatin1(options.title);
+    XChangeProperty(display_, window_, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+
+    XClassHint classHint{};
+    classHint.res_name = const_cast<char*>("winmine");
+    classHint.res_class = const_cast<char*>("Winmine");
+    XSetClassHint(display_, window_, &classHint);
+
+    // _NET_WM_PID is only meaningful together with the machine's name.
+    char host[HOST_NAME_MAX + 1] = {};
+    if (gethostname(host, sizeof host - 1) == 0)
+        XChangeProperty(display_, window_, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(host), static_cast<int>(std::strlen(host)));
+    const long pid = static_cast<long>(getpid());
+    XChangeProperty(display_, window_, atoms_.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+
+    Atom protocols[] = {atoms_.wmDeleteWindow};
+    XSetWMProtocols(display_, window_, protocols, 1);
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = NormalState;
+    XSetWMHints(display_, window_, &hints);
+
+    const long version = x11proto::kProtocolVersion;
+    XChangeProperty(display_, window_, atoms_.protocol, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&version), 1);
+    if (options.publishMenu) {
+        const std::string menu = MenuBarText();
+        XChangeProperty(display_, window_, atoms_.menu, atoms_.utf8String, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(menu.data()), static_cast<int>(menu.size()));
+    }
+}
+
+void X11GameWindow::SetFixedSize()
+{
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = width_;
+    hints->min_height = hints->max_height = height_;
+    XSetWMNormalHints(display_, window_, hints);
+    XFree(hints);
+}
+
+void X11GameWindow::CreateBackingPixmap()
+{
+    if (backing_ != None) XFreePixmap(display_, backing_);
+    backing_ = XCreatePixmap(display_, window_, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
+                             static_cast<unsigned>(depth_));
+    if (image_ != nullptr) {
+        image_->data = nullptr;
+        XDestroyImage(image_);
+    }
+    image_ = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
+                          static_cast<unsigned>(width_), static_cast<unsigned>(height_), 32, 0);
+    imageBytes_.assign(static_cast<std::size_t>(image_->bytes_per_line) * static_cast<std::size_t>(height_), 0);
+    image_->data = imageBytes_.data();
+    painted_ = PixelBuffer{}; // nothing of the new size is in the pixmap yet
+    stale_ = true;
+}
+
+void X11GameWindow::FitToGame()
+{
+    if (game_.ClientWidth() == width_ && game_.ClientHeight() == height_) return;
+    width_ = game_.ClientWidth();
+    height_ = game_.ClientHeight();
+    // The size hints first: a window manager keeps a fixed-size window at
+    // the size its hints allow.
+    SetFixedSize();
+    XResizeWindow(display_, window_, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
+    CreateBackingPixmap();
+}
+
+std::uint64_t X11GameWindow::NowMs() const
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+void X11GameWindow::Tick()
+{
+    game_.SetClock(NowMs());
+    if (game_.TimerSeconds() != paintedTimer_) stale_ = true;
+}
+
+void X11GameWindow::UploadChangedPixels()
+{
+    game_.Paint(next_);
+    paintedTimer_ = game_.TimerSeconds();
+    const bool whole = painted_.width != next_.width || painted_.height != next_.height;
+
+    // The rectangle that holds every changed pixel.
+    int left = next_.width, right = -1, top = next_.height, bottom = -1;
+    for (int y = 0; y < next_.height; ++y) {
+        const std::uint32_t* row = next_.pixels.data() + static_cast<std::size_t>(y) * next_.width;
+        if (!whole) {
+            const std::uint32_t* old = painted_.pixels.data() + static_cast<std::size_t>(y) * next_.width;
+            if (std::equal(row, row + next_.width, old)) continue;
+            int first = 0;
+            while (row[first] == old[first]) ++first;
+            int last = next_.width - 1;
+            while (row[last] == old[last]) --last;
+            left = std::min(left, first);
+            right = std::max(right, last);
+        } else {
+            left = 0;
+            right = next_.width - 1;
+        }
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (bottom >= 0) {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                XPutPixel(image_, x, y, ToPixel(next_.At(x, y), *visual_));
+        XPutImage(display_, backing_, gc_, image_, left, top, left, top, static_cast<unsigned>(right - left + 1),
+                  static_cast<unsigned>(bottom - top + 1));
+    }
+    std::swap(painted_, next_);
+}
+
+void X11GameWindow::Present()
+{
+    if (stale_) UploadChangedPixels();
+    stale_ = false;
+    XCopyArea(display_, backing_, window_, gc_, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
+              0, 0);
+}
+
+void X11GameWindow::AnswerRepaint(Window replyWindow, long serial)
+{
+    Tick();
+    Present();
+    // The answer follows the drawing requests on the same connection, and
+    // the server carries out one client's requests in order: by the time
+    // the requester gets the answer, the pixels are on the screen. No
+    // XSync is needed for that.
+    XEvent answer{};
+    answer.xclient.type = ClientMessage;
+    answer.xclient.window = replyWindow;
+    answer.xclient.message_type = atoms_.repaintDone;
+    answer.xclient.format = 32;
+    answer.xclient.data.l[x11proto::kSerialSlot] = serial;
+    answer.xclient.data.l[x11proto::kGameWindowSlot] = static_cast<long>(window_);
+    // No event mask: the answer goes to the client that made the reply
+    // window. A reply window that is gone makes an error, which is ignored.
+    XSendEvent(display_, replyWindow, False, NoEventMask, &answer);
+    XFlush(display_);
+}
+
+bool X11GameWindow::HandleClientMessage(const XClientMessageEvent& message)
+{
+    if (message.format != 32) return true;
+    if (message.message_type == atoms_.wmProtocols) {
+        return static_cast<Atom>(x11proto::Low32(message.data.l[0])) != atoms_.wmDeleteWindow;
+    }
+    if (message.message_type == atoms_.repaint) {
+        AnswerRepaint(static_cast<Window>(x11proto::Low32(message.data.l[x11proto::kReplyWindowSlot])),
+                      static_cast<long>(x11proto::Low32(message.data.l[x11proto::kSerialSlot])));
+        return true;
+    }
+    if (message.message_type == atoms_.command) {
+        const std::uint32_t wParam = x11proto::Low32(message.data.l[x11proto::kWParamSlot]);
+        game_.SetClock(NowMs());
+        if (!game_.OnCommand(wParam & 0xFFFF)) return false; // the command id is the low word
+        FitToGame();
+        stale_ = true;
+    }
+    return true;
+}
+
+bool X11GameWindow::HandleEvent(const XEvent& event)
+{
+    switch (event.type) {
+    case Expose:
+        if (event.xexpose.count == 0) Present();
+        return true;
+    case ButtonPress:
+    case ButtonRelease: {
+        const unsigned button = event.xbutton.button;
+        if (button != Button1 && button != Button3) return true;
+        game_.SetClock(NowMs());
+        game_.OnMouseButton(button == Button1 ? MouseButton::Left : MouseButton::Right, event.type == ButtonPress,
+                            event.xbutton.x, event.xbutton.y);
+        stale_ = true;
+        return true;
+    }
+    case KeyPress: {
+        XKeyEvent key = event.xkey;
+        const KeySym symbol = XLookupKeysym(&key, 0);
+        game_.SetClock(NowMs());
+        if (symbol == XK_F2)
+            game_.OnKey(WinmineGame::Key::F2);
+        else if (symbol == XK_1 || symbol == XK_KP_1)
+            game_.OnKey(WinmineGame::Key::Level1);
+        else if (symbol == XK_2 || symbol == XK_KP_2)
+            game_.OnKey(WinmineGame::Key::Level2);
+        else if (symbol == XK_3 || symbol == XK_KP_3)
+            game_.OnKey(WinmineGame::Key::Level3);
+        else
+            return true;
+        FitToGame();
+        stale_ = true;
+        return true;
+    }
+    case ClientMessage:
+        return HandleClientMessage(event.xclient);
+    case DestroyNotify:
+        if (event.xdestroywindow.window == window_) {
+            window_ = None;
+            return false;
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+int X11GameWindow::Run()
+{
+    const int fd = ConnectionNumber(display_);
+    std::uint64_t nextTick = NowMs() + kTickMs;
+    for (;;) {
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (!HandleEvent(event)) return 0;
+        }
+        // A change shows at once, for a person at the window.
+        if (stale_) {
+            Present();
+            XFlush(display_);
+        }
+        const std::uint64_t now = NowMs();
+        if (now >= nextTick) {
+            Tick();
+            nextTick = now + kTickMs;
+            continue;
+        }
+        pollfd descriptor{fd, POLLIN, 0};
+        poll(&descriptor, 1, static_cast<int>(nextTick - now));
+    }
+}

@@ -1,0 +1,77 @@
+// winmine.exe's window: a thin X11 front over WinmineGame.
+//
+// It shows the game's pixels exactly (the client area is the whole
+// window, fixed in size, resized with the level), takes real mouse buttons
+// and keys, and speaks the protocol of docs/x11-protocol.md: it publishes
+// the protocol version and its menu bar as properties, carries out
+// WM_COMMAND client messages, and answers repaint requests once the
+// repaint is on its way to the server.
+//
+// Painting keeps the last frame in a server-side pixmap. When the game has
+// changed, only the rectangle of changed pixels is sent again; every
+// repaint then copies the whole pixmap to the window inside the server,
+// which costs little however large the board.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "game/pixel_buffer.h"
+#include "game/winmine_game.h"
+#include "game/x11/winmine_options.h"
+
+class X11GameWindow {
+public:
+    X11GameWindow(Display* display, WinmineGame& game, const WinmineOptions& options);
+    ~X11GameWindow();
+    X11GameWindow(const X11GameWindow&) = delete;
+    X11GameWindow& operator=(const X11GameWindow&) = delete;
+
+    // Runs until the window is closed; answers the exit status.
+    int Run();
+
+private:
+    struct Atoms {
+        Atom wmProtocols, wmDeleteWindow, utf8String, netWmName, netWmPid, protocol, repaint, repaintDone, command,
+            menu;
+    };
+
+    void PublishProperties(const WinmineOptions& options);
+    void SetFixedSize();
+    // Follows a change of level: the window takes the new client size.
+    void FitToGame();
+    void CreateBackingPixmap();
+
+    // Handles one event; false when the window is to close.
+    bool HandleEvent(const XEvent& event);
+    bool HandleClientMessage(const XClientMessageEvent& message);
+    void AnswerRepaint(Window replyWindow, long serial);
+
+    std::uint64_t NowMs() const;
+    // Brings the game's clock forward and marks a change of the timer.
+    void Tick();
+    // Paints the game into the pixmap when it changed, then the pixmap
+    // onto the window.
+    void Present();
+    void UploadChangedPixels();
+
+    Display* display_;
+    WinmineGame& game_;
+    Window window_ = None;
+    GC gc_ = nullptr;
+    Pixmap backing_ = None;
+    Visual* visual_;
+    int depth_;
+    Atoms atoms_{};
+
+    int width_ = 0;  // the window's client size
+    int height_ = 0;
+    bool stale_ = true; // the game changed since it was last painted
+    int paintedTimer_ = -1;
+    PixelBuffer painted_; // what the pixmap holds
+    PixelBuffer next_;
+    XImage* image_ = nullptr; // the server-format copy of next_, for uploads
+    std::vector<char> imageBytes_;
+};
