@@ -6,7 +6,9 @@ command -v Xvfb >/dev/null || { echo "with-xvfb: Xvfb is not installed (scripts/
 
 fdfile=$(mktemp)
 # -displayfd picks a free display number and writes it once the server is up.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
+# -noreset: without it the server resets whenever its last client leaves, as
+# happens between two test programs, and refuses connections meanwhile.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" 2>/dev/null &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -f "$fdfile"' EXIT
 for _ in $(seq 1 100); do

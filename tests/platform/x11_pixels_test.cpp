@@ -1,0 +1,196 @@
+// Reading the game's pixels: exactly what it painted where the window
+// shows, CLR_INVALID wherever it does not.
+#include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros
+
+#include <signal.h>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "game/painter.h"
+#include "game/winmine_game.h"
+#include "platform/win_values.h"
+#include "x11_test_support.h"
+
+namespace {
+
+class X11Pixels : public ::testing::Test {
+protected:
+    void StartGame(std::vector<std::string> options)
+    {
+        game_ = std::make_unique<GameProcess>(std::move(options));
+        window_ = game_->WaitForWindow(display_.get());
+        ASSERT_NE(window_, None);
+        ASSERT_TRUE(desktop_);
+        ASSERT_TRUE(desktop_->SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW));
+    }
+
+    // Waits until the server has destroyed the window of an ended game.
+    void WaitUntilGone(Window window)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        XWindowAttributes attributes{};
+        while (XGetWindowAttributes(display_.get(), window, &attributes) != 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    TestDisplay display_;
+    std::unique_ptr<X11Desktop> desktop_ = OpenTestDesktop();
+    std::unique_ptr<GameProcess> game_;
+    Window window_ = None;
+};
+
+TEST_F(X11Pixels, ReadBackExactlyWhatTheGamePainted)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--seed", "7", "--level", "beginner", "--title", "Pixel test"}));
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+    const PixelBuffer read = ReadClientArea(*desktop_, window_);
+
+    const WinmineGame model(GameLevel::Beginner, 7);
+    PixelBuffer painted;
+    model.Paint(painted);
+    ASSERT_EQ(read.width, painted.width);
+    ASSERT_EQ(read.height, painted.height);
+    int mismatches = 0;
+    for (int y = 0; y < painted.height; ++y)
+        for (int x = 0; x < painted.width; ++x)
+            if (read.At(x, y) != painted.At(x, y) && mismatches++ < 5)
+                ADD_FAILURE() << "at (" << x << ", " << y << "): read " << std::hex << read.At(x, y) << ", painted "
+                              << painted.At(x, y);
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(X11Pixels, PointsOutsideTheClientAreaAreInvalid)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--level", "beginner", "--title", "Outside test"}));
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+    const DcHandle dc = desktop_->GetDC(window_);
+    ASSERT_NE(dc, 0u);
+    const int width = layout::ClientWidth(9);
+    const int height = layout::ClientHeight(9);
+    EXPECT_NE(desktop_->GetPixel(dc, width - 1, height - 1), CLR_INVALID);
+    for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {width, 0}, {0, height}, {width + 500, height + 500}})
+        EXPECT_EQ(desktop_->GetPixel(dc, x, y), CLR_INVALID) << x << "," << y;
+    EXPECT_EQ(desktop_->ReleaseDC(window_, dc), 1);
+    EXPECT_EQ(desktop_->GetPixel(dc, 0, 0), CLR_INVALID); // a released context reads nothing
+    EXPECT_EQ(desktop_->ReleaseDC(window_, dc), 0);
+}
+
+TEST_F(X11Pixels, PointsUnderAnotherWindowAreInvalidUntilItGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--level", "beginner", "--title", "Cover test"}));
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+    const DcHandle dc = desktop_->GetDC(window_);
+    const ColorRef underCover = desktop_->GetPixel(dc, 25, 65);
+    ASSERT_NE(underCover, CLR_INVALID);
+
+    // A window mapped later lies above the game: it covers client
+    // (20..49, 60..89). The game sits at (0, 0) on the screen.
+    const Window cover = display_.CreateWindow(display_.root(), 20, 60, 30, 30, "", true);
+    EXPECT_EQ(desktop_->GetPixel(dc, 25, 65), CLR_INVALID);
+    EXPECT_EQ(desktop_->GetPixel(dc, 20, 60), CLR_INVALID);
+    EXPECT_EQ(desktop_->GetPixel(dc, 49, 89), CLR_INVALID);
+    EXPECT_NE(desktop_->GetPixel(dc, 19, 60), CLR_INVALID);
+    EXPECT_NE(desktop_->GetPixel(dc, 50, 89), CLR_INVALID);
+
+    // Moved away, then back and unmapped: the reading follows each change.
+    // (An uncovered part shows the game's pixels once it has repainted.)
+    XMoveWindow(display_.get(), cover, 300, 300);
+    XSync(display_.get(), False);
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+    EXPECT_EQ(desktop_->GetPixel(dc, 25, 65), underCover);
+    XMoveWindow(display_.get(), cover, 20, 60);
+    XSync(display_.get(), False);
+    EXPECT_EQ(desktop_->GetPixel(dc, 25, 65), CLR_INVALID);
+    display_.Unmap(cover);
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+    EXPECT_EQ(desktop_->GetPixel(dc, 25, 65), underCover);
+
+    // Top-most again: the game rises above the cover.
+    display_.MapAndWait(cover);
+    EXPECT_EQ(desktop_->GetPixel(dc, 25, 65), CLR_INVALID);
+    ASSERT_TRUE(desktop_->SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW));
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+    EXPECT_EQ(desktop_->GetPixel(dc, 25, 65), underCover);
+    desktop_->ReleaseDC(window_, dc);
+    display_.Destroy(cover);
+}
+
+TEST_F(X11Pixels, AChildWindowShowsOnlyInsideItsParentAndWhereNothingCoversTheParent)
+{
+    ASSERT_TRUE(desktop_);
+    // A host at (0, 0) sized 200x100 whose child at (150, 10) is 100 wide:
+    // the child's points from x = 50 on lie outside the host.
+    const Window host = display_.CreateWindow(display_.root(), 0, 0, 200, 100, "Host", true);
+    const Window child = display_.CreateWindow(host, 150, 10, 100, 50, "Child", true);
+    const DcHandle dc = desktop_->GetDC(child);
+    EXPECT_NE(desktop_->GetPixel(dc, 49, 0), CLR_INVALID);
+    EXPECT_EQ(desktop_->GetPixel(dc, 50, 0), CLR_INVALID);
+
+    // A top-level window over the host covers the child too.
+    const Window cover = display_.CreateWindow(display_.root(), 140, 0, 20, 100, "", true);
+    EXPECT_EQ(desktop_->GetPixel(dc, 0, 0), CLR_INVALID);
+    EXPECT_NE(desktop_->GetPixel(dc, 10, 0), CLR_INVALID);
+    desktop_->ReleaseDC(child, dc);
+    display_.Destroy(cover);
+    display_.Destroy(host);
+}
+
+TEST_F(X11Pixels, PointsOffTheScreenAreInvalid)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--level", "beginner", "--title", "Edge test"}));
+    const int screenWidth = DisplayWidth(display_.get(), DefaultScreen(display_.get()));
+    ASSERT_TRUE(desktop_->SetWindowPos(window_, HWND_TOPMOST, screenWidth - 50, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW));
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+    const DcHandle dc = desktop_->GetDC(window_);
+    EXPECT_NE(desktop_->GetPixel(dc, 49, 30), CLR_INVALID);
+    EXPECT_EQ(desktop_->GetPixel(dc, 50, 30), CLR_INVALID);
+    EXPECT_EQ(desktop_->GetPixel(dc, 150, 30), CLR_INVALID);
+    desktop_->ReleaseDC(window_, dc);
+}
+
+TEST_F(X11Pixels, AClosedWindowReadsInvalidAndRefusesEverything)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--level", "beginner", "--title", "Closed test"}));
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+    const DcHandle dc = desktop_->GetDC(window_);
+    ASSERT_NE(desktop_->GetPixel(dc, 5, 5), CLR_INVALID);
+    game_->Signal(SIGKILL);
+    WaitUntilGone(window_);
+
+    EXPECT_EQ(desktop_->GetPixel(dc, 5, 5), CLR_INVALID);
+    EXPECT_EQ(desktop_->GetDC(window_), 0u);
+    WinRect rect{};
+    EXPECT_FALSE(desktop_->GetClientRect(window_, &rect));
+    EXPECT_FALSE(desktop_->InvalidateRect(window_, nullptr, 0));
+    EXPECT_FALSE(desktop_->UpdateWindow(window_));
+    EXPECT_FALSE(desktop_->SendNotifyMessageA(window_, WM_LBUTTONDOWN, 0, MAKELPARAM(20, 63)));
+    EXPECT_EQ(desktop_->GetMenu(window_), 0u);
+    EXPECT_EQ(desktop_->SetFocus(window_), 0u);
+    EXPECT_FALSE(desktop_->IsWindow(window_));
+    desktop_->ReleaseDC(window_, dc);
+}
+
+TEST_F(X11Pixels, TheScreensContextReadsTheSamePixelsAndKnowsTheScreensSize)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--seed", "3", "--level", "beginner", "--title", "Screen test"}));
+    ASSERT_TRUE(desktop_->SetWindowPos(window_, HWND_TOPMOST, 100, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW));
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+    const DcHandle screen = desktop_->GetDC(0);
+    const DcHandle window = desktop_->GetDC(window_);
+    ASSERT_NE(screen, 0u);
+    for (const auto& [x, y] : {std::pair{0, 0}, {8 * 9 + 8, 30}, {21, 19}, {20, 63}})
+        EXPECT_EQ(desktop_->GetPixel(screen, 100 + x, 40 + y), desktop_->GetPixel(window, x, y)) << x << "," << y;
+    const int screenNumber = DefaultScreen(display_.get());
+    EXPECT_EQ(desktop_->GetDeviceCaps(screen, HORZSIZE), DisplayWidthMM(display_.get(), screenNumber));
+    EXPECT_EQ(desktop_->GetDeviceCaps(screen, VERTSIZE), DisplayHeightMM(display_.get(), screenNumber));
+    EXPECT_EQ(desktop_->GetPixel(screen, -1, 0), CLR_INVALID);
+    desktop_->ReleaseDC(0, screen);
+    desktop_->ReleaseDC(window_, window);
+    EXPECT_EQ(desktop_->GetDeviceCaps(screen, HORZSIZE), 0); // released
+}
+
+} // namespace

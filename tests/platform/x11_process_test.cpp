@@ -1,0 +1,270 @@
+// Starting programs the Windows way on Unix: the search (own folder, then
+// PATH, never the current folder), the child's folder, descriptors, and
+// children collected without zombies.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "platform/x11/unix_processes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPatience = std::chrono::seconds(10);
+constexpr const char* kTool = "demineur-probe-tool";
+
+// Sets an environment variable for one test and puts it back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class ProcessStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/demineur-process-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        base_ = pattern;
+        for (const char* dir : {"cwd", "path", "own", "work"}) fs::create_directory(base_ / dir);
+        previousCwd_ = fs::current_path();
+        fs::current_path(base_ / "cwd");
+    }
+    void TearDown() override
+    {
+        fs::current_path(previousCwd_);
+        fs::remove_all(base_);
+    }
+
+    // A tool that writes its tag, its folder, its argument count and its
+    // open descriptors into the file named by its first argument.
+    void WriteTool(const char* dir, const char* tag)
+    {
+        const fs::path file = base_ / dir / kTool;
+        std::ofstream(file) << "#!/bin/sh\n"
+                            << "PATH=/usr/bin:/bin\n" // the tests narrow PATH down for the search
+                            << "out=\"$1\"\n"
+                            << "{ echo " << tag << "; pwd; echo $#; ls /proc/$$/fd; } > \"$out.tmp\"\n"
+                            << "mv \"$out.tmp\" \"$out\"\n";
+        fs::permissions(file, fs::perms::owner_all);
+    }
+
+    std::string Output() const { return (base_ / "out").string(); }
+
+    // The tool's report, once it has written it.
+    std::vector<std::string> WaitForReport() const
+    {
+        const auto deadline = Clock::now() + kPatience;
+        while (!fs::exists(Output()) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(Output());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    WinBool Start(const std::string& commandLine, const char* directory = nullptr, WinBool inherit = 0)
+    {
+        ProcessInformation info{};
+        const WinBool started = processes_.CreateProcessA(nullptr, commandLine.c_str(), inherit, directory, &info);
+        if (started) {
+            EXPECT_NE(info.hProcess, 0u);
+            EXPECT_EQ(info.dwProcessId, static_cast<std::uint32_t>(info.hProcess));
+            processes_.CloseHandle(info.hProcess);
+            processes_.CloseHandle(info.hThread);
+        }
+        return started;
+    }
+
+    fs::path base_;
+    fs::path previousCwd_;
+    UnixProcesses processes_;
+};
+
+TEST_F(ProcessStart, NeverRunsAProgramFromTheCurrentFolder)
+{
+    WriteTool("cwd", "cwd");
+    // Neither implicitly, nor through an empty or relative PATH entry.
+    const ScopedEnv path("PATH", (":.:cwd::" + (base_ / "path").string()).c_str());
+    EXPECT_FALSE(Start(std::string(kTool) + " " + Output()));
+    EXPECT_EQ(FindProgram(kTool, "", std::getenv("PATH")), "");
+}
+
+TEST_F(ProcessStart, FindsTheProgramOnPathBeforeTheCurrentFolder)
+{
+    WriteTool("cwd", "cwd");
+    WriteTool("path", "path");
+    const ScopedEnv path("PATH", ("/nonexistent:" + (base_ / "path").string()).c_str());
+    ASSERT_TRUE(Start(std::string(kTool) + " " + Output()));
+    const std::vector<std::string> report = WaitForReport();
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report[0], "path");
+}
+
+TEST_F(ProcessStart, SearchesTheOwnFolderBeforePath)
+{
+    WriteTool("own", "own");
+    WriteTool("path", "path");
+    const std::string pathVariable = (base_ / "path").string();
+    EXPECT_EQ(FindProgram(kTool, (base_ / "own").string(), pathVariable.c_str()), (base_ / "own" / kTool).string());
+    EXPECT_EQ(FindProgram(kTool, (base_ / "work").string(), pathVariable.c_str()),
+              (base_ / "path" / kTool).string());
+    // A file that may not be run is passed over.
+    fs::permissions(base_ / "own" / kTool, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(FindProgram(kTool, (base_ / "own").string(), pathVariable.c_str()), (base_ / "path" / kTool).string());
+}
+
+TEST_F(ProcessStart, FindsTheGameInTheProgramsOwnFolderWithoutPath)
+{
+    // The test program lives in the build's bin folder, beside winmine.exe.
+    ASSERT_EQ(fs::path(WINMINE_EXE).parent_path(), fs::path(OwnProgramFolder()));
+    const ScopedEnv path("PATH", nullptr);
+    EXPECT_EQ(FindProgram("winmine.exe", OwnProgramFolder(), std::getenv("PATH")), WINMINE_EXE);
+}
+
+TEST_F(ProcessStart, RunsTheChildInTheGivenFolderWithTheWordsOfTheCommandLine)
+{
+    WriteTool("path", "path");
+    const ScopedEnv path("PATH", (base_ / "path").string().c_str());
+    const std::string work = (base_ / "work").string();
+    ASSERT_TRUE(Start(std::string(kTool) + "  " + Output() + " \"two words\"\tthird", work.c_str()));
+    const std::vector<std::string> report = WaitForReport();
+    ASSERT_GE(report.size(), 3u);
+    EXPECT_EQ(report[1], work);
+    EXPECT_EQ(report[2], "3"); // the output path, "two words", "third"
+}
+
+TEST_F(ProcessStart, FailsInsteadOfRunningElsewhereWhenTheFolderIsMissing)
+{
+    WriteTool("path", "path");
+    const ScopedEnv path("PATH", (base_ / "path").string().c_str());
+    const std::string missing = (base_ / "missing").string();
+    EXPECT_FALSE(Start(std::string(kTool) + " " + Output(), missing.c_str()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a wrongly started tool would have written by now
+    EXPECT_FALSE(fs::exists(Output()));
+}
+
+TEST_F(ProcessStart, PassesNoDescriptorsUnlessAskedTo)
+{
+    WriteTool("path", "path");
+    const ScopedEnv path("PATH", (base_ / "path").string().c_str());
+    // Inheritable (no close-on-exec), and high enough that the shell of the
+    // tool does not happen to reuse its number.
+    const int opened = open("/dev/null", O_RDONLY);
+    ASSERT_GE(opened, 0);
+    const int leaked = fcntl(opened, F_DUPFD, 100);
+    close(opened);
+    ASSERT_GE(leaked, 100);
+    const auto hasDescriptor = [&](const std::vector<std::string>& report) {
+        return std::find(report.begin() + std::min<std::size_t>(3, report.size()), report.end(),
+                         std::to_string(leaked)) != report.end();
+    };
+
+    ASSERT_TRUE(Start(std::string(kTool) + " " + Output(), nullptr, 0));
+    EXPECT_FALSE(hasDescriptor(WaitForReport()));
+    fs::remove(Output());
+    ASSERT_TRUE(Start(std::string(kTool) + " " + Output(), nullptr, 1));
+    EXPECT_TRUE(hasDescriptor(WaitForReport()));
+    close(leaked);
+}
+
+char ProcessState(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string content;
+    if (!std::getline(stat, content)) return '\0'; // gone
+    const std::size_t close = content.rfind(')');
+    return close != std::string::npos && close + 2 < content.size() ? content[close + 2] : '?';
+}
+
+TEST(ChildProcesses, AreCollectedWhenTheirHandleIsClosedLeavingNoZombie)
+{
+    UnixProcesses processes;
+    ProcessInformation info{};
+    ASSERT_TRUE(processes.CreateProcessA("/bin/true", "true", 0, nullptr, &info));
+    const auto pid = static_cast<pid_t>(info.dwProcessId);
+    const auto deadline = Clock::now() + kPatience;
+    while (ProcessState(pid) != 'Z' && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(ProcessState(pid), 'Z'); // ended, not yet collected
+
+    EXPECT_TRUE(processes.CloseHandle(info.hProcess));
+    EXPECT_EQ(ProcessState(pid), '\0');
+    EXPECT_TRUE(processes.CloseHandle(info.hThread));
+    EXPECT_FALSE(processes.CloseHandle(info.hThread)); // closed already
+    EXPECT_FALSE(processes.CloseHandle(12345678));
+}
+
+TEST(ChildProcesses, AnApplicationNameIsRunWithoutSearch)
+{
+    UnixProcesses processes;
+    ProcessInformation info{};
+    EXPECT_FALSE(processes.CreateProcessA("true", "true", 0, nullptr, &info)); // no path: no search
+    EXPECT_FALSE(processes.CreateProcessA(nullptr, "", 0, nullptr, &info));
+    EXPECT_FALSE(processes.CreateProcessA(nullptr, "   ", 0, nullptr, &info));
+}
+
+TEST(CommandLineWords, SplitOnBlanksWithQuotesKeepingBlanks)
+{
+    EXPECT_EQ(SplitCommandLine("winmine.exe"), std::vector<std::string>{"winmine.exe"});
+    EXPECT_EQ(SplitCommandLine("  a\t b  "), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(SplitCommandLine("a \"b c\" d\"e f\""), (std::vector<std::string>{"a", "b c", "de f"}));
+    EXPECT_EQ(SplitCommandLine("a \"\" b"), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(SplitCommandLine("a;rm -rf $HOME"), (std::vector<std::string>{"a;rm", "-rf", "$HOME"}));
+    EXPECT_TRUE(SplitCommandLine("").empty());
+}
+
+TEST(WindowsDirectory, IsWindirWhenSetElseTheProgramsOwnFolder)
+{
+    UnixProcesses processes;
+    char buffer[256];
+    {
+        const ScopedEnv windir("WINDIR", "/opt/windows");
+        EXPECT_EQ(processes.GetWindowsDirectoryA(buffer, sizeof buffer), 12u);
+        EXPECT_STREQ(buffer, "/opt/windows");
+        // Too small: the size needed, zero included, and nothing written.
+        buffer[0] = 'x';
+        EXPECT_EQ(processes.GetWindowsDirectoryA(buffer, 12), 13u);
+        EXPECT_EQ(buffer[0], 'x');
+        EXPECT_EQ(processes.GetWindowsDirectoryA(buffer, 13), 12u);
+    }
+    for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+        const ScopedEnv windir("WINDIR", unset);
+        const std::string own = OwnProgramFolder();
+        ASSERT_FALSE(own.empty());
+        EXPECT_EQ(processes.GetWindowsDirectoryA(buffer, sizeof buffer), own.size());
+        EXPECT_EQ(std::string(buffer), own);
+    }
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+// The synchronous repaint: it waits for the game's answer to its own
+// request, and gives up on a game that is stopped or gone.
+#include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros
+
+#include <signal.h>
+
+#include <X11/Xlib.h>
+
+#include "game/winmine_game.h"
+#include "platform/win_values.h"
+#include "x11_test_support.h"
+
+namespace {
+
+class X11Repaint : public ::testing::Test {
+protected:
+    void StartGame(std::vector<std::string> options)
+    {
+        game_ = std::make_unique<GameProcess>(std::move(options));
+        window_ = game_->WaitForWindow(display_.get());
+        ASSERT_NE(window_, None);
+        ASSERT_TRUE(desktop_);
+        ASSERT_TRUE(desktop_->SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW));
+    }
+    void Click(int x, int y)
+    {
+        ASSERT_TRUE(desktop_->SendNotifyMessageA(window_, WM_LBUTTONDOWN, 0, MAKELPARAM(x, y)));
+        ASSERT_TRUE(desktop_->SendNotifyMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(x, y)));
+    }
+
+    TestDisplay display_;
+    std::unique_ptr<X11Desktop> desktop_ = OpenTestDesktop();
+    std::unique_ptr<GameProcess> game_;
+    Window window_ = None;
+};
+
+TEST_F(X11Repaint, GivesUpOnAStoppedGameAndThenWaitsForItsOwnAnswerOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--seed", "21", "--level", "beginner", "--title", "Stopped test"}));
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+
+    game_->Signal(SIGSTOP);
+    EXPECT_FALSE(Repaint(*desktop_, window_));
+    game_->Signal(SIGCONT);
+
+    // The late answer to the request above must not end the wait for the
+    // next one, which the game handles after the click.
+    Click(20, 63);
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+    WinmineGame model(GameLevel::Beginner, 21);
+    model.OnMouseButton(MouseButton::Left, true, 20, 63);
+    model.OnMouseButton(MouseButton::Left, false, 20, 63);
+    ExpectShowsModel(*desktop_, window_, model);
+}
+
+TEST_F(X11Repaint, FailsForAGameThatWasKilled)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--level", "beginner", "--title", "Killed test"}));
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+    game_->Signal(SIGKILL);
+    EXPECT_FALSE(Repaint(*desktop_, window_));
+    EXPECT_FALSE(Repaint(*desktop_, window_));
+}
+
+TEST_F(X11Repaint, FailsForAGameStoppedForGoodAndThenKilled)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--level", "beginner", "--title", "Stopped then killed"}));
+    game_->Signal(SIGSTOP);
+    EXPECT_FALSE(Repaint(*desktop_, window_));
+    game_->Signal(SIGKILL);
+    EXPECT_FALSE(Repaint(*desktop_, window_));
+}
+
+TEST_F(X11Repaint, AWindowWithoutTheProtocolIsOnlySyncedAndAMissingOneFails)
+{
+    ASSERT_TRUE(desktop_);
+    const Window plain = display_.CreateWindow(display_.root(), 0, 0, 30, 30, "Plain", true);
+    EXPECT_TRUE(desktop_->InvalidateRect(plain, nullptr, 0));
+    EXPECT_TRUE(desktop_->UpdateWindow(plain));
+    display_.Destroy(plain);
+    EXPECT_FALSE(desktop_->InvalidateRect(plain, nullptr, 0));
+    EXPECT_FALSE(desktop_->UpdateWindow(plain));
+    EXPECT_FALSE(desktop_->UpdateWindow(0));
+}
+
+TEST_F(X11Repaint, AWindowThatTakesUpTheProtocolLaterGetsRequests)
+{
+    // The protocol property is followed through property events: a window
+    // that announces it after our first look is asked to repaint from then on.
+    ASSERT_TRUE(desktop_);
+    const Window window = display_.CreateWindow(display_.root(), 0, 0, 30, 30, "Late", true);
+    EXPECT_TRUE(desktop_->InvalidateRect(window, nullptr, 0));
+    EXPECT_TRUE(desktop_->UpdateWindow(window)); // synced only
+
+    const long version = 1;
+    XChangeProperty(display_.get(), window, XInternAtom(display_.get(), "_DEMINEUR_PROTOCOL", False),
+                    XInternAtom(display_.get(), "CARDINAL", False), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&version), 1);
+    XSync(display_.get(), False);
+    // Nobody answers for this window: the wait now ends without an answer.
+    EXPECT_TRUE(desktop_->InvalidateRect(window, nullptr, 0));
+    EXPECT_FALSE(desktop_->UpdateWindow(window));
+    display_.Destroy(window);
+}
+
+} // namespace

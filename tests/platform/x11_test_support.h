@@ -1,0 +1,87 @@
+// What the X11 tests share: the test's own connection (for decoy windows
+// and for checking what the desktop did), winmine.exe processes, and a
+// private X server for the tests that kill one.
+#pragma once
+
+#include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros
+#include <sys/types.h>
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/pixel_buffer.h"
+#include "platform/x11/x11_desktop.h"
+
+// The test's own connection to $DISPLAY.
+class TestDisplay {
+public:
+    TestDisplay();
+    ~TestDisplay();
+    Display* get() const { return display_; }
+    Window root() const { return DefaultRootWindow(display_); }
+
+    // A window with a plain background; titled through _NET_WM_NAME (raw
+    // bytes) unless title is empty. Mapped on request (and waited for).
+    Window CreateWindow(Window parent, int x, int y, int width, int height, const std::string& title, bool map);
+    void SetProperty(Window window, const char* property, const char* type, const std::string& bytes);
+    void MapAndWait(Window window);
+    void Unmap(Window window);
+    void Destroy(Window window);
+    // The window's inner top-left on the screen.
+    void ScreenPosition(Window window, int& x, int& y);
+    bool Viewable(Window window);
+
+private:
+    Display* display_;
+};
+
+// winmine.exe started with the given options (path from the build).
+class GameProcess {
+public:
+    explicit GameProcess(std::vector<std::string> options, const char* display = nullptr);
+    ~GameProcess(); // kills the game if it still runs
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The game's window once it is viewable (0 after a generous bound).
+    Window WaitForWindow(Display* display);
+    void Signal(int signal);
+    // The exit status, or -1 when it does not end within a bound.
+    int WaitForExit();
+
+private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};
+
+// The whole client area as the desktop reads it, pixel by pixel.
+PixelBuffer ReadClientArea(Desktop& desktop, WndHandle window);
+// InvalidateRect + UpdateWindow, as the interactor repaints before reading.
+WinBool Repaint(Desktop& desktop, WndHandle window);
+// Expects the game window to show what the model paints everywhere but on
+// the timer, which runs on the game's own clock: the board, the mines-left
+// counter and the face.
+void ExpectShowsModel(Desktop& desktop, WndHandle window, const class WinmineGame& model);
+// A top-level window of the given process (found through _NET_WM_PID), or 0.
+Window FindWindowOfProcess(Display* display, pid_t pid);
+
+// An Xvfb of the test's own, for tests that take the server away.
+class PrivateXServer {
+public:
+    PrivateXServer();
+    ~PrivateXServer();
+    bool started() const { return !name_.empty(); }
+    const std::string& name() const { return name_; }
+    void Kill();
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// Fails the current test when the X11 tests run without a display.
+std::unique_ptr<X11Desktop> OpenTestDesktop();
