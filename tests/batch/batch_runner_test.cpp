@@ -1,0 +1,347 @@
+// Whole batches on the in-process desktop: the runner starts the stand-in
+// game itself, plays N games through the real pixel path on the virtual
+// clock, and reports through its callbacks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "batch/batch_runner.h"
+#include "core/codes.h"
+#include "platform/sim/sim_desktop.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Everything a batch reported, callback by callback.
+struct Recorded {
+    Lines log;
+    Lines trace;
+    std::vector<std::pair<int, int>> ranges;
+    std::vector<int> positions;
+    Lines captions;
+    int repaints = 0;
+    // Runs after each counted game, with the number of games finished.
+    std::function<void(std::int64_t)> afterGame;
+
+    // separateTrace false: the solver's lines go to the log, as in the window.
+    BatchCallbacks Callbacks(bool separateTrace = true)
+    {
+        BatchCallbacks callbacks;
+        callbacks.log = [this](const std::string& line) { log.push_back(line); };
+        if (separateTrace) callbacks.trace = [this](const std::string& line) { trace.push_back(line); };
+        callbacks.progressRange = [this](int minimum, int maximum) { ranges.emplace_back(minimum, maximum); };
+        callbacks.progressPosition = [this](int position) { positions.push_back(position); };
+        callbacks.caption = [this](const std::string& caption) { captions.push_back(caption); };
+        callbacks.repaint = [this] { ++repaints; };
+        callbacks.gameFinished = [this](std::int64_t finished, std::int64_t) {
+            if (afterGame) afterGame(finished);
+        };
+        return callbacks;
+    }
+};
+
+// A desktop with no game open on which "winmine.exe" can be started: the
+// batch finds nothing and starts the game, as on a fresh machine.
+void RegisterGame(SimDesktop& sim, std::uint64_t seed, GameLevel level = GameLevel::Beginner)
+{
+    sim.RegisterProgram("winmine.exe", SimDesktop::GameProgram({.level = level, .seed = seed}));
+}
+
+BatchSettings Settings(std::int32_t games, int levelIndex = 0,
+                       std::function<void(TMinesweeperAI&)> prepareSolver = nullptr)
+{
+    BatchSettings settings;
+    settings.games = games;
+    settings.levelIndex = levelIndex;
+    settings.prepareSolver = std::move(prepareSolver);
+    return settings;
+}
+
+std::size_t Count(const Lines& lines, const std::string& wanted)
+{
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), wanted));
+}
+
+std::size_t CountPrefixed(const Lines& lines, const std::string& prefix)
+{
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }));
+}
+
+std::vector<int> Range(int from, int to)
+{
+    std::vector<int> values;
+    for (int v = from; v <= to; ++v) values.push_back(v);
+    return values;
+}
+
+// ---- a whole batch -----------------------------------------------------------
+
+Lines WholeLog(std::uint64_t gameSeed, std::uint64_t solverSeed)
+{
+    SimDesktop sim;
+    RegisterGame(sim, gameSeed);
+    Recorded recorded;
+    RunBatch(sim, Settings(4), recorded.Callbacks(false), SeededRandom(solverSeed));
+    return recorded.log;
+}
+
+TEST(BatchRunner, TheSameSeedsGiveTheSameLogLineForLine)
+{
+    const Lines first = WholeLog(21, 4);
+    const Lines second = WholeLog(21, 4);
+    EXPECT_EQ(first, second);
+    EXPECT_GT(CountPrefixed(first, "GetPlayState(): "), 4u); // the trace is in it
+    EXPECT_EQ(CountPrefixed(first, "Won "), 1u);
+    // The seeds are what makes it so: other mines give another log.
+    EXPECT_NE(WholeLog(22, 4), first);
+}
+
+struct NumberingCase {
+    std::int32_t games;
+};
+
+class Numbering : public testing::TestWithParam<NumberingCase> {};
+
+TEST_P(Numbering, GamesCountDownInTheLogAndUpInTheCaption)
+{
+    const std::int32_t n = GetParam().games;
+    SimDesktop sim;
+    RegisterGame(sim, 3);
+    Recorded recorded;
+    const BatchOutcome outcome =
+        RunBatch(sim, Settings(n, 0, [](TMinesweeperAI& ai) { ai.ShowEachGame = true; }), recorded.Callbacks(),
+                 SeededRandom(8));
+
+    EXPECT_TRUE(outcome.connected);
+    EXPECT_EQ(outcome.played, n);
+    EXPECT_EQ(recorded.ranges, (std::vector<std::pair<int, int>>{{0, n}}));
+    EXPECT_EQ(recorded.positions, Range(0, n));
+    Lines captions;
+    for (int i = 1; i <= n; ++i) captions.push_back("Partie " + std::to_string(i) + "/" + std::to_string(n));
+    EXPECT_EQ(recorded.captions, captions);
+    EXPECT_EQ(recorded.repaints, n);
+
+    // One line per game, numbered n - 1 down to 0, then the summary.
+    const std::regex gameLine(R"(Game +(\d+) was (won|lost) in 0\.010 seconds \(UP =.*moves=\d+\))");
+    std::vector<int> numbers;
+    std::vector<int> wonNumbers;
+    std::size_t i = 0;
+    for (; i < recorded.log.size() && !recorded.log[i].empty(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(recorded.log[i], m, gameLine)) << recorded.log[i];
+        numbers.push_back(std::stoi(m[1]));
+        if (m[2] == "won") wonNumbers.push_back(numbers.back());
+    }
+    std::vector<int> expected = Range(0, n - 1);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(numbers, expected);
+    if (n == 1) {
+        EXPECT_EQ(recorded.log[0].substr(0, 9), "Game   0 ");
+    }
+
+    const Lines summary(recorded.log.begin() + static_cast<std::ptrdiff_t>(i), recorded.log.end());
+    ASSERT_GE(summary.size(), 3u);
+    EXPECT_TRUE(summary[1].starts_with("Won " + std::to_string(outcome.won) + " games out of " + std::to_string(n) +
+                                       " ("))
+        << summary[1];
+    // Every game lasts the 10 ms of its last reading: the first won game
+    // keeps both titles. The seeds give a won game in every batch.
+    ASSERT_FALSE(wonNumbers.empty());
+    {
+        const std::string first = std::to_string(wonNumbers.front());
+        EXPECT_EQ(Count(summary, "Fastest game (" + first + ") was won in 0.0100 seconds"), 1u);
+        EXPECT_EQ(Count(summary, "Slowest game (" + first + ") was won in 0.0100 seconds"), 1u);
+    }
+    EXPECT_EQ(static_cast<std::int64_t>(wonNumbers.size()), outcome.won);
+    // The solver's trace went to its own sink.
+    EXPECT_GT(CountPrefixed(recorded.trace, "GetPlayState(): "), 0u);
+    EXPECT_EQ(CountPrefixed(recorded.log, "GetPlayState(): "), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, Numbering, testing::Values(NumberingCase{1}, NumberingCase{3}),
+                         [](const testing::TestParamInfo<NumberingCase>& info) {
+                             return "N" + std::to_string(info.param.games);
+                         });
+
+TEST(BatchRunner, WithoutPerGameLinesTheLogHoldsOnlyTheSummary)
+{
+    SimDesktop sim;
+    RegisterGame(sim, 5);
+    Recorded recorded;
+    const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(2));
+    ASSERT_FALSE(recorded.log.empty());
+    EXPECT_EQ(recorded.log.front(), "");
+    EXPECT_TRUE(recorded.log[1].starts_with("Won " + std::to_string(outcome.won) + " games out of 3 (")) << recorded.log[1];
+    EXPECT_EQ(CountPrefixed(recorded.log, "Game "), 0u);
+}
+
+struct LevelCase {
+    int levelIndex;
+    const char* boardLine;
+};
+
+class Levels : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(Levels, TheLevelIsChosenOnceAndTheBoardLineIsWrittenOncePerSize)
+{
+    SimDesktop sim;
+    RegisterGame(sim, 9);
+    Recorded recorded;
+    RunBatch(sim, Settings(3, GetParam().levelIndex), recorded.Callbacks(), SeededRandom(1));
+    EXPECT_EQ(CountPrefixed(recorded.trace, "Creating new"), 1u);
+    EXPECT_EQ(Count(recorded.trace, GetParam().boardLine), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeLevels, Levels,
+                         testing::Values(LevelCase{0, "Creating new 9 x 9 board"},
+                                         LevelCase{1, "Creating new 16 x 16 board"},
+                                         LevelCase{2, "Creating new 30 x 16 board"}));
+
+// ---- a game that comes back still in progress ------------------------------
+
+class StillInProgress : public testing::TestWithParam<int> {};
+
+// StopOnGuess turned on for game k (1 or 2) of 3: that game comes back at
+// its first guess, still on.
+TEST_P(StillInProgress, StopsTheBatchWithTheInconsistencyLineAndAnEarlySummary)
+{
+    const int k = GetParam();
+    SimDesktop sim;
+    RegisterGame(sim, 4);
+    Recorded recorded;
+    TMinesweeperAI* solver = nullptr;
+    recorded.afterGame = [&](std::int64_t finished) {
+        if (finished == k - 1) solver->StopOnGuess = true;
+    };
+    const BatchOutcome outcome = RunBatch(sim,
+                                          Settings(3, 0,
+                                                   [&](TMinesweeperAI& ai) {
+                                                       solver = &ai;
+                                                       ai.StopOnGuess = k == 1;
+                                                   }),
+                                          recorded.Callbacks(), SeededRandom(3));
+
+    EXPECT_TRUE(outcome.inconsistency);
+    EXPECT_EQ(outcome.played, k - 1);
+    ASSERT_GE(recorded.log.size(), 3u);
+    EXPECT_EQ(recorded.log[0], "INCONSISTENCY!  Playing many games and AI returned that game was still in progress!");
+    EXPECT_EQ(recorded.log[1], "");
+    EXPECT_TRUE(recorded.log[2].starts_with("Won " + std::to_string(outcome.won) + " games out of 3 ("))
+        << recorded.log[2];
+    // Every game not won counts as a loss, played or not.
+    const std::string losses = " of " + std::to_string(3 - outcome.won) + " (";
+    EXPECT_NE(recorded.log[recorded.log.size() - 2].find(losses), std::string::npos);
+    EXPECT_NE(recorded.log.back().find(losses), std::string::npos);
+    EXPECT_EQ(recorded.positions, Range(0, k - 1));
+    EXPECT_EQ(recorded.captions.size(), static_cast<std::size_t>(k - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, StillInProgress, testing::Values(1, 2));
+
+// ---- the game window goes away ------------------------------------------------
+
+struct WindowLossCase {
+    const char* name;
+    std::function<void(SimDesktop&, Recorded&)> arrange;
+    std::int64_t gamesBefore;
+};
+
+WndHandle GameWindow(SimDesktop& sim)
+{
+    for (const WndHandle window : sim.OpenWindows())
+        if (sim.GameOf(window) != nullptr) return window;
+    return 0;
+}
+
+class WindowLost : public testing::TestWithParam<WindowLossCase> {};
+
+TEST_P(WindowLost, StopsTheBatchWithALineAndTheSummaryOfAllGames)
+{
+    SimDesktop sim;
+    const WndHandle window = sim.OpenGameWindow({.seed = 6});
+    Recorded recorded;
+    GetParam().arrange(sim, recorded);
+    const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(6));
+
+    EXPECT_FALSE(sim.IsWindow(window));
+    EXPECT_TRUE(outcome.connected);
+    EXPECT_TRUE(outcome.gameWindowLost);
+    EXPECT_EQ(outcome.played, GetParam().gamesBefore);
+    EXPECT_EQ(Count(recorded.trace, "The game window is gone: this game is abandoned."), 1u);
+    const std::string stop = "The game window is gone: the batch stops after " +
+                             std::to_string(GetParam().gamesBefore) + " of 3 games.";
+    ASSERT_EQ(Count(recorded.log, stop), 1u);
+    const auto at = std::find(recorded.log.begin(), recorded.log.end(), stop);
+    const Lines after(at + 1, recorded.log.end());
+    ASSERT_GE(after.size(), 3u);
+    EXPECT_EQ(after[0], "");
+    EXPECT_TRUE(after[1].starts_with("Won " + std::to_string(outcome.won) + " games out of 3 (")) << after[1];
+    EXPECT_EQ(recorded.positions, Range(0, static_cast<int>(GetParam().gamesBefore)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, WindowLost,
+    testing::Values(
+        // Menu command, new game command, then two messages per click.
+        WindowLossCase{"AfterThreeClicks",
+                       [](SimDesktop& sim, Recorded&) { sim.CloseAfterMessages(GameWindow(sim), 2 + 2 * 3); }, 0},
+        // During the 10 ms that confirm the end of the first game: the
+        // second reading finds no window.
+        WindowLossCase{"WhileConfirmingTheEnd",
+                       [](SimDesktop& sim, Recorded&) {
+                           sim.At(15, [&sim, window = GameWindow(sim)] { sim.CloseWindow(window); });
+                       },
+                       0},
+        WindowLossCase{"BetweenGames",
+                       [](SimDesktop& sim, Recorded& recorded) {
+                           recorded.afterGame = [&sim, window = GameWindow(sim)](std::int64_t finished) {
+                               if (finished == 1) sim.CloseWindow(window);
+                           };
+                       },
+                       1}),
+    [](const testing::TestParamInfo<WindowLossCase>& info) { return std::string(info.param.name); });
+
+TEST(BatchRunner, GamesWhoseBoardNeverChangesAreGivenUpAndTheBatchGoesOn)
+{
+    SimDesktop sim;
+    const WndHandle window = sim.OpenGameWindow({.seed = 6});
+    // The whole board lies under another window: nothing can be read or done.
+    sim.CoverWindow(window, {12, 55, 12 + 16 * 9, 55 + 16 * 9}, true);
+    Recorded recorded;
+    const BatchOutcome outcome = RunBatch(sim, Settings(2), recorded.Callbacks(), SeededRandom(6));
+
+    EXPECT_FALSE(outcome.gameWindowLost);
+    EXPECT_EQ(outcome.played, 2);
+    EXPECT_EQ(Count(recorded.trace, "The board has not changed for 50 turns: this game is abandoned."), 2u);
+    EXPECT_EQ(recorded.positions, Range(0, 2));
+    // Neither won nor lost, and no time passed: 0, not a division by zero.
+    EXPECT_EQ(recorded.log, (Lines{"", "Won 0 games out of 2 (0.00 %)",
+                                   "Took 0.000 seconds to play 2 games (0.000 games/second = 0.000 seconds/game)",
+                                   "0 of 2 (0.0%) losses occurred within the first 5 moves ",
+                                   "0 of 2 (0.0%) losses occurred within the first 10 moves"}));
+}
+
+TEST(BatchRunner, WithoutAGameWindowItSaysSoOnceAndWritesNoSummary)
+{
+    SimDesktop sim; // no game open and no program to start
+    Recorded recorded;
+    const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(1));
+
+    EXPECT_FALSE(outcome.connected);
+    EXPECT_EQ(outcome.played, 0);
+    ASSERT_EQ(recorded.log.size(), 1u);
+    EXPECT_TRUE(recorded.log[0].starts_with("No game window")) << recorded.log[0];
+    EXPECT_TRUE(recorded.trace.empty());
+    EXPECT_TRUE(recorded.captions.empty());
+    ASSERT_EQ(sim.Launches().size(), 1u);
+    EXPECT_EQ(sim.Launches()[0].commandLine, "winmine.exe");
+}
+
+} // namespace
