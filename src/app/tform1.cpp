@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QResizeEvent>
-#include <QStyledItemDelegate>
 
 #include <initializer_list>
 
@@ -25,22 +24,10 @@ constexpr int kConfigurationHeight = 161; // GroupBox1, top
 constexpr int kActionHeight = 112;        // GroupBox3, below GroupBox1
 constexpr int kScoresHeight = 168;        // GroupBox2, bottom
 
-constexpr int kLogItemHeight = 13;
-
 QString Text(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
-
-// Every line of the log list box is 13 pixels high.
-class FixedHeightDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), kLogItemHeight};
-    }
-};
 
 template <typename T>
 T* Named(T* widget, const char* name)
@@ -49,10 +36,12 @@ T* Named(T* widget, const char* name)
     return widget;
 }
 
-// A label sized to its caption, as the toolkit's labels size themselves.
-QLabel* MakeLabel(const char* name, const char* caption, QWidget* parent, int x, int y)
+// A label sized to its caption in its own font, as the toolkit's labels
+// size themselves.
+QLabel* MakeLabel(const char* name, const char* caption, QWidget* parent, int x, int y, const QFont& font)
 {
     auto* label = Named(new QLabel(Text(caption), parent), name);
+    label->setFont(font);
     label->move(x, y);
     label->adjustSize();
     return label;
@@ -85,7 +74,7 @@ void TForm1::createControls()
     GroupBox1 = Named(new QGroupBox(Text("Configuration"), this), "GroupBox1");
     GroupBox1->setFont(bold);
 
-    Label3 = MakeLabel("Label3", "Nom à entrer en cas de gain : ", GroupBox1, 56, 20);
+    Label3 = MakeLabel("Label3", "Nom à entrer en cas de gain : ", GroupBox1, 56, 20, regular);
     Edit1 = Named(new QLineEdit(Text("Edit1"), GroupBox1), "Edit1");
     Edit1->setGeometry(208, 16, 181, 21);
 
@@ -102,22 +91,21 @@ void TForm1::createControls()
     RadioGroup1->setGeometry(206, 40, 185, 73);
     RadioGroup1->setItemIndex(-1);
 
-    Label1 = MakeLabel("Label1", "Jouer", GroupBox1, 16, 124);
+    Label1 = MakeLabel("Label1", "Jouer", GroupBox1, 16, 124, regular);
     SpinEdit1 = Named(new TSpinEdit(GroupBox1), "SpinEdit1");
     SpinEdit1->setGeometry(48, 120, 48, 22);
     SpinEdit1->setRange(1, 1000);
     SpinEdit1->setSingleStep(1);
     SpinEdit1->setValue(100);
-    Label2 = MakeLabel("Label2", "Parties D'affilée.", GroupBox1, 98, 124);
+    Label2 = MakeLabel("Label2", "Parties D'affilée.", GroupBox1, 98, 124, regular);
 
     CheckBox1 = Named(new QCheckBox(Text("Statistiques (Efface scores)"), GroupBox1), "CheckBox1");
     CheckBox1->setGeometry(214, 124, 153, 17);
     CheckBox1->setChecked(false);
 
-    for (QWidget* child : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(Edit1),
-                           static_cast<QWidget*>(RGNiveau), static_cast<QWidget*>(RadioGroup1),
-                           static_cast<QWidget*>(Label1), static_cast<QWidget*>(SpinEdit1),
-                           static_cast<QWidget*>(Label2), static_cast<QWidget*>(CheckBox1)})
+    for (QWidget* child : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(RGNiveau),
+                           static_cast<QWidget*>(RadioGroup1), static_cast<QWidget*>(SpinEdit1),
+                           static_cast<QWidget*>(CheckBox1)})
         child->setFont(regular);
 
     // "Action": the start button and the progress.
@@ -125,26 +113,19 @@ void TForm1::createControls()
     GroupBox3->setFont(bold);
     Button1 = Named(new QPushButton(Text("Jouer !"), GroupBox3), "Button1");
     Button1->setGeometry(152, 15, 73, 25);
-    Label4 = MakeLabel("Label4", "Etat du jeu : Gagné !", GroupBox3, 8, 40);
-    Label5 = MakeLabel("Label5", "Partie 7/7", GroupBox3, 8, 60);
+    Label4 = MakeLabel("Label4", "Etat du jeu : Gagné !", GroupBox3, 8, 40, regular);
+    Label5 = MakeLabel("Label5", "Partie 7/7", GroupBox3, 8, 60, regular);
     progressControl = Named(new QProgressBar(GroupBox3), "progressControl");
     progressControl->setGeometry(8, 80, 393, 17);
     progressControl->setRange(0, 100);
     progressControl->setValue(0);
     progressControl->setTextVisible(false);
-    for (QWidget* child : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(Label4),
-                           static_cast<QWidget*>(Label5), static_cast<QWidget*>(progressControl)})
+    for (QWidget* child : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(progressControl)})
         child->setFont(regular);
 
     // The note asking the user to wait for the end of a batch.
-    Label6 = Named(new QLabel(Text("NB : Laissez le temps au logiciel pour vous rendre la main"), this), "Label6");
-    Label6->setFont(bold);
-    Label6->move(40, 284);
-    Label6->adjustSize();
-    Label7 = Named(new QLabel(Text("après qu'il ait fini de jouer..."), this), "Label7");
-    Label7->setFont(bold);
-    Label7->move(72, 300);
-    Label7->adjustSize();
+    Label6 = MakeLabel("Label6", "NB : Laissez le temps au logiciel pour vous rendre la main", this, 40, 284, bold);
+    Label7 = MakeLabel("Label7", "après qu'il ait fini de jouer...", this, 72, 300, bold);
 
     Bevel1 = Named(new QFrame(this), "Bevel1");
     Bevel1->setFrameShape(QFrame::HLine);
@@ -153,15 +134,8 @@ void TForm1::createControls()
 
     // "Scores Actuels": the log.
     GroupBox2 = Named(new QGroupBox(Text("Scores Actuels"), this), "GroupBox2");
-    auto* logList = Named(new QListWidget(GroupBox2), "log");
-    logList->setGeometry(8, 24, 393, 97);
-    logList->setItemDelegate(new FixedHeightDelegate(logList));
-    // Every line has the same height: the view then places a new line
-    // without measuring all the others, which keeps long batches fast.
-    logList->setUniformItemSizes(true);
-    logList->setSelectionMode(QAbstractItemView::SingleSelection);
-    logList->setSortingEnabled(false);
-    log = logList;
+    log = Named(new TListBox(GroupBox2), "log");
+    log->setGeometry(8, 24, 393, 97);
     Button2 = Named(new QPushButton(Text("Reset des scores"), GroupBox2), "Button2");
     Button2->setGeometry(112, 136, 145, 25);
 }
@@ -206,10 +180,8 @@ void TForm1::changeEvent(QEvent* event)
 int TForm1::AddLog(const std::string& text)
 {
     if (!log) return -1;
-    log->addItem(QStringFromWindows1252(text));
-    const int index = log->count() - 1;
-    log->setCurrentRow(index);
-    log->scrollToItem(log->item(index));
+    const int index = log->addString(QStringFromWindows1252(text));
+    log->setCurrentRow(index); // selects it and scrolls it into view
     return index;
 }
 

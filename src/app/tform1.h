@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/list_box.h"
 #include "app/radio_group.h"
 #include "app/spin_edit.h"
 
@@ -54,7 +54,7 @@ public:
     QPushButton* Button2;
     QFrame* Bevel1;
     QProgressBar* progressControl;
-    QPointer<QListWidget> log; // becomes null if the list box is destroyed
+    QPointer<TListBox> log; // becomes null if the list box is destroyed
 
     // The number of games of the current or last batch.
     std::int32_t GameCount = 0;

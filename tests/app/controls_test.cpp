@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
 #include <memory>
 
+#include "app/list_box.h"
 #include "app/radio_group.h"
 #include "app/spin_edit.h"
 #include "qt_test_app.h"
@@ -94,7 +96,7 @@ TEST_F(SpinEditTest, ArrowsStepByOneWithinTheRange)
 
 class RadioGroupTest : public ::testing::Test {
 protected:
-    void SetUp() override { QtTestApp(); }
+    QApplication& app = QtTestApp(); // before any widget
     TRadioGroup group{QStringLiteral("Niveau"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}};
 };
 
@@ -133,6 +135,78 @@ TEST_F(RadioGroupTest, ItemsShareTheHeightBelowTheCaptionInOrder)
         EXPECT_EQ(group.button(i)->text(), QString(QChar(u'a' + i)));
         previousBottom = r.bottom();
     }
+}
+
+class ListBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        box.resize(393, 97); // seven whole lines of 13 pixels
+        box.show();
+        for (int i = 0; i < 20; ++i)
+            box.addString(QStringLiteral("line %1").arg(i));
+    }
+
+    bool Shown(int row) const { return box.viewport()->rect().contains(box.lineRect(row)); }
+
+    QApplication& app = QtTestApp(); // before any widget
+    TListBox box;
+};
+
+TEST_F(ListBoxTest, LinesKeepTheirOrderAndFixedHeight)
+{
+    ASSERT_EQ(box.count(), 20);
+    EXPECT_EQ(box.addString(QString()), 20);
+    EXPECT_EQ(box.text(20), QString());
+    EXPECT_EQ(box.text(3), QStringLiteral("line 3"));
+    EXPECT_EQ(box.text(-1), QString());
+    EXPECT_EQ(box.text(21), QString());
+    for (int row = 0; row < 7; ++row)
+        EXPECT_EQ(box.lineRect(row), QRect(0, 13 * row, box.viewport()->width(), 13));
+    EXPECT_EQ(box.rowAt(QPoint(5, 13 * 4 + 6)), 4);
+    EXPECT_EQ(box.currentRow(), -1) << "nothing is selected until asked";
+}
+
+TEST_F(ListBoxTest, SelectingALineScrollsItIntoViewFromEitherSide)
+{
+    for (const int row : {19, 0, 12, 5, 19, 13}) {
+        box.setCurrentRow(row);
+        EXPECT_EQ(box.currentRow(), row);
+        EXPECT_TRUE(Shown(row)) << row << " top " << box.topRow();
+    }
+    box.setCurrentRow(20);
+    EXPECT_EQ(box.currentRow(), -1);
+    box.setCurrentRow(-1);
+    EXPECT_EQ(box.currentRow(), -1);
+}
+
+TEST_F(ListBoxTest, ScrollRangeEndsWithTheLastLineShownWhole)
+{
+    EXPECT_EQ(box.verticalScrollBar()->maximum(), 20 - 7);
+    box.verticalScrollBar()->setValue(box.verticalScrollBar()->maximum());
+    EXPECT_TRUE(Shown(19));
+    EXPECT_EQ(box.rowAt(QPoint(5, 1)), 13);
+}
+
+TEST_F(ListBoxTest, KeysAndTheMouseMoveTheSelection)
+{
+    struct Step {
+        Qt::Key key;
+        int expected;
+    };
+    const Step steps[] = {{Qt::Key_Down, 0}, {Qt::Key_Down, 1},     {Qt::Key_Up, 0},   {Qt::Key_Up, 0},
+                          {Qt::Key_End, 19}, {Qt::Key_PageUp, 13},  {Qt::Key_Home, 0}, {Qt::Key_PageDown, 6},
+                          {Qt::Key_Down, 7}};
+    for (const Step& step : steps) {
+        QTest::keyClick(&box, step.key);
+        EXPECT_EQ(box.currentRow(), step.expected) << step.key;
+        EXPECT_TRUE(Shown(step.expected)) << step.key;
+    }
+    box.setCurrentRow(0);
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, Qt::NoModifier, box.lineRect(3).center());
+    EXPECT_EQ(box.currentRow(), 3);
+    QTest::mouseClick(box.viewport(), Qt::RightButton, Qt::NoModifier, box.lineRect(5).center());
+    EXPECT_EQ(box.currentRow(), 3) << "the right button selects nothing";
 }
 
 } // namespace

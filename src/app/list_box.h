@@ -1,0 +1,62 @@
+// The log's list box: lines of text, 13 pixels high, at most one selected,
+// scrolled by whole lines.
+//
+// Drawn by itself rather than built on Qt's item views: those place their
+// items again after each insertion (QListWidget lays out every item, a
+// QTableView recomputes every row's position), so each appended line costs
+// time in proportion to the lines already there, and a batch of 1000 games
+// (some 65,000 lines, in a log that is never cleared) would take minutes.
+// Here every line has one height, a line's place is a product, and
+// appending, selecting and showing a line take the same time however long
+// the log has grown.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QString>
+#include <QVector>
+
+class TListBox : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kItemHeight = 13;
+
+    explicit TListBox(QWidget* parent = nullptr);
+
+    // Adds the line at the end and answers its index.
+    int addString(const QString& text);
+    int count() const { return static_cast<int>(lines_.size()); }
+    // The line's text; empty for an index outside the lines.
+    QString text(int row) const;
+
+    // Selects the line and scrolls it into view; an index outside the lines
+    // selects none.
+    void setCurrentRow(int row);
+    // The selected line, -1 when none is.
+    int currentRow() const { return current_; }
+
+    int itemHeight() const { return kItemHeight; }
+    // The first line shown at the top.
+    int topRow() const;
+    // Where the line is, in the coordinates of the viewport.
+    QRect lineRect(int row) const;
+    // The line at a point of the viewport, -1 below the last line.
+    int rowAt(const QPoint& point) const;
+
+signals:
+    void currentRowChanged(int row);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    int wholeRowsShown() const;
+    void updateScrollRange();
+    void ensureVisible(int row);
+
+    QVector<QString> lines_;
+    int current_ = -1;
+};

@@ -1,0 +1,209 @@
+// "Jouer !" plays a whole batch on the in-process desktop, and the log, the
+// caption and the progress bar show it; the controls without an effect
+// change nothing; AddLog appends, selects and scrolls.
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "app/tform1.h"
+#include "core/log_format.h"
+#include "form_fixture.h"
+
+namespace {
+
+using WindowBatchTest = FormFixture;
+using AddLogTest = FormFixture;
+
+std::vector<std::string> LogLines(const TForm1& form)
+{
+    std::vector<std::string> lines;
+    for (int row = 0; row < form.log->count(); ++row)
+        lines.push_back(form.log->text(row).toStdString());
+    return lines;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Rows of the log whose line starts with the prefix.
+std::vector<int> RowsStartingWith(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    std::vector<int> rows;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (StartsWith(lines[i], prefix)) rows.push_back(static_cast<int>(i));
+    return rows;
+}
+
+void SetGames(TForm1& form, const QString& typed)
+{
+    form.SpinEdit1->setFocus();
+    form.SpinEdit1->selectAll();
+    QTest::keyClick(form.SpinEdit1, Qt::Key_Delete);
+    QTest::keyClicks(form.SpinEdit1, typed);
+}
+
+TEST_F(WindowBatchTest, ClickPlaysTheBatchAndShowsTraceSummaryCaptionAndProgress)
+{
+    ShowAndActivate();
+    SetGames(*form, QStringLiteral("3"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+
+    EXPECT_EQ(form->GameCount, 3);
+    EXPECT_EQ(form->Label5->text(), QStringLiteral("Partie 3/3"));
+    EXPECT_EQ(form->Label5->size(), form->Label5->sizeHint());
+    EXPECT_EQ(form->progressControl->minimum(), 0);
+    EXPECT_EQ(form->progressControl->maximum(), 3);
+    EXPECT_EQ(form->progressControl->value(), 3);
+
+    const std::vector<std::string> lines = LogLines(*form);
+    const std::vector<int> won = RowsStartingWith(lines, "Won ");
+    ASSERT_EQ(won.size(), 1u);
+    const int summary = won.front();
+    EXPECT_TRUE(StartsWith(lines[static_cast<std::size_t>(summary)], "Won ") &&
+                lines[static_cast<std::size_t>(summary)].find(" games out of 3 (") != std::string::npos)
+        << lines[static_cast<std::size_t>(summary)];
+    ASSERT_GE(summary, 2) << "the solver's trace comes before the summary";
+    EXPECT_EQ(lines[static_cast<std::size_t>(summary) - 1], "") << "the summary starts with an empty line";
+    EXPECT_FALSE(RowsStartingWith(lines, "Creating new 9 x 9 board").empty()) << "a beginner board was played";
+    ASSERT_LT(static_cast<std::size_t>(summary) + 1, lines.size());
+    EXPECT_TRUE(StartsWith(lines[static_cast<std::size_t>(summary) + 1], "Took "));
+    EXPECT_NE(lines[static_cast<std::size_t>(summary) + 1].find(" to play 3 games"), std::string::npos);
+
+    // The newest line is the selected one.
+    EXPECT_EQ(form->log->currentRow(), form->log->count() - 1);
+}
+
+TEST_F(WindowBatchTest, SecondClickAppendsANewTraceAndSummaryBelowTheFirst)
+{
+    ShowAndActivate();
+    SetGames(*form, QStringLiteral("2"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    const std::vector<std::string> first = LogLines(*form);
+
+    form->RGNiveau->button(1)->click(); // the second batch at the intermediate level
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    const std::vector<std::string> both = LogLines(*form);
+
+    ASSERT_GT(both.size(), first.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), both.begin())) << "the first batch's lines stay as they were";
+    const std::vector<int> summaries = RowsStartingWith(both, "Won ");
+    ASSERT_EQ(summaries.size(), 2u);
+    EXPECT_LT(static_cast<std::size_t>(summaries[0]), first.size());
+    const std::vector<int> boards = RowsStartingWith(both, "Creating new 16 x 16 board");
+    ASSERT_FALSE(boards.empty()) << "the second batch played at the level chosen for it";
+    EXPECT_GT(boards.front(), summaries[0]);
+    EXPECT_EQ(form->Label5->text(), QStringLiteral("Partie 2/2"));
+    EXPECT_EQ(form->progressControl->value(), 2);
+}
+
+TEST_F(WindowBatchTest, TypedTwoThousandBecomesOneThousandGames)
+{
+    ShowAndActivate();
+    SetGames(*form, QStringLiteral("2000"));
+    ASSERT_EQ(form->SpinEdit1->text(), QStringLiteral("2000"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+
+    EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("1000"));
+    EXPECT_EQ(form->SpinEdit1->value(), 1000);
+    EXPECT_EQ(form->GameCount, 1000);
+    EXPECT_EQ(form->Label5->text(), QStringLiteral("Partie 1000/1000"));
+    EXPECT_EQ(form->progressControl->maximum(), 1000);
+    EXPECT_EQ(form->progressControl->value(), 1000);
+    const std::vector<std::string> lines = LogLines(*form);
+    const std::vector<int> summary = RowsStartingWith(lines, "Won ");
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_NE(lines[static_cast<std::size_t>(summary.front())].find(" games out of 1000 ("), std::string::npos);
+}
+
+// "Reset des scores", "Mode Triche", the check box and the edit field are
+// shown only: using them starts nothing and changes nothing the program
+// shows or reads.
+TEST_F(WindowBatchTest, ControlsShownOnlyChangeNothing)
+{
+    ShowAndActivate();
+    const QString caption = form->Label5->text();
+    const int progress = form->progressControl->value();
+    const int progressMaximum = form->progressControl->maximum();
+
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    form->RadioGroup1->button(1)->click();
+    form->RadioGroup1->button(0)->click();
+    QTest::mouseClick(form->CheckBox1, Qt::LeftButton);
+    form->Edit1->setFocus();
+    form->Edit1->selectAll();
+    QTest::keyClicks(form->Edit1, QStringLiteral("Camille"));
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+
+    ASSERT_TRUE(form->CheckBox1->isChecked()) << "the clicks reached the controls";
+    ASSERT_EQ(form->RadioGroup1->itemIndex(), 0);
+    ASSERT_EQ(form->Edit1->text(), QStringLiteral("Camille"));
+    EXPECT_EQ(form->log->count(), 0);
+    EXPECT_EQ(form->Label5->text(), caption);
+    EXPECT_EQ(form->progressControl->value(), progress);
+    EXPECT_EQ(form->progressControl->maximum(), progressMaximum);
+    EXPECT_EQ(form->GameCount, 0);
+    EXPECT_EQ(form->SpinEdit1->value(), 100);
+    EXPECT_EQ(form->RGNiveau->itemIndex(), 0);
+    EXPECT_TRUE(desktop.OpenWindows().empty()) << "no game was started";
+    EXPECT_EQ(desktop.PixelReads(), 0u);
+}
+
+TEST_F(WindowBatchTest, LocaleChangeRereadsTheDecimalSeparator)
+{
+    SetLogDecimalSeparator('#');
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(form.get(), &change);
+    EXPECT_EQ(LogDecimalSeparator(), QLocale::system().decimalPoint().at(0).toLatin1());
+}
+
+TEST_F(WindowBatchTest, TheWindowSetsTheDecimalSeparatorAtStart)
+{
+    SetLogDecimalSeparator('#');
+    TForm1 another(desktop);
+    EXPECT_EQ(LogDecimalSeparator(), QLocale::system().decimalPoint().at(0).toLatin1());
+}
+
+TEST_F(AddLogTest, EmptyTextAddsAnEmptySelectedLine)
+{
+    EXPECT_EQ(form->AddLog(""), 0);
+    ASSERT_EQ(form->log->count(), 1);
+    EXPECT_EQ(form->log->text(0), QString());
+    EXPECT_EQ(form->log->currentRow(), 0);
+}
+
+TEST_F(AddLogTest, EachLineGoesToTheEndSelectedAndInView)
+{
+    ShowAndActivate();
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = "line " + std::to_string(i);
+        ASSERT_EQ(form->AddLog(text), i);
+        ASSERT_EQ(form->log->count(), i + 1);
+        EXPECT_EQ(form->log->text(i).toStdString(), text);
+        EXPECT_EQ(form->log->currentRow(), i);
+        const QRect shown = form->log->lineRect(i);
+        EXPECT_TRUE(form->log->viewport()->rect().contains(shown)) << i;
+    }
+    EXPECT_GT(form->log->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(AddLogTest, LinesAreWindows1252Text)
+{
+    form->AddLog("D\xE9mineur 0,5 \x80");
+    EXPECT_EQ(form->log->text(0), QString::fromUtf8("Démineur 0,5 €"));
+}
+
+TEST_F(AddLogTest, WithoutTheLogListBoxNothingIsAdded)
+{
+    form->AddLog("before");
+    delete form->log.data();
+    ASSERT_TRUE(form->log.isNull());
+    EXPECT_EQ(form->AddLog("after"), -1);
+}
+
+} // namespace
