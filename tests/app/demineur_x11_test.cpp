@@ -1,0 +1,353 @@
+// The program as a person uses it, on a real X server: start demineur,
+// type the number of games, press "Jouer !" with mouse events sent to its
+// window, and see that it starts winmine.exe, plays (the game's board
+// changes), and gives the window back when the batch is over.
+#include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/painter.h"
+#include "game/winmine_game.h"
+#include "platform/win_values.h"
+#include "platform/x11/x11_desktop.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Where the controls are in the window's client area: the group box's
+// place plus the control's place in it.
+const int kGamesFieldX = 48 + 12, kGamesFieldY = 120 + 11; // SpinEdit1 in GroupBox1 at (0, 0)
+const int kPlayButtonX = 152 + 36, kPlayButtonY = 161 + 15 + 12; // Button1 in GroupBox3 at (0, 161)
+
+bool WaitUntil(std::chrono::milliseconds bound, const std::function<bool()>& done)
+{
+    const auto end = Clock::now() + bound;
+    while (Clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return done();
+}
+
+// A program started for the test and ended by it.
+class Process {
+public:
+    explicit Process(const std::string& path)
+    {
+        char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+        if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+    }
+    ~Process() { Kill(pid_); }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+    // Ends a process, ours or one it started, by its id.
+    static void Kill(pid_t pid)
+    {
+        if (pid <= 0 || kill(pid, 0) != 0) return;
+        kill(pid, SIGTERM);
+        const bool ended = WaitUntil(5s, [pid] {
+            waitpid(pid, nullptr, WNOHANG); // reaps our own child; fails harmlessly for others
+            return kill(pid, 0) != 0;
+        });
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The test's own connection, to find windows and send them events.
+class XClient {
+public:
+    XClient() : display_(XOpenDisplay(nullptr))
+    {
+        if (display_ == nullptr) return;
+        netWmPid_ = XInternAtom(display_, "_NET_WM_PID", False);
+        netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
+        wmProtocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+        netWmPing_ = XInternAtom(display_, "_NET_WM_PING", False);
+        // Answers to pings come back to the root window.
+        XSelectInput(display_, root(), StructureNotifyMask);
+    }
+    ~XClient()
+    {
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    Display* display() const { return display_; }
+    Window root() const { return DefaultRootWindow(display_); }
+
+    std::string Title(Window window)
+    {
+        for (const Atom property : {netWmName_, static_cast<Atom>(XA_WM_NAME)}) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display_, window, property, 0, 256, False, AnyPropertyType, &type, &format, &count,
+                                   &after, &data) == Success &&
+                data != nullptr) {
+                std::string title(reinterpret_cast<char*>(data), count);
+                XFree(data);
+                if (format == 8) return title;
+            }
+        }
+        return {};
+    }
+
+    long Pid(Window window)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        long pid = -1;
+        if (XGetWindowProperty(display_, window, netWmPid_, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
+            data != nullptr) {
+            if (format == 32 && count == 1) pid = *reinterpret_cast<long*>(data);
+            XFree(data);
+        }
+        return pid;
+    }
+
+    bool Viewable(Window window)
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
+    // Viewable top-level windows whose title is one of titles.
+    std::vector<Window> WindowsTitled(const std::vector<std::string>& titles)
+    {
+        std::vector<Window> found;
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, root(), &rootReturn, &parent, &children, &count) == 0) return found;
+        for (unsigned int i = 0; i < count; ++i) {
+            if (!Viewable(children[i])) continue;
+            const std::string title = Title(children[i]);
+            for (const std::string& wanted : titles)
+                if (title == wanted) found.push_back(children[i]);
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    void Click(Window window, int x, int y)
+    {
+        for (const bool press : {true, false}) {
+            XEvent event{};
+            XButtonEvent& button = event.xbutton;
+            button.type = press ? ButtonPress : ButtonRelease;
+            button.display = display_;
+            button.window = window;
+            button.root = root();
+            button.subwindow = 0;
+            button.time = CurrentTime;
+            button.x = x;
+            button.y = y;
+            int rootX = 0, rootY = 0;
+            Window child = 0;
+            XTranslateCoordinates(display_, window, root(), x, y, &rootX, &rootY, &child);
+            button.x_root = rootX;
+            button.y_root = rootY;
+            button.state = press ? 0 : Button1Mask;
+            button.button = Button1;
+            button.same_screen = True;
+            XSendEvent(display_, window, True, press ? ButtonPressMask : ButtonReleaseMask, &event);
+        }
+        XFlush(display_);
+    }
+
+    void Key(Window window, KeySym symbol)
+    {
+        for (const bool press : {true, false}) {
+            XEvent event{};
+            XKeyEvent& key = event.xkey;
+            key.type = press ? KeyPress : KeyRelease;
+            key.display = display_;
+            key.window = window;
+            key.root = root();
+            key.time = CurrentTime;
+            key.keycode = XKeysymToKeycode(display_, symbol);
+            key.state = 0;
+            key.same_screen = True;
+            XSendEvent(display_, window, True, press ? KeyPressMask : KeyReleaseMask, &event);
+        }
+        XFlush(display_);
+    }
+
+    // Sends _NET_WM_PING and waits for the window's answer: a window
+    // answers once its program handles its events again.
+    bool Ping(Window window, std::chrono::milliseconds bound)
+    {
+        const long serial = ++pingSerial_;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = wmProtocols_;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(netWmPing_);
+        event.xclient.data.l[1] = serial; // the answer carries it back
+        event.xclient.data.l[2] = static_cast<long>(window);
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XFlush(display_);
+        return WaitUntil(bound, [&] {
+            while (XPending(display_) > 0) {
+                XEvent answer{};
+                XNextEvent(display_, &answer);
+                if (answer.type == ClientMessage && answer.xclient.message_type == wmProtocols_ &&
+                    static_cast<Atom>(answer.xclient.data.l[0]) == netWmPing_ && answer.xclient.data.l[1] == serial)
+                    return true;
+            }
+            return false;
+        });
+    }
+
+private:
+    Display* display_;
+    Atom netWmPid_ = None, netWmName_ = None, wmProtocols_ = None, netWmPing_ = None;
+    long pingSerial_ = 0x5000;
+};
+
+const std::vector<std::string> kGameTitles = {"Minesweeper", "D\xC3\xA9mineur", "D\xE9mineur"};
+
+// The board's squares as the game window shows them; empty when any of
+// them cannot be read (the window is gone or covered).
+std::vector<ColorRef> BoardPixels(Desktop& desktop, WndHandle game, int width, int height)
+{
+    std::vector<ColorRef> pixels;
+    desktop.InvalidateRect(game, nullptr, 0);
+    if (!desktop.UpdateWindow(game)) return {};
+    const DcHandle dc = desktop.GetDC(game);
+    for (int y = layout::kBoardTop; y < layout::SquareTop(height); ++y) {
+        for (int x = layout::kBoardLeft; x < layout::SquareLeft(width); ++x) {
+            const ColorRef colour = desktop.GetPixel(dc, x, y);
+            if (colour == CLR_INVALID) {
+                pixels.clear();
+                break;
+            }
+            pixels.push_back(colour);
+        }
+    }
+    desktop.ReleaseDC(game, dc);
+    return pixels;
+}
+
+// A new beginner game's board: every square covered.
+std::vector<ColorRef> FreshBoardPixels(int width, int height)
+{
+    WinmineGame fresh(GameLevel::Beginner, 1);
+    PixelBuffer painted;
+    fresh.Paint(painted);
+    std::vector<ColorRef> pixels;
+    for (int y = layout::kBoardTop; y < layout::SquareTop(height); ++y)
+        for (int x = layout::kBoardLeft; x < layout::SquareLeft(width); ++x) pixels.push_back(painted.At(x, y));
+    return pixels;
+}
+
+class DemineurOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(client.display(), nullptr) << "no X display: run the x11 tests under scripts/with-xvfb.sh";
+        std::string error;
+        desktop = X11Desktop::Open(nullptr, &error);
+        ASSERT_NE(desktop, nullptr) << error;
+        ASSERT_TRUE(client.WindowsTitled(kGameTitles).empty())
+            << "a game window is already open on this display; this test needs to see demineur start one";
+    }
+
+    void TearDown() override
+    {
+        // The game outlives the program that started it: end it too.
+        for (const Window game : client.WindowsTitled(kGameTitles)) Process::Kill(static_cast<pid_t>(client.Pid(game)));
+    }
+
+    // The window of the started program, once it shows.
+    Window WaitForForm(const Process& program)
+    {
+        Window form = 0;
+        WaitUntil(20s, [&] {
+            for (const Window window : client.WindowsTitled({"Form1"}))
+                if (client.Pid(window) == program.pid()) form = window;
+            return form != 0 || !program.Running();
+        });
+        return form;
+    }
+
+    XClient client;
+    std::unique_ptr<X11Desktop> desktop;
+};
+
+TEST_F(DemineurOnX11, PlayStartsTheGamePlaysTheBatchAndGivesTheWindowBack)
+{
+    Process program(DEMINEUR_EXE);
+    ASSERT_GT(program.pid(), 0);
+    const Window form = WaitForForm(program);
+    ASSERT_NE(form, 0u) << "demineur showed no window titled Form1";
+    ASSERT_TRUE(client.Ping(form, 10s)) << "the idle window answers";
+
+    // Two games: click into the games field, clear "100", type 2.
+    client.Click(form, kGamesFieldX, kGamesFieldY);
+    client.Key(form, XK_End);
+    for (int i = 0; i < 3; ++i) client.Key(form, XK_BackSpace);
+    client.Key(form, XK_2);
+    ASSERT_TRUE(client.Ping(form, 10s));
+
+    client.Click(form, kPlayButtonX, kPlayButtonY);
+    std::vector<Window> games;
+    ASSERT_TRUE(WaitUntil(30s, [&] {
+        games = client.WindowsTitled(kGameTitles);
+        return !games.empty();
+    })) << "no game window appeared: demineur did not start winmine.exe";
+    ASSERT_EQ(games.size(), 1u);
+
+    // The click runs the whole batch before the window handles anything
+    // else; its answer to a ping says the batch is over.
+    ASSERT_TRUE(client.Ping(form, 240s)) << "the window did not come back after the batch";
+    EXPECT_TRUE(program.Running());
+
+    const LevelSize beginner = SizeOfLevel(GameLevel::Beginner);
+    const std::vector<ColorRef> played = BoardPixels(*desktop, games.front(), beginner.width, beginner.height);
+    ASSERT_FALSE(played.empty()) << "the game's board cannot be read";
+    EXPECT_NE(played, FreshBoardPixels(beginner.width, beginner.height)) << "the board shows no move";
+
+    // A second click plays again in the same game window, and the window
+    // comes back again.
+    client.Click(form, kPlayButtonX, kPlayButtonY);
+    ASSERT_TRUE(client.Ping(form, 240s)) << "the window did not come back after the second batch";
+    EXPECT_EQ(client.WindowsTitled(kGameTitles), games) << "the second batch used the open game";
+    EXPECT_TRUE(program.Running());
+}
+
+} // namespace
