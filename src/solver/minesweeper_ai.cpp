@@ -130,6 +130,6 @@ bool TMinesweeperAI::LoadBoard(const std::vector<std::string>& rows, std::int16_
     Width = static_cast<std::uint8_t>(width);
     Height = static_cast<std::uint8_t>(height);
     MinesLeft = minesLeft;
-    Blanks = static_cast<std::int16_t>(blanks);
+    Blanks = blanks;
     return true;
 }

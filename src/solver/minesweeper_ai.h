@@ -81,7 +81,8 @@ public:
     std::uint8_t Width = 0;
     std::uint8_t Height = 0;
     std::int16_t MinesLeft = 0;
-    std::int16_t Blanks = 0;
+    // 32 bits: a 255 x 255 board has up to 65025 covered squares.
+    std::int32_t Blanks = 0;
     TMoveQueue Queue;
     std::int32_t h[49] = {};
 

@@ -8,8 +8,7 @@ TMoveQueue::~TMoveQueue()
 bool TMoveQueue::Add(std::uint8_t x, std::uint8_t y, bool mark)
 {
     // The first decision about a square stands, whatever a later one asks.
-    for (const TMove* move = Head; move != nullptr; move = move->Next)
-        if (move->X == x && move->Y == y) return false;
+    if (queued_.test(SquareBit(x, y))) return false;
 
     TMove* added = new TMove{x, y, mark, nullptr};
     if (Tail == nullptr)
@@ -17,6 +16,7 @@ bool TMoveQueue::Add(std::uint8_t x, std::uint8_t y, bool mark)
     else
         Tail->Next = added;
     Tail = added;
+    queued_.set(SquareBit(x, y));
     ++Count;
     return true;
 }
@@ -30,6 +30,7 @@ bool TMoveQueue::Pop(std::uint8_t& x, std::uint8_t& y, bool& mark)
     mark = first->Mark;
     Head = first->Next;
     if (Head == nullptr) Tail = nullptr;
+    queued_.reset(SquareBit(first->X, first->Y));
     delete first;
     --Count;
     return true;
@@ -39,6 +40,7 @@ void TMoveQueue::Clear()
 {
     while (Head != nullptr) {
         TMove* next = Head->Next;
+        queued_.reset(SquareBit(Head->X, Head->Y));
         delete Head;
         Head = next;
     }
@@ -46,11 +48,11 @@ void TMoveQueue::Clear()
     Count = 0;
 }
 
-const TMove* TMoveQueue::Item(std::int16_t n) const
+const TMove* TMoveQueue::Item(std::int32_t n) const
 {
     // A position of 0 or below is the head; one past the end is none.
     const TMove* move = Head;
-    for (std::int16_t step = 0; step < n && move != nullptr; ++step)
+    for (std::int32_t step = 0; step < n && move != nullptr; ++step)
         move = move->Next;
     return move;
 }

@@ -2,6 +2,8 @@
 // per square: the first decision about a square wins.
 #pragma once
 
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
 
 struct TMove {
@@ -21,9 +23,17 @@ public:
     bool Add(std::uint8_t x, std::uint8_t y, bool mark);
     bool Pop(std::uint8_t& x, std::uint8_t& y, bool& mark);
     void Clear();
-    const TMove* Item(std::int16_t n) const;
+    const TMove* Item(std::int32_t n) const;
 
-    std::int16_t Count = 0;
+    // 32 bits: a turn on a 255 x 255 board can queue all 65025 squares.
+    std::int32_t Count = 0;
     TMove* Head = nullptr;
     TMove* Tail = nullptr;
+
+private:
+    // The squares queued now, one bit per square at Y * 256 + X, so that the
+    // duplicate test of Add does not walk the list: a turn that queues every
+    // square of a large board stays linear.
+    static std::size_t SquareBit(std::uint8_t x, std::uint8_t y) { return std::size_t{y} * 256 + x; }
+    std::bitset<256 * 256> queued_;
 };

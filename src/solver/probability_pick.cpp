@@ -36,7 +36,7 @@ std::uint8_t TMinesweeperAI::PickByProbability()
     if (Queue.Count >= 2) {
         const auto count = static_cast<std::uint32_t>(Queue.Count);
         // An injected source that answers out of range still picks a candidate.
-        const auto index = static_cast<std::int16_t>(random_(count) % count);
+        const auto index = static_cast<std::int32_t>(random_(count) % count);
         const TMove* chosen = Queue.Item(index);
         const std::uint8_t cx = chosen->X;
         const std::uint8_t cy = chosen->Y;
