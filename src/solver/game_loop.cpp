@@ -109,17 +109,19 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
     int unchangedTurns = 0;
     std::uint8_t state = MSI_ERROR;
     for (;;) {
-        // A closed game leaves nothing to play: stop instead of reading a
-        // window that no longer exists, turn after turn.
-        if (!desktop.IsWindow(Interactor->Handle)) {
-            Log("The game window is gone: this game is abandoned.");
-            return MSI_ERROR;
-        }
         state = Interactor->GetGameState();
         if (state == MSI_WON || state == MSI_LOST) {
             desktop.Sleep(10);
             state = Interactor->GetGameState();
             if (state == MSI_WON || state == MSI_LOST) break;
+        }
+        // A closed game leaves nothing to play: stop instead of reading a
+        // window that no longer exists, turn after turn. Checked after the
+        // readings of the face, so that a window closed during the 10 ms
+        // wait is not read square by square either.
+        if (!desktop.IsWindow(Interactor->Handle)) {
+            Log("The game window is gone: this game is abandoned.");
+            return MSI_ERROR;
         }
         const std::uint8_t lastMove = FindMoves();
 

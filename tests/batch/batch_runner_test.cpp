@@ -275,6 +275,8 @@ TEST_P(WindowLost, StopsTheBatchWithALineAndTheSummaryOfAllGames)
     EXPECT_TRUE(outcome.gameWindowLost);
     EXPECT_EQ(outcome.played, GetParam().gamesBefore);
     EXPECT_EQ(Count(recorded.trace, "The game window is gone: this game is abandoned."), 1u);
+    // Nothing is read square by square from a window that is gone.
+    EXPECT_EQ(CountPrefixed(recorded.trace, "MSI_ERROR: GetPlayState()"), 0u);
     const std::string stop = "The game window is gone: the batch stops after " +
                              std::to_string(GetParam().gamesBefore) + " of 3 games.";
     ASSERT_EQ(Count(recorded.log, stop), 1u);

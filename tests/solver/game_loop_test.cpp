@@ -414,29 +414,43 @@ TEST_F(GameLoop, TheMovesOfATurnAreClickedInTheOrderTheyWereQueued)
 
 struct LostWindowCase {
     const char* name;
-    int messagesBeforeClose; // 0: closed before the game starts
+    void (*arrange)(SimDesktop& sim, WndHandle window);
+    bool onlyLine; // nothing was read from the closed window
 };
 
 class WindowGone : public GameLoop, public testing::WithParamInterface<LostWindowCase> {};
 
 TEST_P(WindowGone, EndsTheGameWithOneLineAndAnError)
 {
-    sim.CloseAfterMessages(window, GetParam().messagesBeforeClose);
+    GetParam().arrange(sim, window);
     std::int16_t up = -1, c = -1, p = -1;
 
     EXPECT_EQ(Play(up, c, p), MSI_ERROR);
 
+    EXPECT_FALSE(sim.IsWindow(window));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "The game window is gone: this game is abandoned.");
     EXPECT_EQ(CountLines(lines, lines.back()), 1u);
-    EXPECT_FALSE(sim.IsWindow(window));
+    if (GetParam().onlyLine) {
+        EXPECT_EQ(lines.size(), 1u) << "a snapshot of the closed window: " << lines.front();
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, WindowGone,
-                         testing::Values(LostWindowCase{"BeforeTheGame", 0},
-                                         // Two messages per click: closed after the third click.
-                                         LostWindowCase{"MidGame", 6}),
-                         [](const testing::TestParamInfo<LostWindowCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Moments, WindowGone,
+    testing::Values(LostWindowCase{"BeforeTheGame", [](SimDesktop& sim, WndHandle window) { sim.CloseWindow(window); },
+                                   true},
+                    // Two messages per click: closed after the third click.
+                    LostWindowCase{"MidGame",
+                                   [](SimDesktop& sim, WndHandle window) { sim.CloseAfterMessages(window, 6); }, false},
+                    // Closed in the 10 ms between the two readings of a won face.
+                    LostWindowCase{"WhileConfirmingAWin",
+                                   [](SimDesktop& sim, WndHandle window) {
+                                       WinByHand(*sim.GameOf(window));
+                                       sim.At(5, [&sim, window] { sim.CloseWindow(window); });
+                                   },
+                                   true}),
+    [](const testing::TestParamInfo<LostWindowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameLoop, ABoardThatNeverChangesIsGivenUpAfterFiftyUnchangedTurns)
 {
