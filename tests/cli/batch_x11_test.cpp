@@ -1,0 +1,112 @@
+// demineur-batch on a real X server: it finds no game window, starts
+// winmine.exe itself from its own folder, plays a short batch through the
+// pixels and prints the summary.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+std::string RealPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+// The value of DISPLAY in a process's environment, or "" when unreadable.
+std::string DisplayOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    for (std::string entry; std::getline(in, entry, '\0');)
+        if (entry.starts_with("DISPLAY=")) return entry.substr(8);
+    return "";
+}
+
+// The stand-in games of this build running on this display. The game
+// process outlives the program that started it, so the test must find it.
+std::set<pid_t> GamesOnThisDisplay()
+{
+    const std::string exe = RealPath(WINMINE_EXE);
+    const char* display = std::getenv("DISPLAY");
+    std::set<pid_t> pids;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return pids;
+    while (const dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0') continue;
+        char target[PATH_MAX];
+        const std::string link = std::string("/proc/") + entry->d_name + "/exe";
+        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        target[n] = '\0';
+        if (exe != target) continue;
+        if (display != nullptr && DisplayOf(static_cast<pid_t>(pid)) != display) continue;
+        pids.insert(static_cast<pid_t>(pid));
+    }
+    closedir(proc);
+    return pids;
+}
+
+// Ends the games that appeared since it was made, whatever the test found.
+class StartedGames {
+public:
+    StartedGames() : before_(GamesOnThisDisplay()) {}
+    ~StartedGames()
+    {
+        for (const pid_t pid : New()) {
+            kill(pid, SIGTERM);
+            for (int i = 0; i < 100 && kill(pid, 0) == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (kill(pid, 0) == 0) kill(pid, SIGKILL);
+        }
+    }
+    StartedGames(const StartedGames&) = delete;
+    StartedGames& operator=(const StartedGames&) = delete;
+
+    std::vector<pid_t> New() const
+    {
+        std::vector<pid_t> started;
+        for (const pid_t pid : GamesOnThisDisplay())
+            if (!before_.contains(pid)) started.push_back(pid);
+        return started;
+    }
+
+private:
+    std::set<pid_t> before_;
+};
+
+TEST(BatchProgramOnX11, StartsTheGameItselfAndPlaysABeginnerBatchToItsSummary)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/with-xvfb.sh";
+    const StartedGames games;
+    ASSERT_TRUE(games.New().empty());
+
+    const ProgramRun run =
+        RunProgram(DEMINEUR_BATCH_EXE, {"--games", "3", "--level", "beginner"}, {{"LC_ALL", "C"}}, 300);
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(games.New().size(), 1u) << "demineur-batch starts winmine.exe once, and the game stays open";
+    const std::vector<std::string> lines = SplitLines(run.out);
+    ASSERT_GE(lines.size(), 3u) << run.out << run.err;
+    EXPECT_EQ(lines[0], "");
+    EXPECT_TRUE(lines[1].starts_with("Won ") && lines[1].find(" games out of 3 (") != std::string::npos) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("Took ") && lines[2].find(" seconds to play 3 games (") != std::string::npos)
+        << lines[2];
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// The command line of demineur-batch and the text of its progress bar.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/progress_bar.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+using Kind = BatchOptions::DesktopKind;
+
+// The name of this system's own desktop on the command line.
+#ifdef _WIN32
+constexpr const char* kRealDesktop = "win32";
+#else
+constexpr const char* kRealDesktop = "x11";
+#endif
+
+struct GoodCase {
+    const char* name;
+    Args args;
+    int levelIndex;
+    std::int32_t games;
+    bool trace;
+    Kind desktop;
+    std::optional<std::uint64_t> seed;
+    bool help;
+};
+
+class GoodCommandLine : public testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodCommandLine, GivesTheseOptions)
+{
+    const GoodCase& c = GetParam();
+    const ParsedOptions parsed = ParseBatchOptions(c.args);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.levelIndex, c.levelIndex);
+    EXPECT_EQ(parsed.options.games, c.games);
+    EXPECT_EQ(parsed.options.trace, c.trace);
+    EXPECT_EQ(parsed.options.desktop, c.desktop);
+    EXPECT_EQ(parsed.options.seed, c.seed);
+    EXPECT_EQ(parsed.options.help, c.help);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, GoodCommandLine,
+    testing::Values(GoodCase{"Defaults", {}, 0, 100, false, Kind::Real, std::nullopt, false},
+                    GoodCase{"Intermediate", {"--level", "intermediate"}, 1, 100, false, Kind::Real, std::nullopt, false},
+                    GoodCase{"Expert", {"--level", "expert"}, 2, 100, false, Kind::Real, std::nullopt, false},
+                    GoodCase{"Beginner", {"--level", "beginner"}, 0, 100, false, Kind::Real, std::nullopt, false},
+                    GoodCase{"OneGame", {"--games", "1"}, 0, 1, false, Kind::Real, std::nullopt, false},
+                    GoodCase{"AMillionGames", {"--games", "1000000"}, 0, 1000000, false, Kind::Real, std::nullopt,
+                             false},
+                    GoodCase{"Trace", {"--trace"}, 0, 100, true, Kind::Real, std::nullopt, false},
+                    GoodCase{"Sim", {"--desktop", "sim"}, 0, 100, false, Kind::Sim, std::nullopt, false},
+                    GoodCase{"Real", {"--desktop", kRealDesktop}, 0, 100, false, Kind::Real, std::nullopt, false},
+                    // The seed may come before the desktop it goes with.
+                    GoodCase{"SeedThenSim", {"--seed", "42", "--desktop", "sim"}, 0, 100, false, Kind::Sim, 42, false},
+                    GoodCase{"Help", {"--help"}, 0, 100, false, Kind::Real, std::nullopt, true},
+                    GoodCase{"Everything",
+                             {"--desktop", "sim", "--level", "expert", "--games", "250", "--trace", "--seed", "0"},
+                             2,
+                             250,
+                             true,
+                             Kind::Sim,
+                             0,
+                             false}),
+    [](const testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.name); });
+
+struct BadCase {
+    const char* name;
+    Args args;
+    const char* error;
+};
+
+class BadCommandLine : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadCommandLine, IsRejectedWithAMessageThatNamesTheFault)
+{
+    std::string expected = GetParam().error;
+    // The desktop's own name differs by system.
+    if (const auto at = expected.find("x11 or sim"); at != std::string::npos) expected.replace(at, 3, kRealDesktop);
+    EXPECT_EQ(ParseBatchOptions(GetParam().args).error, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BadCommandLine,
+    testing::Values(
+        BadCase{"ZeroGames", {"--games", "0"}, "--games takes a whole number from 1 to 1000000, not '0'"},
+        BadCase{"TooManyGames", {"--games", "1000001"}, "--games takes a whole number from 1 to 1000000, not '1000001'"},
+        BadCase{"GamesNotANumber", {"--games", "abc"}, "--games takes a whole number from 1 to 1000000, not 'abc'"},
+        BadCase{"NegativeGames", {"--games", "-3"}, "--games takes a whole number from 1 to 1000000, not '-3'"},
+        BadCase{"GamesWithTrailingText", {"--games", "12x"}, "--games takes a whole number from 1 to 1000000, not '12x'"},
+        BadCase{"HugeGames", {"--games", "99999999999999999999999"},
+                "--games takes a whole number from 1 to 1000000, not '99999999999999999999999'"},
+        BadCase{"GamesWithoutValue", {"--games"}, "--games needs a value"},
+        BadCase{"UnknownLevel", {"--level", "hard"}, "--level takes beginner, intermediate or expert, not 'hard'"},
+        BadCase{"LevelWithoutValue", {"--level"}, "--level needs a value"},
+        BadCase{"UnknownDesktop", {"--desktop", "wayland"}, "--desktop takes x11 or sim, not 'wayland'"},
+        BadCase{"SeedNotANumber", {"--desktop", "sim", "--seed", "x1"}, "--seed takes a whole number, not 'x1'"},
+        BadCase{"SeedWithoutSim", {"--seed", "7"}, "--seed goes with --desktop sim (the real game draws its own mines)"},
+        BadCase{"UnknownOption", {"--games", "3", "--fast"}, "unknown option '--fast'"},
+        BadCase{"StrayWord", {"beginner"}, "unknown option 'beginner'"}),
+    [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+TEST(BatchUsage, NamesEveryOption)
+{
+    const std::string usage = BatchUsage();
+    for (const char* option : {"--level", "--games", "--trace", "--desktop", "--seed", "--help"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+struct BarCase {
+    const char* name;
+    std::int64_t finished, total, won;
+    double seconds;
+    const char* text;
+};
+
+class ProgressBarText : public testing::TestWithParam<BarCase> {};
+
+TEST_P(ProgressBarText, Reads)
+{
+    const BarCase& c = GetParam();
+    EXPECT_EQ(ProgressBar::Render(c.finished, c.total, c.won, c.seconds), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgressBarText,
+    testing::Values(
+        // Before any time has passed there is no rate and no estimate.
+        BarCase{"Start", 0, 10, 0, 0.0, "[..............................] game 0/10  won 0 (0.0%)"},
+        BarCase{"Halfway", 5, 10, 4, 2.0,
+                "[###############...............] game 5/10  won 4 (80.0%)  2.5 games/s  0:02 left"},
+        BarCase{"MinutesLeft", 100, 1000, 83, 50.0,
+                "[###...........................] game 100/1000  won 83 (83.0%)  2.0 games/s  7:30 left"},
+        BarCase{"Done", 3, 3, 3, 1.5, "[##############################] game 3/3  won 3 (100.0%)  2.0 games/s  0:00 left"}),
+    [](const testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
+
+} // namespace
