@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <climits>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -107,6 +108,27 @@ TEST(BatchProgramOnX11, StartsTheGameItselfAndPlaysABeginnerBatchToItsSummary)
     EXPECT_TRUE(lines[1].starts_with("Won ") && lines[1].find(" games out of 3 (") != std::string::npos) << lines[1];
     EXPECT_TRUE(lines[2].starts_with("Took ") && lines[2].find(" seconds to play 3 games (") != std::string::npos)
         << lines[2];
+}
+
+TEST(BatchProgramOnX11, WithNoGameToFindOrStartItEndsWithCode1AndSaysWhatItTried)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/with-xvfb.sh";
+    const StartedGames games;
+    // A copy alone in a folder of its own, with a PATH that holds no game.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("demineur-batch-alone-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path lonely = folder / "demineur-batch";
+    fs::copy_file(DEMINEUR_BATCH_EXE, lonely, fs::copy_options::overwrite_existing);
+
+    const ProgramRun run = RunProgram(lonely.string(), {"--games", "2"}, {{"PATH", "/usr/bin:/bin"}}, 120);
+    fs::remove_all(folder);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("winmine.exe"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("PATH"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("Won "), std::string::npos) << "no summary without a game: " << run.out;
+    EXPECT_TRUE(games.New().empty());
 }
 
 } // namespace
