@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QResizeEvent>
 
@@ -60,6 +61,9 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), desktop_(de
     resize(kClientWidth, kClientHeight);
     dockGroupBoxes();
     ApplyRegionalDecimalSeparator();
+    // A change of the regional settings is announced to the application
+    // (on Windows, from WM_SETTINGCHANGE "intl"), not to each window.
+    QCoreApplication::instance()->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
 }
 
@@ -175,6 +179,13 @@ void TForm1::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange) ApplyRegionalDecimalSeparator();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LocaleChange)
+        ApplyRegionalDecimalSeparator();
+    return QWidget::eventFilter(watched, event);
 }
 
 int TForm1::AddLog(const std::string& text)

@@ -154,12 +154,16 @@ TEST_F(WindowBatchTest, ControlsShownOnlyChangeNothing)
     EXPECT_EQ(desktop.PixelReads(), 0u);
 }
 
+// The change is announced to the application or to the window itself.
 TEST_F(WindowBatchTest, LocaleChangeRereadsTheDecimalSeparator)
 {
-    SetLogDecimalSeparator('#');
-    QEvent change(QEvent::LocaleChange);
-    QApplication::sendEvent(form.get(), &change);
-    EXPECT_EQ(LogDecimalSeparator(), QLocale::system().decimalPoint().at(0).toLatin1());
+    for (QObject* receiver : {static_cast<QObject*>(QCoreApplication::instance()), static_cast<QObject*>(form.get())}) {
+        SetLogDecimalSeparator('#');
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(receiver, &change);
+        EXPECT_EQ(LogDecimalSeparator(), QLocale::system().decimalPoint().at(0).toLatin1())
+            << receiver->metaObject()->className();
+    }
 }
 
 TEST_F(WindowBatchTest, TheWindowSetsTheDecimalSeparatorAtStart)
