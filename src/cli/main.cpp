@@ -37,10 +37,11 @@ char UserDecimalSeparator()
 }
 
 // Log lines are Windows-1252 bytes, as the window shows them; a terminal
-// here speaks UTF-8. The Windows console takes the bytes as they are.
-void PrintLine(const std::string& line, bool clearBar)
+// here speaks UTF-8. The Windows console takes the bytes as they are. A bar
+// on the same terminal is wiped first, so the line does not follow it.
+void PrintLine(const std::string& line, ProgressBar* barOnSameTerminal)
 {
-    if (clearBar) std::fputs("\r\x1b[K", stderr);
+    if (barOnSameTerminal != nullptr) barOnSameTerminal->Clear();
 #ifdef _WIN32
     const std::string& text = line;
 #else
@@ -86,7 +87,7 @@ int main(int argc, char** argv)
     ProgressBar bar(stderr, options.games);
 
     BatchCallbacks callbacks;
-    callbacks.log = [&](const std::string& line) { PrintLine(line, clearBar); };
+    callbacks.log = [&](const std::string& line) { PrintLine(line, clearBar ? &bar : nullptr); };
     if (options.trace)
         callbacks.trace = callbacks.log;
     else

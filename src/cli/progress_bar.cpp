@@ -42,6 +42,14 @@ void ProgressBar::Update(std::int64_t finished, std::int64_t won)
     std::fflush(out_);
 }
 
+void ProgressBar::Clear()
+{
+    if (!drawn_) return;
+    std::fputs("\r\x1b[K", out_);
+    std::fflush(out_);
+    drawn_ = false;
+}
+
 void ProgressBar::Finish()
 {
     if (!drawn_) return;

@@ -11,7 +11,10 @@ class ProgressBar {
 public:
     ProgressBar(std::FILE* out, std::int64_t total);
     void Update(std::int64_t finished, std::int64_t won);
-    void Finish(); // ends the line, once
+    // Wipes the bar from its line, so that a log line can take it; the
+    // next Update draws it again.
+    void Clear();
+    void Finish(); // ends the line of a bar still shown, once
     // The text of the bar, without the carriage return; public for tests.
     static std::string Render(std::int64_t finished, std::int64_t total, std::int64_t won, double elapsedSeconds);
 

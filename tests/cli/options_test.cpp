@@ -1,6 +1,7 @@
 // The command line of demineur-batch and the text of its progress bar.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -139,5 +140,37 @@ INSTANTIATE_TEST_SUITE_P(
                 "[###...........................] game 100/1000  won 83 (83.0%)  2.0 games/s  7:30 left"},
         BarCase{"Done", 3, 3, 3, 1.5, "[##############################] game 3/3  won 3 (100.0%)  2.0 games/s  0:00 left"}),
     [](const testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
+
+// What a bar wrote to its stream.
+std::string Written(std::FILE* file)
+{
+    std::string text;
+    std::rewind(file);
+    for (int ch = std::fgetc(file); ch != EOF; ch = std::fgetc(file)) text.push_back(static_cast<char>(ch));
+    return text;
+}
+
+TEST(ProgressBarDrawing, AFinishedBarKeepsItsLineUnlessALogLineTookIt)
+{
+    for (const bool logLineAfter : {false, true}) {
+        SCOPED_TRACE(logLineAfter ? "a log line after the last game" : "no log line after the last game");
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        {
+            ProgressBar bar(file, 2);
+            bar.Update(1, 1);
+            bar.Update(2, 1); // the last game is always drawn
+            if (logLineAfter) bar.Clear();
+            bar.Finish();
+            bar.Finish(); // once only
+        }
+        const std::string text = Written(file);
+        std::fclose(file);
+        EXPECT_NE(text.find("game 2/2  won 1 (50.0%)"), std::string::npos) << text;
+        // A wiped bar leaves no empty line behind; a shown one ends its line.
+        const std::string end = logLineAfter ? "\x1b[K\r\x1b[K" : "\x1b[K\n";
+        EXPECT_TRUE(text.ends_with(end)) << text;
+    }
+}
 
 } // namespace
