@@ -13,6 +13,7 @@
 #include "batch/batch_runner.h"
 #include "core/codes.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/win_values.h"
 
 namespace {
 
@@ -180,6 +181,54 @@ TEST(BatchRunner, WithoutPerGameLinesTheLogHoldsOnlyTheSummary)
     EXPECT_EQ(recorded.log.front(), "");
     EXPECT_TRUE(recorded.log[1].starts_with("Won " + std::to_string(outcome.won) + " games out of 3 (")) << recorded.log[1];
     EXPECT_EQ(CountPrefixed(recorded.log, "Game "), 0u);
+}
+
+// Button presses the game received from message `from` to message `to`.
+long ButtonPresses(const SimDesktop& sim, std::size_t from, std::size_t to)
+{
+    long presses = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const std::uint32_t message = sim.Messages()[i].message;
+        presses += message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
+    }
+    return presses;
+}
+
+TEST(BatchRunner, EachGamesMovesAreItsClicksAndTheLossesLinesCountThem)
+{
+    constexpr int n = 20;
+    SimDesktop sim;
+    RegisterGame(sim, 12);
+    Recorded recorded;
+    std::vector<std::size_t> gameEnds{0};
+    recorded.afterGame = [&](std::int64_t) { gameEnds.push_back(sim.Messages().size()); };
+    const BatchOutcome outcome = RunBatch(sim, Settings(n, 0, [](TMinesweeperAI& ai) { ai.ShowEachGame = true; }),
+                                          recorded.Callbacks(), SeededRandom(12));
+    ASSERT_EQ(outcome.played, n);
+    ASSERT_EQ(gameEnds.size(), static_cast<std::size_t>(n + 1));
+
+    const std::regex gameLine(R"(Game +\d+ was (won|lost) in .* moves=(\d+)\))");
+    long within5 = 0, within10 = 0, lost = 0;
+    for (int game = 0; game < n; ++game) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(recorded.log[static_cast<std::size_t>(game)], m, gameLine));
+        const long moves = std::stol(m[2]);
+        EXPECT_EQ(moves, ButtonPresses(sim, gameEnds[static_cast<std::size_t>(game)],
+                                       gameEnds[static_cast<std::size_t>(game) + 1]))
+            << recorded.log[static_cast<std::size_t>(game)];
+        if (m[1] == "lost") {
+            ++lost;
+            within5 += moves <= 5;
+            within10 += moves <= 10;
+        }
+    }
+    // The seeds give early and later losses.
+    ASSERT_GT(within5, 0);
+    ASSERT_GT(lost, within10);
+    EXPECT_EQ(lost, n - outcome.won);
+    const std::string losses = " of " + std::to_string(lost) + " (";
+    EXPECT_EQ(CountPrefixed(recorded.log, std::to_string(within5) + losses), 1u + (within5 == within10));
+    EXPECT_EQ(CountPrefixed(recorded.log, std::to_string(within10) + losses), 1u + (within5 == within10));
 }
 
 struct LevelCase {
