@@ -65,7 +65,7 @@ void TRadioGroup::placeButtons()
         const int rowBottom = top + rowsHeight * (i + 1) / rows;
         QRadioButton* button = buttons_.at(i);
         const int buttonHeight = std::min(button->sizeHint().height(), rowBottom - rowTop);
-        button->setGeometry(kButtonLeft, rowTop + (rowBottom - rowTop - buttonHeight) / 2,
-                            width() - kButtonLeft - 4, buttonHeight);
+        button->setGeometry(kButtonLeft, rowTop + (rowBottom - rowTop - buttonHeight) / 2, width() - kButtonLeft - 4,
+                            buttonHeight);
     }
 }

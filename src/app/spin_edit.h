@@ -10,13 +10,13 @@
 
 class TSpinEdit : public QSpinBox {
     Q_OBJECT
-public:
+  public:
     explicit TSpinEdit(QWidget* parent = nullptr);
 
     // The number that a text settles to.
     int settledValue(const QString& text) const;
 
-protected:
+  protected:
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
 };

@@ -2,9 +2,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QList>
 #include <QResizeEvent>
-
-#include <initializer_list>
 
 #include "app/regional_settings.h"
 #include "app/window_font.h"
@@ -30,8 +29,7 @@ QString Text(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-template <typename T>
-T* Named(T* widget, const char* name)
+template <typename T> T* Named(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -82,16 +80,16 @@ void TForm1::createControls()
     Edit1 = Named(new QLineEdit(Text("Edit1"), GroupBox1), "Edit1");
     Edit1->setGeometry(208, 16, 181, 21);
 
-    RGNiveau = Named(new TRadioGroup(Text("Niveau"), {Text("Débutant"), Text("Intermediaire"), Text("Expert")},
-                                     GroupBox1),
-                     "RGNiveau");
+    RGNiveau =
+        Named(new TRadioGroup(Text("Niveau"), {Text("Débutant"), Text("Intermediaire"), Text("Expert")}, GroupBox1),
+              "RGNiveau");
     RGNiveau->setGeometry(14, 40, 185, 73);
     RGNiveau->setItemIndex(0);
 
-    RadioGroup1 = Named(new TRadioGroup(Text("Mode Triche"),
-                                        {Text("Non (Joue pour de vrai !)"), Text("Oui (Gagne à tout les coups)")},
-                                        GroupBox1),
-                        "RadioGroup1");
+    RadioGroup1 =
+        Named(new TRadioGroup(Text("Mode Triche"),
+                              {Text("Non (Joue pour de vrai !)"), Text("Oui (Gagne à tout les coups)")}, GroupBox1),
+              "RadioGroup1");
     RadioGroup1->setGeometry(206, 40, 185, 73);
     RadioGroup1->setItemIndex(-1);
 
@@ -107,9 +105,7 @@ void TForm1::createControls()
     CheckBox1->setGeometry(214, 124, 153, 17);
     CheckBox1->setChecked(false);
 
-    for (QWidget* child : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(RGNiveau),
-                           static_cast<QWidget*>(RadioGroup1), static_cast<QWidget*>(SpinEdit1),
-                           static_cast<QWidget*>(CheckBox1)})
+    for (QWidget* child : QList<QWidget*>{Edit1, RGNiveau, RadioGroup1, SpinEdit1, CheckBox1})
         child->setFont(regular);
 
     // "Action": the start button and the progress.
@@ -124,7 +120,7 @@ void TForm1::createControls()
     progressControl->setRange(0, 100);
     progressControl->setValue(0);
     progressControl->setTextVisible(false);
-    for (QWidget* child : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(progressControl)})
+    for (QWidget* child : QList<QWidget*>{Button1, progressControl})
         child->setFont(regular);
 
     // The note asking the user to wait for the end of a batch.
@@ -150,11 +146,16 @@ void TForm1::createControls()
 void TForm1::chainTabOrder()
 {
     const QList<QWidget*> order = {
-        RadioGroup1->button(0), RadioGroup1->button(1),
-        Edit1, CheckBox1,
-        RGNiveau->button(0), RGNiveau->button(1), RGNiveau->button(2),
+        RadioGroup1->button(0),
+        RadioGroup1->button(1),
+        Edit1,
+        CheckBox1,
+        RGNiveau->button(0),
+        RGNiveau->button(1),
+        RGNiveau->button(2),
         SpinEdit1,
-        Button2, log.data(),
+        Button2,
+        log.data(),
         Button1,
     };
     for (qsizetype i = 1; i < order.size(); ++i)

@@ -17,7 +17,7 @@
 namespace {
 
 class SpinEditTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         QtTestApp();
@@ -54,9 +54,17 @@ struct TypedCase {
 // Keystrokes that a number is not made of are refused; whatever stays is
 // settled to the range, or to the minimum when it is no whole number.
 const TypedCase kTypedCases[] = {
-    {"2000", "2000", 1000},  {"1000", "1000", 1000}, {"0", "0", 1},        {"-5", "-5", 1},
-    {"250", "250", 250},     {"1", "1", 1},          {"abc", "", 1},        {"", "", 1},       {"1x2", "12", 12},
-    {"1.5", "1.5", 1},       {"99999999999999999999", "99999999999999999999", 1},
+    {"2000", "2000", 1000},
+    {"1000", "1000", 1000},
+    {"0", "0", 1},
+    {"-5", "-5", 1},
+    {"250", "250", 250},
+    {"1", "1", 1},
+    {"abc", "", 1},
+    {"", "", 1},
+    {"1x2", "12", 12},
+    {"1.5", "1.5", 1},
+    {"99999999999999999999", "99999999999999999999", 1},
 };
 
 TEST_F(SpinEditTest, TypedTextIsSettledWhenTheFieldLosesTheFocus)
@@ -95,7 +103,7 @@ TEST_F(SpinEditTest, ArrowsStepByOneWithinTheRange)
 }
 
 class RadioGroupTest : public ::testing::Test {
-protected:
+  protected:
     QApplication& app = QtTestApp(); // before any widget
     TRadioGroup group{QStringLiteral("Niveau"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}};
 };
@@ -138,7 +146,7 @@ TEST_F(RadioGroupTest, ItemsShareTheHeightBelowTheCaptionInOrder)
 }
 
 class ListBoxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         box.resize(393, 97); // seven whole lines of 13 pixels
@@ -194,9 +202,9 @@ TEST_F(ListBoxTest, KeysAndTheMouseMoveTheSelection)
         Qt::Key key;
         int expected;
     };
-    const Step steps[] = {{Qt::Key_Down, 0}, {Qt::Key_Down, 1},     {Qt::Key_Up, 0},   {Qt::Key_Up, 0},
-                          {Qt::Key_End, 19}, {Qt::Key_PageUp, 13},  {Qt::Key_Home, 0}, {Qt::Key_PageDown, 6},
-                          {Qt::Key_Down, 7}};
+    const Step steps[] = {{Qt::Key_Down, 0}, {Qt::Key_Down, 1},     {Qt::Key_Up, 0},
+                          {Qt::Key_Up, 0},   {Qt::Key_End, 19},     {Qt::Key_PageUp, 13},
+                          {Qt::Key_Home, 0}, {Qt::Key_PageDown, 6}, {Qt::Key_Down, 7}};
     for (const Step& step : steps) {
         QTest::keyClick(&box, step.key);
         EXPECT_EQ(box.currentRow(), step.expected) << step.key;

@@ -34,7 +34,7 @@ using namespace std::chrono_literals;
 
 // Where the controls are in the window's client area: the group box's
 // place plus the control's place in it.
-const int kGamesFieldX = 48 + 12, kGamesFieldY = 120 + 11; // SpinEdit1 in GroupBox1 at (0, 0)
+const int kGamesFieldX = 48 + 12, kGamesFieldY = 120 + 11;       // SpinEdit1 in GroupBox1 at (0, 0)
 const int kPlayButtonX = 152 + 36, kPlayButtonY = 161 + 15 + 12; // Button1 in GroupBox3 at (0, 161)
 
 bool WaitUntil(std::chrono::milliseconds bound, const std::function<bool()>& done)
@@ -49,7 +49,7 @@ bool WaitUntil(std::chrono::milliseconds bound, const std::function<bool()>& don
 
 // A program started for the test and ended by it.
 class Process {
-public:
+  public:
     explicit Process(const std::string& path)
     {
         char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
@@ -77,13 +77,13 @@ public:
         }
     }
 
-private:
+  private:
     pid_t pid_ = -1;
 };
 
 // The test's own connection, to find windows and send them events.
 class XClient {
-public:
+  public:
     XClient() : display_(XOpenDisplay(nullptr))
     {
         if (display_ == nullptr) return;
@@ -233,7 +233,7 @@ public:
         });
     }
 
-private:
+  private:
     Display* display_;
     Atom netWmPid_ = None, netWmName_ = None, wmProtocols_ = None, netWmPing_ = None;
     long pingSerial_ = 0x5000;
@@ -271,12 +271,13 @@ std::vector<ColorRef> FreshBoardPixels(int width, int height)
     fresh.Paint(painted);
     std::vector<ColorRef> pixels;
     for (int y = layout::kBoardTop; y < layout::SquareTop(height); ++y)
-        for (int x = layout::kBoardLeft; x < layout::SquareLeft(width); ++x) pixels.push_back(painted.At(x, y));
+        for (int x = layout::kBoardLeft; x < layout::SquareLeft(width); ++x)
+            pixels.push_back(painted.At(x, y));
     return pixels;
 }
 
 class DemineurOnX11 : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_NE(client.display(), nullptr) << "no X display: run the x11 tests under scripts/with-xvfb.sh";
@@ -290,7 +291,8 @@ protected:
     void TearDown() override
     {
         // The game outlives the program that started it: end it too.
-        for (const Window game : client.WindowsTitled(kGameTitles)) Process::Kill(static_cast<pid_t>(client.Pid(game)));
+        for (const Window game : client.WindowsTitled(kGameTitles))
+            Process::Kill(static_cast<pid_t>(client.Pid(game)));
     }
 
     // The window of the started program, once it shows.
@@ -320,7 +322,8 @@ TEST_F(DemineurOnX11, PlayStartsTheGamePlaysTheBatchAndGivesTheWindowBack)
     // Two games: click into the games field, clear "100", type 2.
     client.Click(form, kGamesFieldX, kGamesFieldY);
     client.Key(form, XK_End);
-    for (int i = 0; i < 3; ++i) client.Key(form, XK_BackSpace);
+    for (int i = 0; i < 3; ++i)
+        client.Key(form, XK_BackSpace);
     client.Key(form, XK_2);
     ASSERT_TRUE(client.Ping(form, 10s));
 

@@ -13,7 +13,7 @@
 #include "qt_test_app.h"
 
 class FormFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         QtTestApp();

@@ -19,7 +19,8 @@ TEST(DemineurStartUp, WithoutADisplayItSaysSoAndFails)
         {"no server on the display", std::string(":99999")},
     };
     for (const Case& c : cases) {
-        const ProgramRun run = RunProgram(DEMINEUR_EXE, {}, {{"DISPLAY", c.display}, {"WAYLAND_DISPLAY", std::nullopt}}, 60);
+        const ProgramRun run =
+            RunProgram(DEMINEUR_EXE, {}, {{"DISPLAY", c.display}, {"WAYLAND_DISPLAY", std::nullopt}}, 60);
         EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.err;
         EXPECT_NE(run.err.find("demineur: cannot open the X display"), std::string::npos) << c.name << "\n" << run.err;
         EXPECT_NE(run.err.find("demineur-batch --desktop sim"), std::string::npos) << c.name;

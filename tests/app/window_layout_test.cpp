@@ -42,7 +42,7 @@ struct ControlCase {
     const char* name;
     const char* kind; // class name, as QObject::inherits() takes it
     const char* parent;
-    QRect place;      // width and height kAutoSize for labels sized to their caption
+    QRect place; // width and height kAutoSize for labels sized to their caption
     const char* caption;
     bool bold;
 };
@@ -64,8 +64,12 @@ const ControlCase kControls[] = {
     {"Label4", "QLabel", "GroupBox3", {8, 40, kAutoSize, kAutoSize}, "Etat du jeu : Gagné !", false},
     {"Label5", "QLabel", "GroupBox3", {8, 60, kAutoSize, kAutoSize}, "Partie 7/7", false},
     {"progressControl", "QProgressBar", "GroupBox3", {8, 80, 393, 17}, "", false},
-    {"Label6", "QLabel", "Form1", {40, 284, kAutoSize, kAutoSize},
-     "NB : Laissez le temps au logiciel pour vous rendre la main", true},
+    {"Label6",
+     "QLabel",
+     "Form1",
+     {40, 284, kAutoSize, kAutoSize},
+     "NB : Laissez le temps au logiciel pour vous rendre la main",
+     true},
     {"Label7", "QLabel", "Form1", {72, 300, kAutoSize, kAutoSize}, "après qu'il ait fini de jouer...", true},
     {"Bevel1", "QFrame", "Form1", {24, 326, 361, 3}, "", false},
     {"GroupBox2", "QGroupBox", "Form1", {0, 341, 409, 168}, "Scores Actuels", false},
@@ -113,13 +117,26 @@ TEST_F(WindowLayoutTest, EveryControlHasItsNameKindParentPlaceCaptionAndWeight)
 TEST_F(WindowLayoutTest, MembersAreTheNamedControls)
 {
     const std::vector<std::pair<QWidget*, const char*>> members = {
-        {form->GroupBox1, "GroupBox1"}, {form->RadioGroup1, "RadioGroup1"}, {form->Edit1, "Edit1"},
-        {form->CheckBox1, "CheckBox1"}, {form->GroupBox2, "GroupBox2"},     {form->RGNiveau, "RGNiveau"},
-        {form->SpinEdit1, "SpinEdit1"}, {form->Label1, "Label1"},           {form->Label2, "Label2"},
-        {form->Label3, "Label3"},       {form->GroupBox3, "GroupBox3"},     {form->Button1, "Button1"},
-        {form->Label4, "Label4"},       {form->Label5, "Label5"},           {form->Label6, "Label6"},
-        {form->Label7, "Label7"},       {form->Button2, "Button2"},         {form->Bevel1, "Bevel1"},
-        {form->progressControl, "progressControl"}, {form->log.data(), "log"},
+        {form->GroupBox1, "GroupBox1"},
+        {form->RadioGroup1, "RadioGroup1"},
+        {form->Edit1, "Edit1"},
+        {form->CheckBox1, "CheckBox1"},
+        {form->GroupBox2, "GroupBox2"},
+        {form->RGNiveau, "RGNiveau"},
+        {form->SpinEdit1, "SpinEdit1"},
+        {form->Label1, "Label1"},
+        {form->Label2, "Label2"},
+        {form->Label3, "Label3"},
+        {form->GroupBox3, "GroupBox3"},
+        {form->Button1, "Button1"},
+        {form->Label4, "Label4"},
+        {form->Label5, "Label5"},
+        {form->Label6, "Label6"},
+        {form->Label7, "Label7"},
+        {form->Button2, "Button2"},
+        {form->Bevel1, "Bevel1"},
+        {form->progressControl, "progressControl"},
+        {form->log.data(), "log"},
     };
     ASSERT_EQ(members.size(), std::size(kControls));
     for (const auto& [widget, name] : members) {
@@ -184,8 +201,14 @@ TEST_F(WindowLayoutTest, LogLinesAreThirteenPixelsHigh)
 TEST_F(WindowLayoutTest, TabVisitsTheControlsInTheirOrder)
 {
     const std::vector<QWidget*> expected = {
-        form->RadioGroup1->button(0), form->Edit1,   form->CheckBox1,   form->RGNiveau->button(0),
-        form->SpinEdit1,              form->Button2, form->log.data(), form->Button1,
+        form->RadioGroup1->button(0),
+        form->Edit1,
+        form->CheckBox1,
+        form->RGNiveau->button(0),
+        form->SpinEdit1,
+        form->Button2,
+        form->log.data(),
+        form->Button1,
     };
     ShowAndActivate();
     expected.front()->setFocus();
