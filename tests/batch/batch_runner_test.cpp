@@ -78,7 +78,8 @@ std::size_t CountPrefixed(const Lines& lines, const std::string& prefix)
 std::vector<int> Range(int from, int to)
 {
     std::vector<int> values;
-    for (int v = from; v <= to; ++v) values.push_back(v);
+    for (int v = from; v <= to; ++v)
+        values.push_back(v);
     return values;
 }
 
@@ -116,16 +117,16 @@ TEST_P(Numbering, GamesCountDownInTheLogAndUpInTheCaption)
     SimDesktop sim;
     RegisterGame(sim, 3);
     Recorded recorded;
-    const BatchOutcome outcome =
-        RunBatch(sim, Settings(n, 0, [](TMinesweeperAI& ai) { ai.ShowEachGame = true; }), recorded.Callbacks(),
-                 SeededRandom(8));
+    const BatchOutcome outcome = RunBatch(sim, Settings(n, 0, [](TMinesweeperAI& ai) { ai.ShowEachGame = true; }),
+                                          recorded.Callbacks(), SeededRandom(8));
 
     EXPECT_TRUE(outcome.connected);
     EXPECT_EQ(outcome.played, n);
     EXPECT_EQ(recorded.ranges, (std::vector<std::pair<int, int>>{{0, n}}));
     EXPECT_EQ(recorded.positions, Range(0, n));
     Lines captions;
-    for (int i = 1; i <= n; ++i) captions.push_back("Partie " + std::to_string(i) + "/" + std::to_string(n));
+    for (int i = 1; i <= n; ++i)
+        captions.push_back("Partie " + std::to_string(i) + "/" + std::to_string(n));
     EXPECT_EQ(recorded.captions, captions);
     EXPECT_EQ(recorded.repaints, n);
 
@@ -149,8 +150,8 @@ TEST_P(Numbering, GamesCountDownInTheLogAndUpInTheCaption)
 
     const Lines summary(recorded.log.begin() + static_cast<std::ptrdiff_t>(i), recorded.log.end());
     ASSERT_GE(summary.size(), 3u);
-    EXPECT_TRUE(summary[1].starts_with("Won " + std::to_string(outcome.won) + " games out of " + std::to_string(n) +
-                                       " ("))
+    EXPECT_TRUE(
+        summary[1].starts_with("Won " + std::to_string(outcome.won) + " games out of " + std::to_string(n) + " ("))
         << summary[1];
     // Every game lasts the 10 ms of its last reading: the first won game
     // keeps both titles. The seeds give a won game in every batch.
@@ -179,7 +180,8 @@ TEST(BatchRunner, WithoutPerGameLinesTheLogHoldsOnlyTheSummary)
     const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(2));
     ASSERT_FALSE(recorded.log.empty());
     EXPECT_EQ(recorded.log.front(), "");
-    EXPECT_TRUE(recorded.log[1].starts_with("Won " + std::to_string(outcome.won) + " games out of 3 (")) << recorded.log[1];
+    EXPECT_TRUE(recorded.log[1].starts_with("Won " + std::to_string(outcome.won) + " games out of 3 ("))
+        << recorded.log[1];
     EXPECT_EQ(CountPrefixed(recorded.log, "Game "), 0u);
 }
 
@@ -326,8 +328,8 @@ TEST_P(WindowLost, StopsTheBatchWithALineAndTheSummaryOfAllGames)
     EXPECT_EQ(Count(recorded.trace, "The game window is gone: this game is abandoned."), 1u);
     // Nothing is read square by square from a window that is gone.
     EXPECT_EQ(CountPrefixed(recorded.trace, "MSI_ERROR: GetPlayState()"), 0u);
-    const std::string stop = "The game window is gone: the batch stops after " +
-                             std::to_string(GetParam().gamesBefore) + " of 3 games.";
+    const std::string stop =
+        "The game window is gone: the batch stops after " + std::to_string(GetParam().gamesBefore) + " of 3 games.";
     ASSERT_EQ(Count(recorded.log, stop), 1u);
     const auto at = std::find(recorded.log.begin(), recorded.log.end(), stop);
     const Lines after(at + 1, recorded.log.end());

@@ -15,13 +15,16 @@ using Lines = std::vector<std::string>;
 
 // Keeps the process-wide decimal separator for one test and puts it back.
 class DecimalSeparatorScope {
-public:
-    explicit DecimalSeparatorScope(char separator) : saved_(LogDecimalSeparator()) { SetLogDecimalSeparator(separator); }
+  public:
+    explicit DecimalSeparatorScope(char separator) : saved_(LogDecimalSeparator())
+    {
+        SetLogDecimalSeparator(separator);
+    }
     ~DecimalSeparatorScope() { SetLogDecimalSeparator(saved_); }
     DecimalSeparatorScope(const DecimalSeparatorScope&) = delete;
     DecimalSeparatorScope& operator=(const DecimalSeparatorScope&) = delete;
 
-private:
+  private:
     char saved_;
 };
 
@@ -37,7 +40,8 @@ BatchStatistics Played(const std::vector<Game>& games, std::int64_t n)
 {
     BatchStatistics statistics;
     std::int64_t i = 1;
-    for (const Game& game : games) statistics.Record(game.result, game.ms, game.moves, n - i++);
+    for (const Game& game : games)
+        statistics.Record(game.result, game.ms, game.moves, n - i++);
     return statistics;
 }
 
@@ -45,7 +49,8 @@ BatchStatistics Played(const std::vector<Game>& games, std::int64_t n)
 BatchStatistics EightyThreeOfAHundred()
 {
     std::vector<Game> games;
-    for (int i = 0; i < 100; ++i) games.push_back({i < 83 ? MSI_WON : MSI_LOST, 1234, 40});
+    for (int i = 0; i < 100; ++i)
+        games.push_back({i < 83 ? MSI_WON : MSI_LOST, 1234, 40});
     games.back().ms = 123456 - 99 * 1234;
     return Played(games, 100);
 }
@@ -70,11 +75,10 @@ TEST_P(SummaryExample, LinesTwoAndThreeReadCharacterForCharacter)
 
 INSTANTIATE_TEST_SUITE_P(
     Separators, SummaryExample,
-    testing::Values(
-        SeparatorCase{'.', "Won 83 games out of 100 (83.00 %)",
-                      "Took 123.456 seconds to play 100 games (0.810 games/second = 1.235 seconds/game)"},
-        SeparatorCase{',', "Won 83 games out of 100 (83,00 %)",
-                      "Took 123,456 seconds to play 100 games (0,810 games/second = 1,235 seconds/game)"}));
+    testing::Values(SeparatorCase{'.', "Won 83 games out of 100 (83.00 %)",
+                                  "Took 123.456 seconds to play 100 games (0.810 games/second = 1.235 seconds/game)"},
+                    SeparatorCase{',', "Won 83 games out of 100 (83,00 %)",
+                                  "Took 123,456 seconds to play 100 games (0,810 games/second = 1,235 seconds/game)"}));
 
 TEST(BatchStatistics, TheSeparatorIsPutBackAfterAFrenchSummary)
 {
@@ -101,23 +105,22 @@ TEST_P(LossesByMoves, CountInTheFirstFiveOrTenMoves)
     EXPECT_EQ(lines[4], GetParam().within10);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, LossesByMoves,
-    testing::Values(LossCase{0, "1 of 1 (100.0%) losses occurred within the first 5 moves ",
-                             "1 of 1 (100.0%) losses occurred within the first 10 moves"},
-                    LossCase{5, "1 of 1 (100.0%) losses occurred within the first 5 moves ",
-                             "1 of 1 (100.0%) losses occurred within the first 10 moves"},
-                    LossCase{6, "0 of 1 (0.0%) losses occurred within the first 5 moves ",
-                             "1 of 1 (100.0%) losses occurred within the first 10 moves"},
-                    LossCase{10, "0 of 1 (0.0%) losses occurred within the first 5 moves ",
-                             "1 of 1 (100.0%) losses occurred within the first 10 moves"},
-                    LossCase{11, "0 of 1 (0.0%) losses occurred within the first 5 moves ",
-                             "0 of 1 (0.0%) losses occurred within the first 10 moves"}));
+INSTANTIATE_TEST_SUITE_P(Moves, LossesByMoves,
+                         testing::Values(LossCase{0, "1 of 1 (100.0%) losses occurred within the first 5 moves ",
+                                                  "1 of 1 (100.0%) losses occurred within the first 10 moves"},
+                                         LossCase{5, "1 of 1 (100.0%) losses occurred within the first 5 moves ",
+                                                  "1 of 1 (100.0%) losses occurred within the first 10 moves"},
+                                         LossCase{6, "0 of 1 (0.0%) losses occurred within the first 5 moves ",
+                                                  "1 of 1 (100.0%) losses occurred within the first 10 moves"},
+                                         LossCase{10, "0 of 1 (0.0%) losses occurred within the first 5 moves ",
+                                                  "1 of 1 (100.0%) losses occurred within the first 10 moves"},
+                                         LossCase{11, "0 of 1 (0.0%) losses occurred within the first 5 moves ",
+                                                  "0 of 1 (0.0%) losses occurred within the first 10 moves"}));
 
 TEST(BatchStatistics, MixedLossesShareTheLossesOfTheWholeBatch)
 {
-    const Lines lines = Played({{MSI_LOST, 10, 3}, {MSI_WON, 10, 50}, {MSI_LOST, 10, 7}, {MSI_LOST, 10, 30}}, 4)
-                            .SummaryLines(4);
+    const Lines lines =
+        Played({{MSI_LOST, 10, 3}, {MSI_WON, 10, 50}, {MSI_LOST, 10, 7}, {MSI_LOST, 10, 30}}, 4).SummaryLines(4);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[5], "1 of 3 (33.3%) losses occurred within the first 5 moves ");
     EXPECT_EQ(lines[6], "2 of 3 (66.7%) losses occurred within the first 10 moves");
@@ -221,13 +224,14 @@ TEST_P(PerGameLine, ReadsCharacterForCharacter)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, PerGameLine,
-    testing::Values(
-        GameLineCase{true, 2, 1234, 3, 1, 0, "Game   2 was won in 1.234 seconds (UP =75.0%, C =25.0%, P =0.0%, moves=4)"},
-        GameLineCase{false, 999, 10, 1, 1, 1,
-                     "Game 999 was lost in 0.010 seconds (UP =33.3%, C =33.3%, P =33.3%, moves=3)"},
-        GameLineCase{true, 1000, 65536, 0, 0, 7,
-                     "Game 1000 was won in 65.536 seconds (UP =0.0%, C =0.0%, P =100.0%, moves=7)"},
-        // A game that ended before its first move: shares of 0, not nan.
-        GameLineCase{false, 0, 0, 0, 0, 0, "Game   0 was lost in 0.000 seconds (UP =0.0%, C =0.0%, P =0.0%, moves=0)"}));
+    testing::Values(GameLineCase{true, 2, 1234, 3, 1, 0,
+                                 "Game   2 was won in 1.234 seconds (UP =75.0%, C =25.0%, P =0.0%, moves=4)"},
+                    GameLineCase{false, 999, 10, 1, 1, 1,
+                                 "Game 999 was lost in 0.010 seconds (UP =33.3%, C =33.3%, P =33.3%, moves=3)"},
+                    GameLineCase{true, 1000, 65536, 0, 0, 7,
+                                 "Game 1000 was won in 65.536 seconds (UP =0.0%, C =0.0%, P =100.0%, moves=7)"},
+                    // A game that ended before its first move: shares of 0, not nan.
+                    GameLineCase{false, 0, 0, 0, 0, 0,
+                                 "Game   0 was lost in 0.000 seconds (UP =0.0%, C =0.0%, P =0.0%, moves=0)"}));
 
 } // namespace

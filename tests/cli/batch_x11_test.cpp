@@ -9,8 +9,8 @@
 
 #include <chrono>
 #include <climits>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -65,7 +65,7 @@ std::set<pid_t> GamesOnThisDisplay()
 
 // Ends the games that appeared since it was made, whatever the test found.
 class StartedGames {
-public:
+  public:
     StartedGames() : before_(GamesOnThisDisplay()) {}
     ~StartedGames()
     {
@@ -87,7 +87,7 @@ public:
         return started;
     }
 
-private:
+  private:
     std::set<pid_t> before_;
 };
 

@@ -48,27 +48,27 @@ TEST_P(GoodCommandLine, GivesTheseOptions)
 
 INSTANTIATE_TEST_SUITE_P(
     Options, GoodCommandLine,
-    testing::Values(GoodCase{"Defaults", {}, 0, 100, false, Kind::Real, std::nullopt, false},
-                    GoodCase{"Intermediate", {"--level", "intermediate"}, 1, 100, false, Kind::Real, std::nullopt, false},
-                    GoodCase{"Expert", {"--level", "expert"}, 2, 100, false, Kind::Real, std::nullopt, false},
-                    GoodCase{"Beginner", {"--level", "beginner"}, 0, 100, false, Kind::Real, std::nullopt, false},
-                    GoodCase{"OneGame", {"--games", "1"}, 0, 1, false, Kind::Real, std::nullopt, false},
-                    GoodCase{"AMillionGames", {"--games", "1000000"}, 0, 1000000, false, Kind::Real, std::nullopt,
-                             false},
-                    GoodCase{"Trace", {"--trace"}, 0, 100, true, Kind::Real, std::nullopt, false},
-                    GoodCase{"Sim", {"--desktop", "sim"}, 0, 100, false, Kind::Sim, std::nullopt, false},
-                    GoodCase{"Real", {"--desktop", kRealDesktop}, 0, 100, false, Kind::Real, std::nullopt, false},
-                    // The seed may come before the desktop it goes with.
-                    GoodCase{"SeedThenSim", {"--seed", "42", "--desktop", "sim"}, 0, 100, false, Kind::Sim, 42, false},
-                    GoodCase{"Help", {"--help"}, 0, 100, false, Kind::Real, std::nullopt, true},
-                    GoodCase{"Everything",
-                             {"--desktop", "sim", "--level", "expert", "--games", "250", "--trace", "--seed", "0"},
-                             2,
-                             250,
-                             true,
-                             Kind::Sim,
-                             0,
-                             false}),
+    testing::Values(
+        GoodCase{"Defaults", {}, 0, 100, false, Kind::Real, std::nullopt, false},
+        GoodCase{"Intermediate", {"--level", "intermediate"}, 1, 100, false, Kind::Real, std::nullopt, false},
+        GoodCase{"Expert", {"--level", "expert"}, 2, 100, false, Kind::Real, std::nullopt, false},
+        GoodCase{"Beginner", {"--level", "beginner"}, 0, 100, false, Kind::Real, std::nullopt, false},
+        GoodCase{"OneGame", {"--games", "1"}, 0, 1, false, Kind::Real, std::nullopt, false},
+        GoodCase{"AMillionGames", {"--games", "1000000"}, 0, 1000000, false, Kind::Real, std::nullopt, false},
+        GoodCase{"Trace", {"--trace"}, 0, 100, true, Kind::Real, std::nullopt, false},
+        GoodCase{"Sim", {"--desktop", "sim"}, 0, 100, false, Kind::Sim, std::nullopt, false},
+        GoodCase{"Real", {"--desktop", kRealDesktop}, 0, 100, false, Kind::Real, std::nullopt, false},
+        // The seed may come before the desktop it goes with.
+        GoodCase{"SeedThenSim", {"--seed", "42", "--desktop", "sim"}, 0, 100, false, Kind::Sim, 42, false},
+        GoodCase{"Help", {"--help"}, 0, 100, false, Kind::Real, std::nullopt, true},
+        GoodCase{"Everything",
+                 {"--desktop", "sim", "--level", "expert", "--games", "250", "--trace", "--seed", "0"},
+                 2,
+                 250,
+                 true,
+                 Kind::Sim,
+                 0,
+                 false}),
     [](const testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -91,18 +91,22 @@ INSTANTIATE_TEST_SUITE_P(
     Options, BadCommandLine,
     testing::Values(
         BadCase{"ZeroGames", {"--games", "0"}, "--games takes a whole number from 1 to 1000000, not '0'"},
-        BadCase{"TooManyGames", {"--games", "1000001"}, "--games takes a whole number from 1 to 1000000, not '1000001'"},
+        BadCase{
+            "TooManyGames", {"--games", "1000001"}, "--games takes a whole number from 1 to 1000000, not '1000001'"},
         BadCase{"GamesNotANumber", {"--games", "abc"}, "--games takes a whole number from 1 to 1000000, not 'abc'"},
         BadCase{"NegativeGames", {"--games", "-3"}, "--games takes a whole number from 1 to 1000000, not '-3'"},
-        BadCase{"GamesWithTrailingText", {"--games", "12x"}, "--games takes a whole number from 1 to 1000000, not '12x'"},
-        BadCase{"HugeGames", {"--games", "99999999999999999999999"},
+        BadCase{
+            "GamesWithTrailingText", {"--games", "12x"}, "--games takes a whole number from 1 to 1000000, not '12x'"},
+        BadCase{"HugeGames",
+                {"--games", "99999999999999999999999"},
                 "--games takes a whole number from 1 to 1000000, not '99999999999999999999999'"},
         BadCase{"GamesWithoutValue", {"--games"}, "--games needs a value"},
         BadCase{"UnknownLevel", {"--level", "hard"}, "--level takes beginner, intermediate or expert, not 'hard'"},
         BadCase{"LevelWithoutValue", {"--level"}, "--level needs a value"},
         BadCase{"UnknownDesktop", {"--desktop", "wayland"}, "--desktop takes x11 or sim, not 'wayland'"},
         BadCase{"SeedNotANumber", {"--desktop", "sim", "--seed", "x1"}, "--seed takes a whole number, not 'x1'"},
-        BadCase{"SeedWithoutSim", {"--seed", "7"}, "--seed goes with --desktop sim (the real game draws its own mines)"},
+        BadCase{
+            "SeedWithoutSim", {"--seed", "7"}, "--seed goes with --desktop sim (the real game draws its own mines)"},
         BadCase{"UnknownOption", {"--games", "3", "--fast"}, "unknown option '--fast'"},
         BadCase{"StrayWord", {"beginner"}, "unknown option 'beginner'"}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
@@ -138,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "[###############...............] game 5/10  won 4 (80.0%)  2.5 games/s  0:02 left"},
         BarCase{"MinutesLeft", 100, 1000, 83, 50.0,
                 "[###...........................] game 100/1000  won 83 (83.0%)  2.0 games/s  7:30 left"},
-        BarCase{"Done", 3, 3, 3, 1.5, "[##############################] game 3/3  won 3 (100.0%)  2.0 games/s  0:00 left"}),
+        BarCase{"Done", 3, 3, 3, 1.5,
+                "[##############################] game 3/3  won 3 (100.0%)  2.0 games/s  0:00 left"}),
     [](const testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
 
 // What a bar wrote to its stream.
@@ -146,7 +151,8 @@ std::string Written(std::FILE* file)
 {
     std::string text;
     std::rewind(file);
-    for (int ch = std::fgetc(file); ch != EOF; ch = std::fgetc(file)) text.push_back(static_cast<char>(ch));
+    for (int ch = std::fgetc(file); ch != EOF; ch = std::fgetc(file))
+        text.push_back(static_cast<char>(ch));
     return text;
 }
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 struct ProgramRun {
-    int exitCode = -1;     // -1 when it did not exit normally (killed, timed out)
-    std::string out;       // standard output
-    std::string err;       // standard error
+    int exitCode = -1; // -1 when it did not exit normally (killed, timed out)
+    std::string out;   // standard output
+    std::string err;   // standard error
 };
 
 // Runs `program` with `args`. Each entry of `environment` sets a variable,

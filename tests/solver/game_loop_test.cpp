@@ -98,7 +98,8 @@ std::vector<Click> ClicksSent(const SimDesktop& sim, std::size_t from = 0)
 std::vector<Click> Queued(const TMoveQueue& queue)
 {
     std::vector<Click> moves;
-    for (const TMove* move = queue.Head; move != nullptr; move = move->Next) moves.push_back({move->X, move->Y, move->Mark});
+    for (const TMove* move = queue.Head; move != nullptr; move = move->Next)
+        moves.push_back({move->X, move->Y, move->Mark});
     return moves;
 }
 
@@ -115,13 +116,16 @@ std::size_t CountPrefixed(const std::vector<std::string>& lines, const std::stri
 
 // Keeps the process-wide decimal separator for one test and puts it back.
 class DecimalSeparatorScope {
-public:
-    explicit DecimalSeparatorScope(char separator) : saved_(LogDecimalSeparator()) { SetLogDecimalSeparator(separator); }
+  public:
+    explicit DecimalSeparatorScope(char separator) : saved_(LogDecimalSeparator())
+    {
+        SetLogDecimalSeparator(separator);
+    }
     ~DecimalSeparatorScope() { SetLogDecimalSeparator(saved_); }
     DecimalSeparatorScope(const DecimalSeparatorScope&) = delete;
     DecimalSeparatorScope& operator=(const DecimalSeparatorScope&) = delete;
 
-private:
+  private:
     char saved_;
 };
 
@@ -129,7 +133,7 @@ private:
 // connects to it, and every line the solver writes. Switches as the program
 // fixes them: LogSteps on, the others off.
 class GameLoop : public testing::Test {
-protected:
+  protected:
     explicit GameLoop(GameLevel level = GameLevel::Beginner, std::uint64_t seed = 11)
         : window(sim.OpenGameWindow({.level = level, .seed = seed})), ai(&sim, SeededRandom(5))
     {
@@ -157,7 +161,10 @@ protected:
     std::vector<std::string> lines;
 };
 
-TEST_F(GameLoop, TheSolverConnectsToTheOpenGameWindow) { ASSERT_EQ(ai.Interactor->Handle, window); }
+TEST_F(GameLoop, TheSolverConnectsToTheOpenGameWindow)
+{
+    ASSERT_EQ(ai.Interactor->Handle, window);
+}
 
 // ---- the snapshot ------------------------------------------------------------
 
@@ -227,21 +234,27 @@ TEST_P(SnapshotSummary, FillsTheTemplateWithCounterBlanksAndDensity)
     EXPECT_EQ(lines.back(), c.summary);
 }
 
-void CoverSquare25(SimDesktop& sim, WndHandle window) { sim.CoverWindow(window, SquareRect(2, 5), true); }
+void CoverSquare25(SimDesktop& sim, WndHandle window)
+{
+    sim.CoverWindow(window, SquareRect(2, 5), true);
+}
 void LeaveFresh(SimDesktop&, WndHandle) {}
-void WinWindow(SimDesktop& sim, WndHandle window) { WinByHand(*sim.GameOf(window)); }
+void WinWindow(SimDesktop& sim, WndHandle window)
+{
+    WinByHand(*sim.GameOf(window));
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Densities, SnapshotSummary,
-    testing::Values(
-        DensityCase{"OneUnreadable", CoverSquare25, '.', MSI_PLAYING,
-                    "GetPlayState(): 10 mines left and 80 blanks (12.5%)"},
-        DensityCase{"OneUnreadableFrench", CoverSquare25, ',', MSI_PLAYING,
-                    "GetPlayState(): 10 mines left and 80 blanks (12,5%)"},
-        DensityCase{"Fresh", LeaveFresh, '.', MSI_PLAYING, "GetPlayState(): 10 mines left and 81 blanks (12.3%)"},
-        // A won game flags every mine: nothing is covered any more.
-        DensityCase{"Won", WinWindow, '.', MSI_WON, "GetPlayState(): 0 mines left and 0 blanks (game over)"}),
-    [](const testing::TestParamInfo<DensityCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Densities, SnapshotSummary,
+                         testing::Values(DensityCase{"OneUnreadable", CoverSquare25, '.', MSI_PLAYING,
+                                                     "GetPlayState(): 10 mines left and 80 blanks (12.5%)"},
+                                         DensityCase{"OneUnreadableFrench", CoverSquare25, ',', MSI_PLAYING,
+                                                     "GetPlayState(): 10 mines left and 80 blanks (12,5%)"},
+                                         DensityCase{"Fresh", LeaveFresh, '.', MSI_PLAYING,
+                                                     "GetPlayState(): 10 mines left and 81 blanks (12.3%)"},
+                                         // A won game flags every mine: nothing is covered any more.
+                                         DensityCase{"Won", WinWindow, '.', MSI_WON,
+                                                     "GetPlayState(): 0 mines left and 0 blanks (game over)"}),
+                         [](const testing::TestParamInfo<DensityCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameLoop, TheBoardLineIsWrittenOncePerSize)
 {
@@ -275,8 +288,8 @@ TEST_F(GameLoop, AnEmptyQueueClicksNothingAndSaysSoWhenTracing)
         lines.clear();
         ai.LogSteps = logSteps;
         EXPECT_EQ(ai.ExecuteQueue(), AI_ERROR);
-        EXPECT_EQ(lines, logSteps ? std::vector<std::string>{"Queue is empty - cannot execute!"}
-                                  : std::vector<std::string>{});
+        EXPECT_EQ(lines,
+                  logSteps ? std::vector<std::string>{"Queue is empty - cannot execute!"} : std::vector<std::string>{});
         EXPECT_TRUE(ClicksSent(sim).empty());
     }
 }
@@ -438,18 +451,17 @@ TEST_P(WindowGone, EndsTheGameWithOneLineAndAnError)
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, WindowGone,
-    testing::Values(LostWindowCase{"BeforeTheGame", [](SimDesktop& sim, WndHandle window) { sim.CloseWindow(window); },
-                                   true},
-                    // Two messages per click: closed after the third click.
-                    LostWindowCase{"MidGame",
-                                   [](SimDesktop& sim, WndHandle window) { sim.CloseAfterMessages(window, 6); }, false},
-                    // Closed in the 10 ms between the two readings of a won face.
-                    LostWindowCase{"WhileConfirmingAWin",
-                                   [](SimDesktop& sim, WndHandle window) {
-                                       WinByHand(*sim.GameOf(window));
-                                       sim.At(5, [&sim, window] { sim.CloseWindow(window); });
-                                   },
-                                   true}),
+    testing::Values(
+        LostWindowCase{"BeforeTheGame", [](SimDesktop& sim, WndHandle window) { sim.CloseWindow(window); }, true},
+        // Two messages per click: closed after the third click.
+        LostWindowCase{"MidGame", [](SimDesktop& sim, WndHandle window) { sim.CloseAfterMessages(window, 6); }, false},
+        // Closed in the 10 ms between the two readings of a won face.
+        LostWindowCase{"WhileConfirmingAWin",
+                       [](SimDesktop& sim, WndHandle window) {
+                           WinByHand(*sim.GameOf(window));
+                           sim.At(5, [&sim, window] { sim.CloseWindow(window); });
+                       },
+                       true}),
     [](const testing::TestParamInfo<LostWindowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameLoop, ABoardThatNeverChangesIsGivenUpAfterFiftyUnchangedTurns)
