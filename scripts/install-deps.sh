@@ -9,7 +9,7 @@ packages=(
   g++ cmake make pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev xvfb xauth x11-utils
-  qt6-base-dev fonts-dejavu-core
+  qt6-base-dev fonts-dejavu-core fonts-liberation2
   clang libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--windows" ]]; then
