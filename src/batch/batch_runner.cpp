@@ -43,7 +43,15 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
     }
 
     for (std::int64_t i = 1; i <= n; ++i) {
-        game.NewGame();
+        // Without a new game the window still shows the game just played, and
+        // playing on would count its result again for every later game. The
+        // first game is played as the window shows it.
+        if (game.NewGame() != MSI_OK && i > 1 && desktop.IsWindow(game.Handle)) {
+            outcome.newGameRefused = true;
+            Emit(callbacks.log, FormatLine("The game refused the new-game command: the batch stops after %u of %u games.",
+                                           {i - 1, n}));
+            break;
+        }
         game.ReadBoardSize();
         desktop.Sleep(10);
         std::int16_t up = 0;

@@ -35,6 +35,7 @@ struct BatchSettings {
 struct BatchOutcome {
     bool connected = false;       // a game window was found or started
     bool gameWindowLost = false;  // the game window vanished during the batch
+    bool newGameRefused = false;  // no new game could be started after a game
     bool inconsistency = false;   // a game returned still in progress
     std::int64_t played = 0;      // games that reached a result
     std::int64_t won = 0;

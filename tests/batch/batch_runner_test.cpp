@@ -397,4 +397,21 @@ TEST(BatchRunner, WithoutAGameWindowItSaysSoOnceAndWritesNoSummary)
     EXPECT_EQ(sim.Launches()[0].commandLine, "winmine.exe");
 }
 
+TEST(BatchRunner, AGameWithoutAMenuPlaysTheGameShownAndThenStopsInsteadOfCountingItAgain)
+{
+    SimDesktop sim;
+    sim.RegisterProgram("winmine.exe", SimDesktop::GameProgram({.seed = 5, .hasMenu = false}));
+    Recorded recorded;
+    const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(1));
+
+    EXPECT_TRUE(outcome.connected);
+    EXPECT_TRUE(outcome.newGameRefused);
+    EXPECT_EQ(outcome.played, 1);
+    EXPECT_EQ(recorded.captions, Lines({"Partie 1/3"}));
+    EXPECT_EQ(Count(recorded.log, "The game refused the new-game command: the batch stops after 1 of 3 games."), 1u);
+    // The summary still speaks of the three games asked for.
+    EXPECT_EQ(CountPrefixed(recorded.log, "Took "), 1u);
+    EXPECT_EQ(CountPrefixed(recorded.log, "Won " + std::to_string(outcome.won) + " games out of 3 "), 1u);
+}
+
 } // namespace
