@@ -191,7 +191,7 @@ void X11GameWindow::Tick()
     if (game_.TimerSeconds() != paintedTimer_) stale_ = true;
 }
 
-void X11GameWindow::UploadChangedPixels()
+XRectangle X11GameWindow::UploadChangedPixels()
 {
     game_.Paint(next_);
     paintedTimer_ = game_.TimerSeconds();
@@ -217,26 +217,39 @@ void X11GameWindow::UploadChangedPixels()
         top = std::min(top, y);
         bottom = y;
     }
-    if (bottom >= 0) {
-        for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; ++x)
-                XPutPixel(image_, x, y, ToPixel(next_.At(x, y), *visual_));
-        XPutImage(display_, backing_, gc_, image_, left, top, left, top, static_cast<unsigned>(right - left + 1),
-                  static_cast<unsigned>(bottom - top + 1));
-    }
     std::swap(painted_, next_);
+    if (bottom < 0) return XRectangle{0, 0, 0, 0};
+
+    const XRectangle changed{static_cast<short>(left), static_cast<short>(top),
+                             static_cast<unsigned short>(right - left + 1),
+                             static_cast<unsigned short>(bottom - top + 1)};
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) XPutPixel(image_, x, y, ToPixel(painted_.At(x, y), *visual_));
+    XPutImage(display_, backing_, gc_, image_, left, top, left, top, changed.width, changed.height);
+    return changed;
 }
 
 void X11GameWindow::Present()
 {
-    if (stale_) UploadChangedPixels();
+    if (!stale_) return;
     stale_ = false;
-    XCopyArea(display_, backing_, window_, gc_, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
-              0, 0);
+    const XRectangle changed = UploadChangedPixels();
+    if (changed.width > 0) CopyToWindow(changed);
+}
+
+void X11GameWindow::CopyToWindow(const XRectangle& area)
+{
+    XCopyArea(display_, backing_, window_, gc_, area.x, area.y, area.width, area.height, area.x, area.y);
 }
 
 void X11GameWindow::AnswerRepaint(Window replyWindow, long serial)
 {
+    // The window always shows the pixmap, and the pixmap the game as last
+    // painted: a change is painted as soon as it happens (at the latest
+    // here) and an exposed part is copied back from the pixmap as soon as
+    // the server reports it, before this request. So bringing the window
+    // up to date is painting what changed since; copying the rest again
+    // would change no pixel.
     Tick();
     Present();
     // The answer follows the drawing requests on the same connection, and
@@ -280,9 +293,12 @@ bool X11GameWindow::HandleClientMessage(const XClientMessageEvent& message)
 bool X11GameWindow::HandleEvent(const XEvent& event)
 {
     switch (event.type) {
-    case Expose:
-        if (event.xexpose.count == 0) Present();
+    case Expose: {
+        const XExposeEvent& exposed = event.xexpose;
+        CopyToWindow(XRectangle{static_cast<short>(exposed.x), static_cast<short>(exposed.y),
+                                static_cast<unsigned short>(exposed.width), static_cast<unsigned short>(exposed.height)});
         return true;
+    }
     case ButtonPress:
     case ButtonRelease: {
         const unsigned button = event.xbutton.button;

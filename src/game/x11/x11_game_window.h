@@ -7,10 +7,10 @@
 // WM_COMMAND client messages, and answers repaint requests once the
 // repaint is on its way to the server.
 //
-// Painting keeps the last frame in a server-side pixmap. When the game has
-// changed, only the rectangle of changed pixels is sent again; every
-// repaint then copies the whole pixmap to the window inside the server,
-// which costs little however large the board.
+// Painting keeps the last frame in a server-side pixmap, and the window
+// always shows the pixmap: when the game changes, only the rectangle of
+// changed pixels is sent and copied to the window; a part of the window
+// that the server reports exposed is copied back from the pixmap.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -52,10 +52,12 @@ private:
     std::uint64_t NowMs() const;
     // Brings the game's clock forward and marks a change of the timer.
     void Tick();
-    // Paints the game into the pixmap when it changed, then the pixmap
-    // onto the window.
+    // When the game changed since it was last painted: paints it into the
+    // pixmap, and the changed part onto the window.
     void Present();
-    void UploadChangedPixels();
+    // Paints the game into the pixmap; answers the rectangle that changed.
+    XRectangle UploadChangedPixels();
+    void CopyToWindow(const XRectangle& area);
 
     Display* display_;
     WinmineGame& game_;

@@ -65,7 +65,7 @@ WinBool X11Desktop::InvalidateRect(WndHandle window, const WinRect*, WinBool)
     // The game always repaints its whole client area, so the rectangle and
     // the erase flag change nothing.
     if (state_->dead() || window == 0) return 0;
-    state_->HandlePendingEvents();
+    state_->HandlePendingEvents(); // a window destroyed by now is known to be gone
     TrackedWindow* record = state_->tracker.Track(ToWindow(window));
     if (record == nullptr) return 0;
     record->invalid = true;
@@ -135,7 +135,7 @@ DcHandle X11Desktop::GetDC(WndHandle window)
     if (state_->dead()) return 0;
     Window target = state_->root(); // GetDC(0): the screen
     if (window != 0) {
-        state_->HandlePendingEvents();
+        state_->HandlePendingEvents(); // a window destroyed by now has no context
         if (state_->tracker.Track(ToWindow(window)) == nullptr) return 0;
         target = ToWindow(window);
     }
