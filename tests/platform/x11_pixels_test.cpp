@@ -79,6 +79,24 @@ TEST_F(X11Pixels, PointsOutsideTheClientAreaAreInvalid)
     EXPECT_EQ(desktop_->ReleaseDC(window_, dc), 0);
 }
 
+TEST_F(X11Pixels, AWindowsBorderIsNotPartOfItsClientArea)
+{
+    // X reads a window's border without an error; Windows has no such
+    // pixels in a client area.
+    ASSERT_TRUE(desktop_);
+    const int screen = DefaultScreen(display_.get());
+    const Window framed = XCreateSimpleWindow(display_.get(), display_.root(), 40, 40, 30, 20, 3,
+                                              BlackPixel(display_.get(), screen), WhitePixel(display_.get(), screen));
+    display_.MapAndWait(framed);
+    const DcHandle dc = desktop_->GetDC(framed);
+    EXPECT_EQ(desktop_->GetPixel(dc, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(desktop_->GetPixel(dc, 29, 19), 0xFFFFFFu);
+    for (const auto& [x, y] : {std::pair{-1, 0}, {0, -3}, {30, 0}, {29, 20}})
+        EXPECT_EQ(desktop_->GetPixel(dc, x, y), CLR_INVALID) << x << "," << y;
+    desktop_->ReleaseDC(framed, dc);
+    display_.Destroy(framed);
+}
+
 TEST_F(X11Pixels, PointsUnderAnotherWindowAreInvalidUntilItGoes)
 {
     ASSERT_NO_FATAL_FAILURE(StartGame({"--level", "beginner", "--title", "Cover test"}));

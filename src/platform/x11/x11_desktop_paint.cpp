@@ -164,8 +164,7 @@ ColorRef X11Desktop::GetPixel(DcHandle dc, int x, int y)
     }
 
     TrackedWindow* record = state.tracker.Track(target);
-    if (record == nullptr || x < 0 || y < 0 || x >= record->width || y >= record->height) return CLR_INVALID;
-    if (!state.tracker.UpdateCoverage(*record)) return CLR_INVALID;
+    if (record == nullptr || !state.tracker.UpdateCoverage(*record)) return CLR_INVALID;
     Visual* visual = record->visual;
     const Colormap colormap = record->colormap;
 
@@ -173,11 +172,13 @@ ColorRef X11Desktop::GetPixel(DcHandle dc, int x, int y)
     if (!pixel) return CLR_INVALID;
     // The server sends the events of every change made before it read the
     // pixel ahead of the pixel itself: handle them, then judge the point
-    // with the stacking of that moment.
+    // with the size and the stacking of that moment. (X answers a point
+    // on the window's border without an error: the size check keeps it
+    // out of the client area.)
     state.HandleAlreadyQueuedEvents();
     record = state.tracker.Find(target);
-    if (record == nullptr || !state.tracker.UpdateCoverage(*record) || !record->coverage.Shows(x, y))
-        return CLR_INVALID;
+    if (record == nullptr || x < 0 || y < 0 || x >= record->width || y >= record->height) return CLR_INVALID;
+    if (!state.tracker.UpdateCoverage(*record) || !record->coverage.Shows(x, y)) return CLR_INVALID;
     return ToColorRef(display, *pixel, visual, colormap);
 }
 
