@@ -1,6 +1,7 @@
 // The solver joined to the game: the snapshot of each turn, the decision of
 // a turn by the three strategies in order, the clicks, and the loop that
 // plays one game to its end.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,14 @@ namespace {
 // as the turn before: the game no longer reacts to the clicks (it is
 // covered, stopped, or shows a board on which no move can be found).
 constexpr int kMaxUnchangedTurns = 50;
+
+// A board of which no square can be read (the window is covered, off the
+// screen, or the game does not answer its repaints) is read again after a
+// pause, so that a short cover or pause does not lose the game, and given
+// up after this many turns in a row: about 5 seconds of pauses, plus what
+// the reads themselves wait.
+constexpr int kMaxUnreadableTurns = 10;
+constexpr std::uint32_t kUnreadablePauseMs = 500;
 
 } // namespace
 
@@ -107,6 +116,7 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
     std::vector<std::uint8_t> previousBoard;
     std::int16_t previousMinesLeft = -1;
     int unchangedTurns = 0;
+    int unreadableTurns = 0;
     std::uint8_t state = MSI_ERROR;
     for (;;) {
         state = Interactor->GetGameState();
@@ -124,6 +134,19 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
             return MSI_ERROR;
         }
         const std::uint8_t lastMove = FindMoves();
+
+        const bool unreadable = !Board.empty() && std::all_of(Board.begin(), Board.end(), [](std::uint8_t symbol) {
+            return symbol == MSI_ERROR;
+        });
+        if (!unreadable) {
+            unreadableTurns = 0;
+        } else if (++unreadableTurns >= kMaxUnreadableTurns) {
+            Log(FormatLine("No square of the board could be read for %u turns (the game window is covered, off the "
+                           "screen or not answering): this game is abandoned.",
+                           {kMaxUnreadableTurns}));
+            Queue.Clear();
+            return MSI_ERROR;
+        }
 
         if (Board == previousBoard && MinesLeft == previousMinesLeft) {
             if (++unchangedTurns >= kMaxUnchangedTurns) {
@@ -145,6 +168,7 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
         }
         if (StopOnGuess && lastMove == AI_PROBABILITY) break;
         ExecuteQueue();
+        if (unreadable) desktop.Sleep(kUnreadablePauseMs);
     }
     return state;
 }

@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                        1}),
     [](const testing::TestParamInfo<WindowLossCase>& info) { return std::string(info.param.name); });
 
-TEST(BatchRunner, GamesWhoseBoardNeverChangesAreGivenUpAndTheBatchGoesOn)
+TEST(BatchRunner, GamesOfWhichNothingCanBeReadAreGivenUpAndTheBatchGoesOn)
 {
     SimDesktop sim;
     const WndHandle window = sim.OpenGameWindow({.seed = 6});
@@ -372,11 +372,11 @@ TEST(BatchRunner, GamesWhoseBoardNeverChangesAreGivenUpAndTheBatchGoesOn)
 
     EXPECT_FALSE(outcome.gameWindowLost);
     EXPECT_EQ(outcome.played, 2);
-    EXPECT_EQ(Count(recorded.trace, "The board has not changed for 50 turns: this game is abandoned."), 2u);
+    EXPECT_EQ(CountPrefixed(recorded.trace, "No square of the board could be read for 10 turns"), 2u);
     EXPECT_EQ(recorded.positions, Range(0, 2));
-    // Neither won nor lost, and no time passed: 0, not a division by zero.
+    // Neither won nor lost; each game waited nine pauses of 500 ms for the board.
     EXPECT_EQ(recorded.log, (Lines{"", "Won 0 games out of 2 (0.00 %)",
-                                   "Took 0.000 seconds to play 2 games (0.000 games/second = 0.000 seconds/game)",
+                                   "Took 9.000 seconds to play 2 games (0.222 games/second = 4.500 seconds/game)",
                                    "0 of 2 (0.0%) losses occurred within the first 5 moves ",
                                    "0 of 2 (0.0%) losses occurred within the first 10 moves"}));
 }

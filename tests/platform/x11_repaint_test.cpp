@@ -4,6 +4,9 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <thread>
+
 #include <X11/Xlib.h>
 
 #include "game/winmine_game.h"
@@ -42,6 +45,9 @@ TEST_F(X11Repaint, GivesUpOnAStoppedGameAndThenWaitsForItsOwnAnswerOnly)
     game_->Signal(SIGSTOP);
     EXPECT_FALSE(Repaint(*desktop_, window_));
     game_->Signal(SIGCONT);
+    // Past the timeout the desktop asks a game that left a request
+    // unanswered again (before that it fails at once, see below).
+    std::this_thread::sleep_for(std::chrono::milliseconds(X11Desktop::kRepaintTimeoutMs + 100));
 
     // The late answer to the request above must not end the wait for the
     // next one, which the game handles after the click.
@@ -51,6 +57,39 @@ TEST_F(X11Repaint, GivesUpOnAStoppedGameAndThenWaitsForItsOwnAnswerOnly)
     model.OnMouseButton(MouseButton::Left, true, 20, 63);
     model.OnMouseButton(MouseButton::Left, false, 20, 63);
     ExpectShowsModel(*desktop_, window_, model);
+}
+
+// While a game leaves a request unanswered, its window shows a state that
+// may be old: its pixels read CLR_INVALID, as a covered window's do, and
+// reads do not each wait the whole timeout. Once the game answers again,
+// it is read as before.
+TEST_F(X11Repaint, AStoppedGameReadsInvalidUntilItAnswersAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--seed", "4", "--level", "beginner", "--title", "Paused test"}));
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+    const auto pixel = [&] {
+        const DcHandle dc = desktop_->GetDC(window_);
+        const ColorRef colour = desktop_->GetPixel(dc, 12, 55);
+        desktop_->ReleaseDC(window_, dc);
+        return colour;
+    };
+    const ColorRef before = pixel();
+    ASSERT_NE(before, CLR_INVALID);
+
+    game_->Signal(SIGSTOP);
+    EXPECT_FALSE(Repaint(*desktop_, window_));
+    EXPECT_EQ(pixel(), CLR_INVALID);
+    EXPECT_FALSE(Repaint(*desktop_, window_));
+    EXPECT_EQ(pixel(), CLR_INVALID);
+
+    game_->Signal(SIGCONT);
+    bool back = false;
+    for (int attempt = 0; attempt < 50 && !back; ++attempt) {
+        back = Repaint(*desktop_, window_) != 0;
+        if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(back);
+    EXPECT_EQ(pixel(), before);
 }
 
 TEST_F(X11Repaint, FailsForAGameThatWasKilled)

@@ -464,22 +464,40 @@ INSTANTIATE_TEST_SUITE_P(
                        true}),
     [](const testing::TestParamInfo<LostWindowCase>& info) { return std::string(info.param.name); });
 
-TEST_F(GameLoop, ABoardThatNeverChangesIsGivenUpAfterFiftyUnchangedTurns)
+TEST_F(GameLoop, ABoardOfWhichNothingCanBeReadIsReadAgainAfterPausesThenGivenUp)
 {
     CoverBoard(9, 9); // every square unreadable: nothing to click, nothing changes
     std::int16_t up = -1, c = -1, p = -1;
+    const std::uint64_t start = sim.NowMs();
 
     EXPECT_EQ(Play(up, c, p), MSI_ERROR);
 
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "The board has not changed for 50 turns: this game is abandoned.");
-    // The first snapshot, then 50 that are the same.
-    EXPECT_EQ(CountPrefixed(lines, "GetPlayState(): "), 51u);
-    // An empty queue does not stop the loop: every turn ends with it.
-    EXPECT_EQ(CountLines(lines, "Queue is empty - cannot execute!"), 50u);
-    EXPECT_EQ(CountLines(lines, "GetPlayState(): 10 mines left and 0 blanks (game over)"), 51u);
+    EXPECT_EQ(lines.back(), "No square of the board could be read for 10 turns (the game window is covered, off the "
+                            "screen or not answering): this game is abandoned.");
+    EXPECT_EQ(CountPrefixed(lines, "GetPlayState(): "), 10u);
+    // An empty queue does not stop the loop: every turn but the last ends with it, then a pause.
+    EXPECT_EQ(CountLines(lines, "Queue is empty - cannot execute!"), 9u);
+    EXPECT_EQ(CountLines(lines, "GetPlayState(): 10 mines left and 0 blanks (game over)"), 10u);
+    EXPECT_EQ(std::count(sim.Sleeps().begin(), sim.Sleeps().end(), 500u), 9);
+    EXPECT_EQ(sim.NowMs() - start, 9u * 500u);
     EXPECT_TRUE(ClicksSent(sim).empty());
     EXPECT_EQ(ai.Queue.Count, 0);
+}
+
+TEST_F(GameLoop, ACoverThatGoesAwayWithinTheBoundLetsTheGameGoOn)
+{
+    // Another window lies over the board for two seconds, then the game is
+    // brought back on top.
+    sim.CoverWindow(window, {kBoardLeft, kBoardTop, kBoardLeft + kSquare * 9, kBoardTop + kSquare * 9}, false);
+    sim.At(2000, [this] { sim.SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE); });
+    std::int16_t up = -1, c = -1, p = -1;
+
+    const std::uint8_t result = Play(up, c, p);
+
+    EXPECT_TRUE(result == MSI_WON || result == MSI_LOST) << int(result);
+    EXPECT_EQ(CountPrefixed(lines, "No square of the board could be read"), 0u);
+    EXPECT_GT(up + c + p, 0);
 }
 
 TEST_F(GameLoop, AGameWhoseFaceCannotBeReadIsGivenUpOnceItsBoardStopsChanging)

@@ -18,6 +18,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <optional>
 #include <unordered_map>
 
@@ -33,6 +34,10 @@ struct TrackedWindow {
     std::optional<bool> speaksProtocol; // unknown until read, and again after the property changes
     bool hasFocus = false;              // known to hold the input focus
     bool invalid = false;               // InvalidateRect was called, UpdateWindow has not painted yet
+    // A repaint request went unanswered: the game is stopped or hung, and
+    // what its window shows may be an old state. Cleared by any answer.
+    bool unanswered = false;
+    std::chrono::steady_clock::time_point lastRepaintWait{}; // when UpdateWindow last waited for it
     bool coverageValid = false;
     WindowCoverage coverage;
 };

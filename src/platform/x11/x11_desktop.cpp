@@ -106,10 +106,13 @@ void X11DesktopState::HandleEvent(const XEvent& event)
 {
     const X11Atoms& atoms = connection->atoms();
     if (event.type == ClientMessage && event.xclient.window == connection->replyWindow()) {
-        if (event.xclient.message_type == atoms.repaintDone && event.xclient.format == 32 &&
-            x11proto::Low32(event.xclient.data.l[x11proto::kSerialSlot]) == lastSerial)
-            lastSerialAnswered = true;
-        return; // answers to earlier serials come late and mean nothing now
+        if (event.xclient.message_type != atoms.repaintDone || event.xclient.format != 32) return;
+        if (x11proto::Low32(event.xclient.data.l[x11proto::kSerialSlot]) == lastSerial) lastSerialAnswered = true;
+        // Any answer, even a late one to an earlier serial, says the game
+        // runs again; only the last serial says it has painted for us.
+        const auto painter = static_cast<Window>(x11proto::Low32(event.xclient.data.l[x11proto::kGameWindowSlot]));
+        if (TrackedWindow* record = tracker.Find(painter)) record->unanswered = false;
+        return;
     }
     // A game that closed its window has most likely ended.
     if (tracker.HandleEvent(event)) processes.ReapEnded();

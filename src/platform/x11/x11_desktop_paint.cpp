@@ -101,6 +101,14 @@ WinBool X11Desktop::UpdateWindow(WndHandle window)
         return 1;
     }
 
+    // A game that left a request unanswered is asked again at most once per
+    // timeout: every square read would otherwise wait the whole timeout, and
+    // a stopped game would hold a board read for minutes. In between, the
+    // call fails at once and the window's pixels read CLR_INVALID.
+    const auto now = X11Connection::Clock::now();
+    if (record->unanswered && now - record->lastRepaintWait < std::chrono::milliseconds(kRepaintTimeoutMs)) return 0;
+    record->lastRepaintWait = now;
+
     state.lastSerial = state.lastSerial == 0xFFFFFFFFu ? 1 : state.lastSerial + 1; // 0 is never a serial
     state.lastSerialAnswered = false;
     const unsigned long firstRequest = connection.errors().NextSerial();
@@ -125,7 +133,11 @@ WinBool X11Desktop::UpdateWindow(WndHandle window)
         if (state.dead() || state.tracker.Find(target) == nullptr ||
             connection.errors().FailedSince(firstRequest, target))
             return 0; // the window is gone: it will never answer
-        if (X11Connection::Clock::now() >= deadline) return 0; // stopped or hung; the area stays invalid
+        if (X11Connection::Clock::now() >= deadline) {
+            // Stopped or hung; the area stays invalid.
+            if (TrackedWindow* late = state.tracker.Find(target)) late->unanswered = true;
+            return 0;
+        }
         connection.WaitReadable(deadline);
     }
 }
@@ -165,6 +177,9 @@ ColorRef X11Desktop::GetPixel(DcHandle dc, int x, int y)
 
     TrackedWindow* record = state.tracker.Track(target);
     if (record == nullptr || !state.tracker.UpdateCoverage(*record)) return CLR_INVALID;
+    // A game that does not answer may show an old state: nothing read there
+    // can be trusted, as nothing can be read under a covering window.
+    if (record->unanswered) return CLR_INVALID;
     Visual* visual = record->visual;
     const Colormap colormap = record->colormap;
 
