@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int kMaxUnplayableInARow = 3;
+
 void Emit(const std::function<void(const std::string&)>& sink, const std::string& line)
 {
     if (sink) sink(line);
@@ -32,6 +34,7 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
     outcome.connected = game.Handle != 0;
 
     BatchStatistics statistics;
+    int unplayableInARow = 0;
     game.SelectGameMenuItem(settings.levelIndex + 2);
     if (callbacks.progressRange) callbacks.progressRange(0, static_cast<int>(n));
 
@@ -72,6 +75,11 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
             Emit(callbacks.log, FormatLine("The game window is gone: the batch stops after %u of %u games.", {i - 1, n}));
             break;
         }
+        // A game that cannot be played (it stopped answering, its window is
+        // covered or off the screen) is given up by the game loop; when
+        // several in a row are, the next would fare no better, and a long
+        // batch would spend hours giving up one game after another.
+        unplayableInARow = result == MSI_ERROR ? unplayableInARow + 1 : 0;
         const std::int64_t number = n - i;
         statistics.Record(result, elapsed, static_cast<std::int64_t>(up) + c + p, number);
         if (solver.ShowEachGame && (result == MSI_WON || result == MSI_LOST))
@@ -81,6 +89,13 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         if (callbacks.progressPosition) callbacks.progressPosition(static_cast<int>(i));
         if (callbacks.caption) callbacks.caption(FormatLine("Partie %d/%d", {i, n}));
         if (callbacks.repaint) callbacks.repaint();
+        if (unplayableInARow >= kMaxUnplayableInARow) {
+            outcome.gaveUp = true;
+            Emit(callbacks.log, FormatLine("The game could not be played %u times in a row: the batch stops after %u of "
+                                           "%u games.",
+                                           {kMaxUnplayableInARow, i, n}));
+            break;
+        }
     }
     outcome.won = statistics.Won();
 

@@ -36,6 +36,7 @@ struct BatchOutcome {
     bool connected = false;       // a game window was found or started
     bool gameWindowLost = false;  // the game window vanished during the batch
     bool newGameRefused = false;  // no new game could be started after a game
+    bool gaveUp = false;          // several games in a row could not be played
     bool inconsistency = false;   // a game returned still in progress
     std::int64_t played = 0;      // games that reached a result
     std::int64_t won = 0;

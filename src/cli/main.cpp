@@ -116,6 +116,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "demineur-batch: the game window went away during the batch.\n");
         return 1;
     }
+    if (outcome.gaveUp) {
+        std::fprintf(stderr, "demineur-batch: the game could not be played (stopped, covered or off the screen); "
+                             "the batch stopped early.\n");
+        return 1;
+    }
     if (outcome.newGameRefused) {
         std::fprintf(stderr, "demineur-batch: the game's menu could not start a new game; the batch stopped early.\n");
         return 1;

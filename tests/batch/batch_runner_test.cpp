@@ -361,24 +361,45 @@ INSTANTIATE_TEST_SUITE_P(
                        1}),
     [](const testing::TestParamInfo<WindowLossCase>& info) { return std::string(info.param.name); });
 
-TEST(BatchRunner, GamesOfWhichNothingCanBeReadAreGivenUpAndTheBatchGoesOn)
+TEST(BatchRunner, GamesOfWhichNothingCanBeReadAreGivenUpAndThreeInARowStopTheBatch)
 {
     SimDesktop sim;
     const WndHandle window = sim.OpenGameWindow({.seed = 6});
     // The whole board lies under another window: nothing can be read or done.
     sim.CoverWindow(window, {12, 55, 12 + 16 * 9, 55 + 16 * 9}, true);
     Recorded recorded;
-    const BatchOutcome outcome = RunBatch(sim, Settings(2), recorded.Callbacks(), SeededRandom(6));
+    const BatchOutcome outcome = RunBatch(sim, Settings(5), recorded.Callbacks(), SeededRandom(6));
 
     EXPECT_FALSE(outcome.gameWindowLost);
-    EXPECT_EQ(outcome.played, 2);
-    EXPECT_EQ(CountPrefixed(recorded.trace, "No square of the board could be read for 10 turns"), 2u);
-    EXPECT_EQ(recorded.positions, Range(0, 2));
-    // Neither won nor lost; each game waited nine pauses of 500 ms for the board.
-    EXPECT_EQ(recorded.log, (Lines{"", "Won 0 games out of 2 (0.00 %)",
-                                   "Took 9.000 seconds to play 2 games (0.222 games/second = 4.500 seconds/game)",
-                                   "0 of 2 (0.0%) losses occurred within the first 5 moves ",
-                                   "0 of 2 (0.0%) losses occurred within the first 10 moves"}));
+    EXPECT_TRUE(outcome.gaveUp);
+    EXPECT_EQ(outcome.played, 3);
+    EXPECT_EQ(CountPrefixed(recorded.trace, "No square of the board could be read for 10 turns"), 3u);
+    EXPECT_EQ(recorded.positions, Range(0, 3));
+    // Neither won nor lost; each game waited nine pauses of 500 ms for the
+    // board; the summary still speaks of the five games asked for.
+    EXPECT_EQ(recorded.log, (Lines{"The game could not be played 3 times in a row: the batch stops after 3 of 5 games.",
+                                   "", "Won 0 games out of 5 (0.00 %)",
+                                   "Took 13.500 seconds to play 5 games (0.370 games/second = 2.700 seconds/game)",
+                                   "0 of 5 (0.0%) losses occurred within the first 5 moves ",
+                                   "0 of 5 (0.0%) losses occurred within the first 10 moves"}));
+}
+
+TEST(BatchRunner, AGameGivenUpBetweenPlayedGamesDoesNotStopTheBatch)
+{
+    SimDesktop sim;
+    const WndHandle window = sim.OpenGameWindow({.seed = 6});
+    // Another window lies over the board during the second game only.
+    Recorded recorded;
+    recorded.afterGame = [&](std::int64_t finished) {
+        if (finished == 1) sim.CoverWindow(window, {12, 55, 12 + 16 * 9, 55 + 16 * 9}, false);
+        if (finished == 2) sim.SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE);
+    };
+    const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(6));
+
+    EXPECT_FALSE(outcome.gaveUp);
+    EXPECT_EQ(outcome.played, 3);
+    EXPECT_EQ(CountPrefixed(recorded.trace, "No square of the board could be read"), 1u);
+    EXPECT_EQ(recorded.captions.back(), "Partie 3/3");
 }
 
 TEST(BatchRunner, WithoutAGameWindowItSaysSoOnceAndWritesNoSummary)

@@ -268,3 +268,41 @@ TEST(WindowsDirectory, IsWindirWhenSetElseTheProgramsOwnFolder)
 }
 
 } // namespace
+
+// A game started without inherited handles must not hold our standard
+// streams: `demineur-batch | cat` would otherwise wait for the game to end.
+TEST(ChildProcesses, GetNoStandardStreamsOfOursUnlessAskedTo)
+{
+    const fs::path dir = fs::temp_directory_path() / ("demineur-streams-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path report = dir / "report";
+    const std::string command = "/bin/sh -c \"readlink /proc/$$/fd/0 /proc/$$/fd/2 > " + report.string() + "\"";
+
+    // Our standard error is a pipe while the game starts.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const int savedError = dup(STDERR_FILENO);
+    dup2(pipeEnds[1], STDERR_FILENO);
+    UnixProcesses processes;
+    ProcessInformation info{};
+    const WinBool started = processes.CreateProcessA(nullptr, command.c_str(), 0, nullptr, &info);
+    dup2(savedError, STDERR_FILENO);
+    close(savedError);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    ASSERT_TRUE(started);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::error_code error;
+    while (fs::file_size(report, error) == 0 || error) {
+        if (std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream in(report);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"/dev/null", "/dev/null"}));
+    processes.CloseHandle(info.hProcess);
+    processes.CloseHandle(info.hThread);
+    fs::remove_all(dir);
+}

@@ -1,5 +1,6 @@
 #include "platform/x11/unix_processes.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -40,6 +41,15 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& args, const
     // instead of leaving the child in our own folder.
     if (workingDir != nullptr) error = posix_spawn_file_actions_addchdir_np(&actions, workingDir);
     if (error == 0 && closeDescriptors) error = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    // Without inherited handles the game gets no standard streams of ours
+    // either, as a windowed program started that way on Windows: a game that
+    // outlives the batch must not hold its output pipe open.
+    if (error == 0 && closeDescriptors)
+        error = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (error == 0 && closeDescriptors)
+        error = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (error == 0 && closeDescriptors)
+        error = posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     if (error == 0) error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

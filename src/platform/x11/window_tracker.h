@@ -37,7 +37,7 @@ struct TrackedWindow {
     // A repaint request went unanswered: the game is stopped or hung, and
     // what its window shows may be an old state. Cleared by any answer.
     bool unanswered = false;
-    std::chrono::steady_clock::time_point lastRepaintWait{}; // when UpdateWindow last waited for it
+    std::chrono::steady_clock::time_point lastRepaintWait{}; // when UpdateWindow last gave up waiting for it
     bool coverageValid = false;
     WindowCoverage coverage;
 };

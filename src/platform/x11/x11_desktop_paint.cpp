@@ -105,9 +105,9 @@ WinBool X11Desktop::UpdateWindow(WndHandle window)
     // timeout: every square read would otherwise wait the whole timeout, and
     // a stopped game would hold a board read for minutes. In between, the
     // call fails at once and the window's pixels read CLR_INVALID.
-    const auto now = X11Connection::Clock::now();
-    if (record->unanswered && now - record->lastRepaintWait < std::chrono::milliseconds(kRepaintTimeoutMs)) return 0;
-    record->lastRepaintWait = now;
+    if (record->unanswered &&
+        X11Connection::Clock::now() - record->lastRepaintWait < std::chrono::milliseconds(kRepaintTimeoutMs))
+        return 0;
 
     state.lastSerial = state.lastSerial == 0xFFFFFFFFu ? 1 : state.lastSerial + 1; // 0 is never a serial
     state.lastSerialAnswered = false;
@@ -135,7 +135,10 @@ WinBool X11Desktop::UpdateWindow(WndHandle window)
             return 0; // the window is gone: it will never answer
         if (X11Connection::Clock::now() >= deadline) {
             // Stopped or hung; the area stays invalid.
-            if (TrackedWindow* late = state.tracker.Find(target)) late->unanswered = true;
+            if (TrackedWindow* late = state.tracker.Find(target)) {
+                late->unanswered = true;
+                late->lastRepaintWait = X11Connection::Clock::now(); // the interval runs from the end of the wait
+            }
             return 0;
         }
         connection.WaitReadable(deadline);
