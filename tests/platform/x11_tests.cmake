@@ -3,7 +3,7 @@
 find_package(X11 REQUIRED)
 
 demineur_test(x11_text_tests
-  SOURCES x11_text_test.cpp x11_menu_format_test.cpp x11_window_coverage_test.cpp x11_winmine_options_test.cpp
+  SOURCES x11_menu_format_test.cpp x11_window_coverage_test.cpp x11_winmine_options_test.cpp
   LIBS demineur_platform_x11 demineur_winmine_options
   LABELS unit)
 

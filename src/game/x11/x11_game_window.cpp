@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/x11/windows_1252.h"
+#include "core/windows_1252.h"
 #include "platform/x11/x11_protocol.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/windows_1252.h"
 #include "platform/win_values.h"
-#include "platform/x11/windows_1252.h"
 #include "platform/x11/x11_desktop_state.h"
 #include "platform/x11/x11_protocol.h"
 
