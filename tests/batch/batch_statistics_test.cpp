@@ -7,26 +7,11 @@
 
 #include "batch/batch_statistics.h"
 #include "core/codes.h"
-#include "core/log_format.h"
+#include "support/decimal_separator_scope.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// Keeps the process-wide decimal separator for one test and puts it back.
-class DecimalSeparatorScope {
-  public:
-    explicit DecimalSeparatorScope(char separator) : saved_(LogDecimalSeparator())
-    {
-        SetLogDecimalSeparator(separator);
-    }
-    ~DecimalSeparatorScope() { SetLogDecimalSeparator(saved_); }
-    DecimalSeparatorScope(const DecimalSeparatorScope&) = delete;
-    DecimalSeparatorScope& operator=(const DecimalSeparatorScope&) = delete;
-
-  private:
-    char saved_;
-};
 
 struct Game {
     std::uint8_t result;

@@ -16,6 +16,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/win_values.h"
 #include "solver/minesweeper_ai.h"
+#include "support/decimal_separator_scope.h"
 
 namespace {
 
@@ -113,21 +114,6 @@ std::size_t CountPrefixed(const std::vector<std::string>& lines, const std::stri
     return static_cast<std::size_t>(
         std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }));
 }
-
-// Keeps the process-wide decimal separator for one test and puts it back.
-class DecimalSeparatorScope {
-  public:
-    explicit DecimalSeparatorScope(char separator) : saved_(LogDecimalSeparator())
-    {
-        SetLogDecimalSeparator(separator);
-    }
-    ~DecimalSeparatorScope() { SetLogDecimalSeparator(saved_); }
-    DecimalSeparatorScope(const DecimalSeparatorScope&) = delete;
-    DecimalSeparatorScope& operator=(const DecimalSeparatorScope&) = delete;
-
-  private:
-    char saved_;
-};
 
 // One beginner game window, opened before the solver so that the solver
 // connects to it, and every line the solver writes. Switches as the program
