@@ -11,22 +11,7 @@
 
 namespace {
 
-class X11Input : public ::testing::Test {
-protected:
-    void StartGame(std::vector<std::string> options)
-    {
-        game_ = std::make_unique<GameProcess>(std::move(options));
-        window_ = game_->WaitForWindow(display_.get());
-        ASSERT_NE(window_, None);
-        ASSERT_TRUE(desktop_);
-        ASSERT_TRUE(desktop_->SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW));
-    }
-
-    TestDisplay display_;
-    std::unique_ptr<X11Desktop> desktop_ = OpenTestDesktop();
-    std::unique_ptr<GameProcess> game_;
-    Window window_ = None;
-};
+class X11Input : public X11GameTest {};
 
 struct Press {
     std::uint32_t message;

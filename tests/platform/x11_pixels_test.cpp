@@ -16,17 +16,8 @@
 
 namespace {
 
-class X11Pixels : public ::testing::Test {
+class X11Pixels : public X11GameTest {
 protected:
-    void StartGame(std::vector<std::string> options)
-    {
-        game_ = std::make_unique<GameProcess>(std::move(options));
-        window_ = game_->WaitForWindow(display_.get());
-        ASSERT_NE(window_, None);
-        ASSERT_TRUE(desktop_);
-        ASSERT_TRUE(desktop_->SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW));
-    }
-
     // Waits until the server has destroyed the window of an ended game.
     void WaitUntilGone(Window window)
     {
@@ -36,11 +27,6 @@ protected:
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-
-    TestDisplay display_;
-    std::unique_ptr<X11Desktop> desktop_ = OpenTestDesktop();
-    std::unique_ptr<GameProcess> game_;
-    Window window_ = None;
 };
 
 TEST_F(X11Pixels, ReadBackExactlyWhatTheGamePainted)

@@ -15,26 +15,13 @@
 
 namespace {
 
-class X11Repaint : public ::testing::Test {
+class X11Repaint : public X11GameTest {
 protected:
-    void StartGame(std::vector<std::string> options)
-    {
-        game_ = std::make_unique<GameProcess>(std::move(options));
-        window_ = game_->WaitForWindow(display_.get());
-        ASSERT_NE(window_, None);
-        ASSERT_TRUE(desktop_);
-        ASSERT_TRUE(desktop_->SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW));
-    }
     void Click(int x, int y)
     {
         ASSERT_TRUE(desktop_->SendNotifyMessageA(window_, WM_LBUTTONDOWN, 0, MAKELPARAM(x, y)));
         ASSERT_TRUE(desktop_->SendNotifyMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(x, y)));
     }
-
-    TestDisplay display_;
-    std::unique_ptr<X11Desktop> desktop_ = OpenTestDesktop();
-    std::unique_ptr<GameProcess> game_;
-    Window window_ = None;
 };
 
 TEST_F(X11Repaint, GivesUpOnAStoppedGameAndThenWaitsForItsOwnAnswerOnly)

@@ -17,6 +17,7 @@
 
 #include "game/painter.h"
 #include "game/winmine_game.h"
+#include "platform/win_values.h"
 
 extern char** environ;
 
@@ -276,4 +277,13 @@ std::unique_ptr<X11Desktop> OpenTestDesktop()
     std::unique_ptr<X11Desktop> desktop = X11Desktop::Open(nullptr, &error);
     if (!desktop) ADD_FAILURE() << error << " (run the x11 tests under scripts/with-xvfb.sh)";
     return desktop;
+}
+
+void X11GameTest::StartGame(std::vector<std::string> options)
+{
+    game_ = std::make_unique<GameProcess>(std::move(options));
+    window_ = game_->WaitForWindow(display_.get());
+    ASSERT_NE(window_, None);
+    ASSERT_TRUE(desktop_);
+    ASSERT_TRUE(desktop_->SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW));
 }

@@ -85,3 +85,17 @@ private:
 
 // Fails the current test when the X11 tests run without a display.
 std::unique_ptr<X11Desktop> OpenTestDesktop();
+
+// A test of the X11 desktop against one winmine.exe: the test's own
+// connection, the desktop, and the game once StartGame has run.
+class X11GameTest : public ::testing::Test {
+protected:
+    // Starts winmine.exe with the given options, waits for its window and
+    // makes it top-most; fails the test when any of it does not happen.
+    void StartGame(std::vector<std::string> options);
+
+    TestDisplay display_;
+    std::unique_ptr<X11Desktop> desktop_ = OpenTestDesktop();
+    std::unique_ptr<GameProcess> game_;
+    Window window_ = None;
+};
