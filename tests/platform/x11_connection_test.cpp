@@ -8,40 +8,17 @@
 
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <thread>
 
 #include "platform/win_values.h"
+#include "support/scoped_env.h"
 #include "x11_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class ScopedDisplayVariable {
-public:
-    explicit ScopedDisplayVariable(const char* value)
-    {
-        if (const char* old = std::getenv("DISPLAY")) old_ = old;
-        if (value != nullptr)
-            setenv("DISPLAY", value, 1);
-        else
-            unsetenv("DISPLAY");
-    }
-    ~ScopedDisplayVariable()
-    {
-        if (old_)
-            setenv("DISPLAY", old_->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
-
-private:
-    std::optional<std::string> old_;
-};
 
 TEST(X11Open, WithoutAServerAnswersAnErrorText)
 {
@@ -50,7 +27,7 @@ TEST(X11Open, WithoutAServerAnswersAnErrorText)
     EXPECT_NE(error.find(":6543"), std::string::npos) << error;
 
     for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
-        const ScopedDisplayVariable display(unset);
+        const ScopedEnv display("DISPLAY", unset);
         error.clear();
         EXPECT_EQ(X11Desktop::Open(nullptr, &error), nullptr);
         EXPECT_NE(error.find("DISPLAY"), std::string::npos) << error;
@@ -122,13 +99,13 @@ TEST(X11Processes, TheGameStartsFromTheProgramsOwnFolderWithoutOurConnection)
 
     // The bare command line finds winmine.exe beside this program; PATH
     // plays no part.
-    const char* path = std::getenv("PATH");
-    const std::string savedPath = path != nullptr ? path : "";
-    setenv("PATH", "/nonexistent", 1);
     const std::string title = "Started " + std::to_string(getpid());
-    const WinBool started =
-        desktop->CreateProcessA(nullptr, ("winmine.exe --title \"" + title + "\"").c_str(), 0, 0, "/", &info);
-    setenv("PATH", savedPath.c_str(), 1);
+    WinBool started = 0;
+    {
+        const ScopedEnv path("PATH", "/nonexistent");
+        started =
+            desktop->CreateProcessA(nullptr, ("winmine.exe --title \"" + title + "\"").c_str(), 0, 0, "/", &info);
+    }
     ASSERT_TRUE(started);
     desktop->CloseHandle(info.hProcess);
     desktop->CloseHandle(info.hThread);
