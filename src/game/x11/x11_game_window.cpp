@@ -361,6 +361,10 @@ int X11GameWindow::Run()
             nextTick = now + kTickMs;
             continue;
         }
+        // Writing a large image can make Xlib read incoming events into its
+        // queue while it waits for the socket; poll() would not see them, and
+        // a repaint request among them would wait for the next tick.
+        if (XEventsQueued(display_, QueuedAlready) > 0) continue;
         pollfd descriptor{fd, POLLIN, 0};
         poll(&descriptor, 1, static_cast<int>(nextTick - now));
     }
