@@ -258,7 +258,9 @@ PrivateXServer::PrivateXServer()
         ++length;
     }
     close(fds[0]);
-    if (length > 0) name_ = std::string(":") + std::string(number, length);
+    // Built by appending: GCC 12 at -O2 sees a false overlap in the
+    // concatenation of two temporaries (-Wrestrict).
+    if (length > 0) name_.append(":").append(number, length);
 }
 
 PrivateXServer::~PrivateXServer() { Kill(); }
