@@ -24,3 +24,12 @@ foreach(target x11_process_tests x11_desktop_tests)
   target_compile_definitions(${target} PRIVATE WINMINE_EXE="$<TARGET_FILE:winmine_x11>")
   add_dependencies(${target} winmine_x11)
 endforeach()
+
+# The interactor's search for the game among hostile windows: thousands of
+# them, enormous titles, windows destroyed during the walk.
+demineur_test(x11_hostile_windows_tests
+  SOURCES x11_test_support.cpp x11_hostile_windows_test.cpp ${PROJECT_SOURCE_DIR}/tests/interactor/child_games.cpp
+  LIBS demineur_interactor demineur_platform_x11 demineur_game X11::X11
+  LABELS x11)
+target_compile_definitions(x11_hostile_windows_tests PRIVATE WINMINE_EXE="$<TARGET_FILE:winmine_x11>")
+add_dependencies(x11_hostile_windows_tests winmine_x11)
