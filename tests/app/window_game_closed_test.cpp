@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ struct ClosingCase {
     std::uint64_t armAtMs;
     bool duringFirstGame;
 };
+
+// Test listings name the case rather than dump its bytes.
+void PrintTo(const ClosingCase& closing, std::ostream* out)
+{
+    *out << closing.name;
+}
 
 class GameWindowClosed : public FormFixture, public ::testing::WithParamInterface<ClosingCase> {};
 
