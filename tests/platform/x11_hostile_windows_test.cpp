@@ -257,8 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LongTitleCase>& info) { return CaseName(info.param.what); });
 
 // Windows destroyed in the middle of the walk: the enumeration has listed
-// them, so the search meets them after they are gone, and meets windows
-// whose parent went while their siblings were being visited.
+// them, so the search meets them after they are gone (their titles, their
+// visibility and their children asked of windows that no longer exist).
 struct VanishingWalk {
     TDemineurInteractor* interactor;
     TestDisplay* decoys;
