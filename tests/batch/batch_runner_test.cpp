@@ -169,7 +169,7 @@ TEST_P(Numbering, GamesCountDownInTheLogAndUpInTheCaption)
 
 INSTANTIATE_TEST_SUITE_P(Batches, Numbering, testing::Values(NumberingCase{1}, NumberingCase{3}),
                          [](const testing::TestParamInfo<NumberingCase>& info) {
-                             return "N" + std::to_string(info.param.games);
+                             return std::string("N").append(std::to_string(info.param.games));
                          });
 
 TEST(BatchRunner, WithoutPerGameLinesTheLogHoldsOnlyTheSummary)
