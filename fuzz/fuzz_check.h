@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A property a fuzz target holds for every input. A broken one aborts, and
 // libFuzzer keeps the input that broke it as a crash.
 #pragma once

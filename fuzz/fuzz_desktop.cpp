@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz_desktop.h"
 
 #include <algorithm>
@@ -18,7 +19,8 @@ FuzzDesktop::FuzzDesktop(FuzzScene scene) : scene_(std::move(scene))
 const FuzzScene::Decoy* FuzzDesktop::Describe(WndHandle window) const
 {
     if (window == kGameWindow) return &gameWindow_;
-    if (window >= kFirstDecoy && window - kFirstDecoy < scene_.decoys.size()) return &scene_.decoys[window - kFirstDecoy];
+    if (window >= kFirstDecoy && window - kFirstDecoy < scene_.decoys.size())
+        return &scene_.decoys[window - kFirstDecoy];
     return nullptr;
 }
 
@@ -48,7 +50,10 @@ WinBool FuzzDesktop::IsWindowVisible(WndHandle window)
     return described != nullptr && described->visible ? 1 : 0;
 }
 
-WinBool FuzzDesktop::IsWindow(WndHandle window) { return Describe(window) != nullptr ? 1 : 0; }
+WinBool FuzzDesktop::IsWindow(WndHandle window)
+{
+    return Describe(window) != nullptr ? 1 : 0;
+}
 
 WinBool FuzzDesktop::SetWindowPos(WndHandle window, WndHandle, int, int, int, int, std::uint32_t)
 {
@@ -68,9 +73,15 @@ WinBool FuzzDesktop::GetClientRect(WndHandle window, WinRect* rect)
     return 1;
 }
 
-WinBool FuzzDesktop::InvalidateRect(WndHandle window, const WinRect*, WinBool) { return IsWindow(window); }
+WinBool FuzzDesktop::InvalidateRect(WndHandle window, const WinRect*, WinBool)
+{
+    return IsWindow(window);
+}
 
-WinBool FuzzDesktop::UpdateWindow(WndHandle window) { return IsWindow(window); }
+WinBool FuzzDesktop::UpdateWindow(WndHandle window)
+{
+    return IsWindow(window);
+}
 
 DcHandle FuzzDesktop::GetDC(WndHandle window)
 {
@@ -93,8 +104,9 @@ ColorRef FuzzDesktop::PixelAt(int x, int y) const
     const WinRect& c = scene_.covered;
     if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) return CLR_INVALID;
     if (scene_.image.empty()) return scene_.palette.front();
-    const std::size_t index = static_cast<std::size_t>(y % scene_.imageHeight) * static_cast<std::size_t>(scene_.imageWidth) +
-                              static_cast<std::size_t>(x % scene_.imageWidth);
+    const std::size_t index =
+        static_cast<std::size_t>(y % scene_.imageHeight) * static_cast<std::size_t>(scene_.imageWidth) +
+        static_cast<std::size_t>(x % scene_.imageWidth);
     return scene_.palette[scene_.image[index % scene_.image.size()] % scene_.palette.size()];
 }
 
@@ -111,7 +123,10 @@ int FuzzDesktop::GetDeviceCaps(DcHandle, int index)
     return 0;
 }
 
-std::uint32_t FuzzDesktop::GetMenuItemID(MenuHandle, int) { return MENU_ITEM_NONE; }
+std::uint32_t FuzzDesktop::GetMenuItemID(MenuHandle, int)
+{
+    return MENU_ITEM_NONE;
+}
 
 WinBool FuzzDesktop::SendNotifyMessageA(WndHandle window, std::uint32_t, std::uintptr_t, std::intptr_t)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A desktop made of one fuzz input: a few decoy windows with any titles,
 // then the game window titled "Minesweeper", whose client size and pixels
 // come from the input. Points outside the client area and inside the
@@ -22,11 +23,11 @@ struct FuzzScene {
     bool dcFails = false;
     std::int32_t clientWidth = 0;
     std::int32_t clientHeight = 0;
-    WinRect covered{};                 // reads CLR_INVALID; empty when right <= left or bottom <= top
-    std::vector<ColorRef> palette;     // the colours the image's bytes index, at least one
-    int imageWidth = 1;                // the image is tiled over the client area
+    WinRect covered{};             // reads CLR_INVALID; empty when right <= left or bottom <= top
+    std::vector<ColorRef> palette; // the colours the image's bytes index, at least one
+    int imageWidth = 1;            // the image is tiled over the client area
     int imageHeight = 1;
-    std::vector<std::uint8_t> image;   // palette indices, row after row, repeated to fill the image
+    std::vector<std::uint8_t> image; // palette indices, row after row, repeated to fill the image
 };
 
 class FuzzDesktop : public Desktop {
@@ -64,8 +65,10 @@ public:
                                std::intptr_t lParam) override;
     // There is no game to start: the connection stands or falls with the
     // windows already open.
-    WinBool CreateProcessA(const char*, const char*, WinBool, std::uint32_t, const char*,
-                           ProcessInformation*) override { return 0; }
+    WinBool CreateProcessA(const char*, const char*, WinBool, std::uint32_t, const char*, ProcessInformation*) override
+    {
+        return 0;
+    }
     WinBool CloseHandle(SysHandle) override { return 0; }
     std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) override;
     void Sleep(std::uint32_t) override {}

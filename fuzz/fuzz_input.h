@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads a fuzz input front to back as little-endian fields. Past the end
 // every field reads as zero, so any input, the empty one included, is a
 // complete description.
@@ -18,7 +19,8 @@ public:
         static_assert(std::is_integral_v<T>);
         std::make_unsigned_t<T> value = 0;
         for (std::size_t i = 0; i < sizeof(T); ++i)
-            value = static_cast<std::make_unsigned_t<T>>(value | (static_cast<std::make_unsigned_t<T>>(Byte()) << (8 * i)));
+            value =
+                static_cast<std::make_unsigned_t<T>>(value | (static_cast<std::make_unsigned_t<T>>(Byte()) << (8 * i)));
         return static_cast<T>(value);
     }
 

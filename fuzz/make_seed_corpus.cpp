@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed corpora of the fuzz targets: real positions of the
 // stand-in game (its field for the solver, its painted client area for the
 // screen reading) and a few hostile cases by hand. The seeds in
@@ -22,20 +23,29 @@ using Bytes = std::vector<std::uint8_t>;
 template <typename T>
 void Put(Bytes& out, T value)
 {
-    for (std::size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i)));
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i)));
 }
 
 void Write(const std::filesystem::path& path, const Bytes& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     std::printf("%s: %zu bytes\n", path.string().c_str(), bytes.size());
 }
 
 // ---- the solver's seeds: header, then one symbol per square ----
 
-enum SolverMode : std::uint8_t { kRawSymbols = 0, kMappedSymbols = 1, kBlanksFromInput = 2, kTraceOn = 4, kShortBlock = 8 };
+enum SolverMode : std::uint8_t {
+    kRawSymbols = 0,
+    kMappedSymbols = 1,
+    kBlanksFromInput = 2,
+    kTraceOn = 4,
+    kShortBlock = 8
+};
 
-Bytes SolverSeed(int width, int height, std::int16_t minesLeft, std::int16_t blanks, std::uint8_t mode, const Bytes& squares)
+Bytes SolverSeed(int width, int height, std::int16_t minesLeft, std::int16_t blanks, std::uint8_t mode,
+                 const Bytes& squares)
 {
     Bytes out;
     Put<std::uint8_t>(out, static_cast<std::uint8_t>(width));
@@ -43,8 +53,8 @@ Bytes SolverSeed(int width, int height, std::int16_t minesLeft, std::int16_t bla
     Put<std::int16_t>(out, minesLeft);
     Put<std::int16_t>(out, blanks);
     Put<std::uint8_t>(out, mode);
-    Put<std::uint64_t>(out, 1);  // random seed
-    Put<std::int16_t>(out, 1);   // Item position
+    Put<std::uint64_t>(out, 1); // random seed
+    Put<std::int16_t>(out, 1);  // Item position
     out.insert(out.end(), squares.begin(), squares.end());
     return out;
 }
@@ -74,7 +84,8 @@ Bytes Picture(const std::vector<std::string>& rows)
 {
     Bytes squares;
     for (const std::string& row : rows)
-        for (char c : row) squares.push_back(c == '.' ? MSI_BLANK : c == '!' ? MSI_FLAG : static_cast<std::uint8_t>(c - '0'));
+        for (char c : row)
+            squares.push_back(c == '.' ? MSI_BLANK : c == '!' ? MSI_FLAG : static_cast<std::uint8_t>(c - '0'));
     return squares;
 }
 
@@ -108,7 +119,7 @@ Field PlayedField(int width, int height, int mines, std::uint64_t seed, int extr
 // ---- the screen reading's seeds ----
 
 constexpr std::uint32_t kOwnColours[4] = {0x00FFFF, 0x7B7B7B, 0x0000FE, 0xFFFFFFFF};
-constexpr std::uint32_t kFixedPalette[] = {0xFF0000, 0x008000, 0x0000FF, 0x800000, 0x000080, 0x808000,
+constexpr std::uint32_t kFixedPalette[] = {0xFF0000, 0x008000, 0x0000FF, 0x800000, 0x000080,   0x808000,
                                            0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0xFFFFFFFF, 0x0000FE};
 
 std::uint8_t PaletteIndex(std::uint32_t colour)
@@ -142,7 +153,7 @@ Bytes ScreenSeed(const ScreenHeader& h, const Bytes& image)
     Put<std::uint16_t>(out, h.imageHeight);
     Put<std::int16_t>(out, 17); // the counter's first digit
     Put<std::int16_t>(out, 17);
-    Put<std::uint8_t>(out, 0);  // one more square: (0, 0)
+    Put<std::uint8_t>(out, 0); // one more square: (0, 0)
     Put<std::uint8_t>(out, 0);
     for (const std::string& title : h.decoyTitles) {
         Put<std::uint16_t>(out, static_cast<std::uint16_t>(title.size()));

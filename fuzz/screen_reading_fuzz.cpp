@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen reading on arbitrary client areas: any client size (negative
 // and huge ones too), any pixels, points that read CLR_INVALID, a client
 // rectangle or device context that cannot be had, and decoy windows with any
@@ -34,7 +35,7 @@ namespace {
 
 // The colours the reading tells apart, CLR_INVALID and a near miss of pure
 // red; the input adds four of its own.
-constexpr ColorRef kFixedPalette[] = {0xFF0000, 0x008000, 0x0000FF, 0x800000, 0x000080, 0x808000,
+constexpr ColorRef kFixedPalette[] = {0xFF0000, 0x008000, 0x0000FF, 0x800000, 0x000080,    0x808000,
                                       0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF, CLR_INVALID, 0x0000FE};
 constexpr std::size_t kMaxTitleLength = 4096;
 
@@ -125,8 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "GetGameState answers a game state");
     Require(desktop.OpenDcCount() == 0, "GetGameState releases its device context");
     const int faceX = 8 * interactor.Width + 8;
-    const bool faceUnreadable = interactor.Handle == 0 || desktop.scene().dcFails || desktop.PixelAt(faceX, 30) == CLR_INVALID ||
-                                desktop.PixelAt(faceX + 1, 31) == CLR_INVALID || desktop.PixelAt(faceX, 32) == CLR_INVALID;
+    const bool faceUnreadable =
+        interactor.Handle == 0 || desktop.scene().dcFails || desktop.PixelAt(faceX, 30) == CLR_INVALID ||
+        desktop.PixelAt(faceX + 1, 31) == CLR_INVALID || desktop.PixelAt(faceX, 32) == CLR_INVALID;
     if (faceUnreadable) Require(state == MSI_ERROR, "a face that cannot be read is MSI_ERROR");
     return 0;
 }

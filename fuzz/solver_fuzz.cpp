@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solver on arbitrary boards: any size up to 255 by 255, any byte as a
 // square, any mines-left and blanks counters, even ones the board
 // contradicts. Each input runs what one turn runs (unit propagation over
@@ -109,7 +110,8 @@ void CheckBoardPrimitives(TMinesweeperAI& ai)
     const int w = ai.Width;
     const int h = ai.Height;
     const int outside[][2] = {{-1, 0}, {0, -1}, {w, 0}, {0, h}, {w, h}, {-1, -1}, {300, 300}, {-100000, 5}};
-    for (const auto& place : outside) Require(ai.GetSquare(place[0], place[1]) == AI_ERROR, "a place off the board reads AI_ERROR");
+    for (const auto& place : outside)
+        Require(ai.GetSquare(place[0], place[1]) == AI_ERROR, "a place off the board reads AI_ERROR");
 
     const std::vector<std::uint8_t> before = ai.Board;
     if (w < 255) Require(ai.SetSquare(static_cast<std::uint8_t>(w), 0, 1) == AI_ERROR, "SetSquare off the board fails");
@@ -122,7 +124,8 @@ void RunUnitPropagation(TMinesweeperAI& ai)
     ai.Queue.Clear();
     // Column by column, each column from the top, as a turn runs it.
     for (int x = 0; x < ai.Width; ++x)
-        for (int y = 0; y < ai.Height; ++y) ai.TryUnitPropagation(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y));
+        for (int y = 0; y < ai.Height; ++y)
+            ai.TryUnitPropagation(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y));
     CheckQueue(ai);
 }
 
@@ -132,7 +135,8 @@ void RunContradictionSearch(TMinesweeperAI& ai)
     const std::uint8_t result = ai.FindContradictions();
     Require(result == 0 || result == AI_CONTRADICTION, "the contradiction search answers 0 or AI_CONTRADICTION");
     const std::size_t queued = CheckQueue(ai);
-    Require(queued == (result == AI_CONTRADICTION ? 1u : 0u), "a found contradiction queues exactly one move, none else");
+    Require(queued == (result == AI_CONTRADICTION ? 1u : 0u),
+            "a found contradiction queues exactly one move, none else");
     if (queued == 1) Require(!ai.Queue.Head->Mark, "a contradiction uncovers its square");
 }
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs every Debian package that building, playing and testing need.
 # Idempotent, and quiet when everything is there already.
 # Usage: scripts/install-deps.sh [--windows]   (--windows: also the MinGW
@@ -8,9 +9,9 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libx11-dev xvfb xauth x11-utils
+  libx11-dev libxdamage-dev libxext-dev xvfb xauth x11-utils openbox
   qt6-base-dev fonts-dejavu-core fonts-liberation2
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64 wine wine64)

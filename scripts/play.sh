@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is needed, builds the programs and plays:
 # - in a desktop session (an X display that answers): opens the window;
 # - without a display: a short batch of demineur-batch on a private Xvfb,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command on a private virtual X display, and stops that display
 # afterwards: scripts/with-xvfb.sh COMMAND [ARGS...]
 set -euo pipefail

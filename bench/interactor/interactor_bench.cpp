@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GetSymbol over a whole expert board: every call repaints the window and
 // fetches a device context of its own, so this is the cost of one snapshot
 // of the board as the solver takes it each turn.
@@ -30,8 +31,7 @@ int ReadWholeBoard(TDemineurInteractor& interactor)
 {
     int unreadable = 0;
     for (std::uint8_t y = 0; y < interactor.Height; ++y)
-        for (std::uint8_t x = 0; x < interactor.Width; ++x)
-            unreadable += interactor.GetSymbol(x, y) == MSI_ERROR;
+        for (std::uint8_t x = 0; x < interactor.Width; ++x) unreadable += interactor.GetSymbol(x, y) == MSI_ERROR;
     return unreadable;
 }
 

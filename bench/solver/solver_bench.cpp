@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of one turn's decision on an expert board (30 by 16, 99 mines)
 // in the middle of a game: each strategy on its own, the full contradiction
 // search that finds nothing, and the worst whole turn, in which unit
@@ -66,7 +67,8 @@ public:
             const int around = MinesAround(at % kWidth, at / kWidth);
             seen = static_cast<char>('0' + around);
             ++uncovered_;
-            if (around == 0) ForEachNeighbour(at % kWidth, at / kWidth, [&](int nx, int ny) {
+            if (around == 0)
+                ForEachNeighbour(at % kWidth, at / kWidth, [&](int nx, int ny) {
                     if (seen_[static_cast<std::size_t>(Index(nx, ny))] == '.') pending.push_back(Index(nx, ny));
                 });
         }
@@ -110,7 +112,8 @@ public:
     std::vector<std::string> Picture() const
     {
         std::vector<std::string> rows;
-        for (int y = 0; y < kHeight; ++y) rows.emplace_back(seen_.begin() + y * kWidth, seen_.begin() + (y + 1) * kWidth);
+        for (int y = 0; y < kHeight; ++y)
+            rows.emplace_back(seen_.begin() + y * kWidth, seen_.begin() + (y + 1) * kWidth);
         return rows;
     }
     int Uncovered() const { return uncovered_; }

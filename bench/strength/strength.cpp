@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solver's strength and speed on the sim desktop, through the whole
 // pixel path: win rate per level with a 95% interval, the share of moves
 // by each strategy, and games per second of real time on one core.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of reading one square of winmine.exe through the X11 desktop,
 // measured against one bare X round trip in the same run:
 //
@@ -131,8 +132,8 @@ public:
         if (roundTrip <= 0) return;
         std::printf("\nMedians: round trip %.1f us; repaint handshake %.1f us (%.2f round trips); "
                     "pixel read %.1f us (%.2f)\n",
-                    roundTrip, get("BM_RepaintHandshake"), get("BM_RepaintHandshake") / roundTrip,
-                    get("BM_PixelRead"), get("BM_PixelRead") / roundTrip);
+                    roundTrip, get("BM_RepaintHandshake"), get("BM_RepaintHandshake") / roundTrip, get("BM_PixelRead"),
+                    get("BM_PixelRead") / roundTrip);
         std::printf("Square read %.1f us = %.2f round trips (goal: 3.5); an expert board of %d squares %.1f ms\n",
                     get("BM_SquareRead"), get("BM_SquareRead") / roundTrip, kSquares,
                     get("BM_SquareRead") * kSquares / 1000.0);
@@ -154,7 +155,8 @@ int main(int argc, char** argv)
     // the ratios of the medians hold.
     std::vector<char*> args(argv, argv + argc);
     bool repetitionsGiven = false;
-    for (char* arg : args) repetitionsGiven = repetitionsGiven || std::string(arg).starts_with("--benchmark_repetitions");
+    for (char* arg : args)
+        repetitionsGiven = repetitionsGiven || std::string(arg).starts_with("--benchmark_repetitions");
     std::string defaults[] = {"--benchmark_repetitions=15", "--benchmark_enable_random_interleaving=true",
                               "--benchmark_min_time=0.1", "--benchmark_report_aggregates_only=true"};
     if (!repetitionsGiven)

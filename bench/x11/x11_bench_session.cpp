@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "x11_bench_session.h"
 
 #include <signal.h>
@@ -33,8 +34,8 @@ Window FindWindowOfProcess(Display* display, pid_t pid)
         unsigned long items = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                               &after, &data) == Success &&
+        if (XGetWindowProperty(display, children[i], netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success &&
             data != nullptr && items == 1 && (*reinterpret_cast<long*>(data) & 0xFFFFFFFFL) == pid)
             found = children[i];
         if (data != nullptr) XFree(data);
@@ -45,8 +46,7 @@ Window FindWindowOfProcess(Display* display, pid_t pid)
 
 } // namespace
 
-std::unique_ptr<X11BenchSession> X11BenchSession::Start(const std::vector<std::string>& gameOptions,
-                                                        std::string& error)
+std::unique_ptr<X11BenchSession> X11BenchSession::Start(const std::vector<std::string>& gameOptions, std::string& error)
 {
     std::unique_ptr<X11BenchSession> session(new X11BenchSession());
     session->desktop_ = X11Desktop::Open(nullptr, &error);
@@ -106,8 +106,8 @@ bool X11BenchSession::Repaint()
 
 bool X11BenchSession::Click(int column, int row, bool right)
 {
-    const std::intptr_t point = MAKELPARAM(static_cast<std::uint16_t>(20 + 16 * column),
-                                           static_cast<std::uint16_t>(63 + 16 * row));
+    const std::intptr_t point =
+        MAKELPARAM(static_cast<std::uint16_t>(20 + 16 * column), static_cast<std::uint16_t>(63 + 16 * row));
     return desktop_->SendNotifyMessageA(window_, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, 0, point) &&
            desktop_->SendNotifyMessageA(window_, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, point);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A winmine.exe on an expert board and the X11 desktop connected to it,
 // for the benchmark and the screenshot program. Needs DISPLAY.
 #pragma once

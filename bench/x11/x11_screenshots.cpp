@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures of winmine.exe for docs/: an expert game under way, a won game
 // and a lost one, each cropped to the window.
 //
@@ -110,8 +111,8 @@ int main(int argc, char** argv)
 {
     const std::string folder = argc > 1 ? argv[1] : DEMINEUR_DOCS_DIR;
     std::string error;
-    auto session = X11BenchSession::Start(
-        {"--level", "expert", "--seed", std::to_string(kSeed), "--title", "Minesweeper"}, error);
+    auto session =
+        X11BenchSession::Start({"--level", "expert", "--seed", std::to_string(kSeed), "--title", "Minesweeper"}, error);
     if (!session) {
         std::fprintf(stderr, "demineur_x11_screenshots: %s (run it under scripts/with-xvfb.sh)\n", error.c_str());
         return 1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/list_box.h"
 
 #include <QKeyEvent>
@@ -138,27 +139,13 @@ void TListBox::keyPressEvent(QKeyEvent* event)
     const int from = current_ < 0 ? 0 : current_;
     int to = from;
     switch (event->key()) {
-    case Qt::Key_Up:
-        to = from - 1;
-        break;
-    case Qt::Key_Down:
-        to = current_ < 0 ? 0 : from + 1;
-        break;
-    case Qt::Key_PageUp:
-        to = from - page + 1;
-        break;
-    case Qt::Key_PageDown:
-        to = from + page - 1;
-        break;
-    case Qt::Key_Home:
-        to = 0;
-        break;
-    case Qt::Key_End:
-        to = count() - 1;
-        break;
-    default:
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
+    case Qt::Key_Up: to = from - 1; break;
+    case Qt::Key_Down: to = current_ < 0 ? 0 : from + 1; break;
+    case Qt::Key_PageUp: to = from - page + 1; break;
+    case Qt::Key_PageDown: to = from + page - 1; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = count() - 1; break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
     }
     setCurrentRow(std::clamp(to, 0, count() - 1));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The log's list box: lines of text, 13 pixels high, at most one selected,
 // scrolled by whole lines.
 //
@@ -17,7 +18,7 @@
 
 class TListBox : public QAbstractScrollArea {
     Q_OBJECT
-  public:
+public:
     static constexpr int kItemHeight = 13;
 
     explicit TListBox(QWidget* parent = nullptr);
@@ -42,17 +43,17 @@ class TListBox : public QAbstractScrollArea {
     // The line at a point of the viewport, -1 below the last line.
     int rowAt(const QPoint& point) const;
 
-  signals:
+signals:
     void currentRowChanged(int row);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
-  private:
+private:
     int wholeRowsShown() const;
     void updateScrollRange();
     void ensureVisible(int row);

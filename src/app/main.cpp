@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // demineur: the program's window. It takes no command-line arguments and
 // reads no settings: it connects to the desktop the games are played on,
 // shows the window and runs the event loop until the window is closed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/radio_group.h"
 
 #include <QEvent>
@@ -35,8 +36,7 @@ void TRadioGroup::setItemIndex(int index)
     }
     // An exclusive group refuses to uncheck its last checked button.
     group_->setExclusive(false);
-    for (QRadioButton* button : std::as_const(buttons_))
-        button->setChecked(false);
+    for (QRadioButton* button : std::as_const(buttons_)) button->setChecked(false);
     group_->setExclusive(true);
 }
 

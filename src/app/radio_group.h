@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A group box holding a column of radio buttons, one per item, with the
 // index of the checked item: the form toolkit's radio group.
 #pragma once
@@ -10,7 +11,7 @@
 
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
-  public:
+public:
     TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
 
     // The checked item, -1 when none is.
@@ -21,11 +22,11 @@ class TRadioGroup : public QGroupBox {
     int count() const { return static_cast<int>(buttons_.size()); }
     QRadioButton* button(int index) const { return buttons_.value(index); }
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-  private:
+private:
     void placeButtons();
 
     QButtonGroup* group_;

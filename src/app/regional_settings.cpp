@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/regional_settings.h"
 
 #include "core/log_format.h"

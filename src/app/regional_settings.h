@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decimal separator of the log follows the user's regional settings.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/spin_edit.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number field with up and down arrows. Unlike a plain QSpinBox, which
 // refuses the keystroke that would take the text out of range (typing 2000
 // with a maximum of 1000 leaves 200), it takes every keystroke that a
@@ -10,13 +11,13 @@
 
 class TSpinEdit : public QSpinBox {
     Q_OBJECT
-  public:
+public:
     explicit TSpinEdit(QWidget* parent = nullptr);
 
     // The number that a text settles to.
     int settledValue(const QString& text) const;
 
-  protected:
+protected:
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
 };

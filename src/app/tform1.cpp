@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/tform1.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,8 @@ QString Text(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-template <typename T> T* Named(T* widget, const char* name)
+template <typename T>
+T* Named(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -105,8 +107,7 @@ void TForm1::createControls()
     CheckBox1->setGeometry(214, 124, 153, 17);
     CheckBox1->setChecked(false);
 
-    for (QWidget* child : QList<QWidget*>{Edit1, RGNiveau, RadioGroup1, SpinEdit1, CheckBox1})
-        child->setFont(regular);
+    for (QWidget* child : QList<QWidget*>{Edit1, RGNiveau, RadioGroup1, SpinEdit1, CheckBox1}) child->setFont(regular);
 
     // "Action": the start button and the progress.
     GroupBox3 = Named(new QGroupBox(Text("Action"), this), "GroupBox3");
@@ -120,8 +121,7 @@ void TForm1::createControls()
     progressControl->setRange(0, 100);
     progressControl->setValue(0);
     progressControl->setTextVisible(false);
-    for (QWidget* child : QList<QWidget*>{Button1, progressControl})
-        child->setFont(regular);
+    for (QWidget* child : QList<QWidget*>{Button1, progressControl}) child->setFont(regular);
 
     // The note asking the user to wait for the end of a batch.
     Label6 = MakeLabel("Label6", "NB : Laissez le temps au logiciel pour vous rendre la main", this, 40, 284, bold);
@@ -158,8 +158,7 @@ void TForm1::chainTabOrder()
         log.data(),
         Button1,
     };
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 void TForm1::dockGroupBoxes()

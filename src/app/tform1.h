@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's one window: the level and the number of games of a batch,
 // the "Jouer !" button, the progress, and the log that receives the
 // solver's trace and the batch summary. The window only wires its controls
@@ -25,7 +26,7 @@ class Desktop;
 
 class TForm1 : public QWidget {
     Q_OBJECT
-  public:
+public:
     // The desktop is the one the batches play on; it must outlive the form.
     explicit TForm1(Desktop& desktop, QWidget* parent = nullptr);
 
@@ -59,17 +60,17 @@ class TForm1 : public QWidget {
     // The number of games of the current or last batch.
     std::int32_t GameCount = 0;
 
-  public slots:
+public slots:
     // Plays a whole batch before it returns: the window takes no input
     // meanwhile and is repainted once after each game.
     void Button1Click();
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     void createControls();
     void chainTabOrder();
     void dockGroupBoxes();

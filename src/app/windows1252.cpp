@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/windows1252.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Log lines and captions are 8-bit text in the Windows-1252 code page, as
 // the solver and the batch runner write them; the window shows Unicode.
 #pragma once

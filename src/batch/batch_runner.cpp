@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "batch/batch_runner.h"
 
 #include <cstdint>
@@ -51,8 +52,9 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         // first game is played as the window shows it.
         if (game.NewGame() != MSI_OK && i > 1 && desktop.IsWindow(game.Handle)) {
             outcome.newGameRefused = true;
-            Emit(callbacks.log, FormatLine("The game refused the new-game command: the batch stops after %u of %u games.",
-                                           {i - 1, n}));
+            Emit(
+                callbacks.log,
+                FormatLine("The game refused the new-game command: the batch stops after %u of %u games.", {i - 1, n}));
             break;
         }
         game.ReadBoardSize();
@@ -72,7 +74,8 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         }
         if (result == MSI_ERROR && !desktop.IsWindow(game.Handle)) {
             outcome.gameWindowLost = true;
-            Emit(callbacks.log, FormatLine("The game window is gone: the batch stops after %u of %u games.", {i - 1, n}));
+            Emit(callbacks.log,
+                 FormatLine("The game window is gone: the batch stops after %u of %u games.", {i - 1, n}));
             break;
         }
         // A game that cannot be played (it stopped answering, its window is
@@ -91,9 +94,10 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         if (callbacks.repaint) callbacks.repaint();
         if (unplayableInARow >= kMaxUnplayableInARow) {
             outcome.gaveUp = true;
-            Emit(callbacks.log, FormatLine("The game could not be played %u times in a row: the batch stops after %u of "
-                                           "%u games.",
-                                           {kMaxUnplayableInARow, i, n}));
+            Emit(callbacks.log,
+                 FormatLine("The game could not be played %u times in a row: the batch stops after %u of "
+                            "%u games.",
+                            {kMaxUnplayableInARow, i, n}));
             break;
         }
     }

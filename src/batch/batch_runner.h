@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A batch of games in one game window, and its statistics and summary.
 // Free of any toolkit: the window and demineur-batch both drive it and see
 // its progress through callbacks.
@@ -12,13 +13,13 @@
 class Desktop;
 
 struct BatchCallbacks {
-    std::function<void(const std::string& line)> log;     // one line of the runner; may be empty
+    std::function<void(const std::string& line)> log; // one line of the runner; may be empty
     // The solver's trace lines; when unset they go to log as well.
     std::function<void(const std::string& line)> trace;
     std::function<void(int minimum, int maximum)> progressRange;
     std::function<void(int position)> progressPosition;
     std::function<void(const std::string& caption)> caption; // "Partie %d/%d"
-    std::function<void()> repaint;                         // once after each game
+    std::function<void()> repaint;                           // once after each game
     // After each counted game: games finished so far and games won so far.
     std::function<void(std::int64_t finished, std::int64_t won)> gameFinished;
 };
@@ -33,12 +34,12 @@ struct BatchSettings {
 
 // What a batch did, for callers that need more than the log.
 struct BatchOutcome {
-    bool connected = false;       // a game window was found or started
-    bool gameWindowLost = false;  // the game window vanished during the batch
-    bool newGameRefused = false;  // no new game could be started after a game
-    bool gaveUp = false;          // several games in a row could not be played
-    bool inconsistency = false;   // a game returned still in progress
-    std::int64_t played = 0;      // games that reached a result
+    bool connected = false;      // a game window was found or started
+    bool gameWindowLost = false; // the game window vanished during the batch
+    bool newGameRefused = false; // no new game could be started after a game
+    bool gaveUp = false;         // several games in a row could not be played
+    bool inconsistency = false;  // a game returned still in progress
+    std::int64_t played = 0;     // games that reached a result
     std::int64_t won = 0;
 };
 

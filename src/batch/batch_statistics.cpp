@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "batch/batch_statistics.h"
 
 #include "core/codes.h"
@@ -7,7 +8,10 @@ namespace {
 
 // A share in percent; a zero whole (no moves, no losses, no time) gives 0
 // rather than a division by zero.
-double Share(double part, double whole) { return whole == 0.0 ? 0.0 : part * 100.0 / whole; }
+double Share(double part, double whole)
+{
+    return whole == 0.0 ? 0.0 : part * 100.0 / whole;
+}
 
 } // namespace
 
@@ -37,9 +41,11 @@ std::vector<std::string> BatchStatistics::SummaryLines(std::int64_t n) const
                                {total / 1000.0, n, total == 0.0 ? 0.0 : games * 1000.0 / total,
                                 games == 0.0 ? 0.0 : total / (games * 1000.0)}));
     if (fastest_)
-        lines.push_back(FormatLine("Fastest game (%u) was won in %.4f seconds", {fastest_->game, fastest_->ms / 1000.0}));
+        lines.push_back(
+            FormatLine("Fastest game (%u) was won in %.4f seconds", {fastest_->game, fastest_->ms / 1000.0}));
     if (slowest_)
-        lines.push_back(FormatLine("Slowest game (%u) was won in %.4f seconds", {slowest_->game, slowest_->ms / 1000.0}));
+        lines.push_back(
+            FormatLine("Slowest game (%u) was won in %.4f seconds", {slowest_->game, slowest_->ms / 1000.0}));
     if (won_ != n) {
         const double l = static_cast<double>(losses);
         lines.push_back(FormatLine("%u of %u (%.1f%%) losses occurred within the first 5 moves ",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The counters of a batch and the summary lines they give.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/desktop_choice.h"
 
 #include "platform/sim/sim_desktop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop demineur-batch plays on: the real one of this system (X11 on
 // Linux, Win32 on Windows) or the in-process sim desktop.
 #pragma once

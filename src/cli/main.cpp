@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // demineur-batch: the batch runner without the window. Log lines on
 // standard output, exactly as the window's log shows them; a progress bar on
 // standard error when it is a terminal.
@@ -71,10 +72,11 @@ int main(int argc, char** argv)
     std::uint64_t seed = 0;
     if (options.desktop == BatchOptions::DesktopKind::Sim) {
         seed = options.seed ? *options.seed
-                            : static_cast<std::uint64_t>(
-                                  std::chrono::system_clock::now().time_since_epoch().count()) % 1000000007u;
-        if (!options.seed) std::fprintf(stderr, "demineur-batch: sim seed %llu (--seed replays this run)\n",
-                                        static_cast<unsigned long long>(seed));
+                            : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) %
+                                  1000000007u;
+        if (!options.seed)
+            std::fprintf(stderr, "demineur-batch: sim seed %llu (--seed replays this run)\n",
+                         static_cast<unsigned long long>(seed));
     }
     ChosenDesktop chosen = ChooseDesktop(options.desktop, seed);
     if (!chosen.desktop) {
@@ -99,7 +101,8 @@ int main(int argc, char** argv)
     BatchSettings settings;
     settings.games = options.games;
     settings.levelIndex = options.levelIndex;
-    RandomIndexSource random = options.desktop == BatchOptions::DesktopKind::Sim ? SeededRandom(seed) : ClockSeededRandom();
+    RandomIndexSource random =
+        options.desktop == BatchOptions::DesktopKind::Sim ? SeededRandom(seed) : ClockSeededRandom();
 
     const BatchOutcome outcome = RunBatch(*chosen.desktop, settings, callbacks, std::move(random));
     bar.Finish();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/options.h"
 
 #include <charconv>
@@ -58,9 +59,12 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& args)
             o.trace = true;
         } else if (arg == "--level") {
             if (!value(v)) return parsed;
-            if (v == "beginner") o.levelIndex = 0;
-            else if (v == "intermediate") o.levelIndex = 1;
-            else if (v == "expert") o.levelIndex = 2;
+            if (v == "beginner")
+                o.levelIndex = 0;
+            else if (v == "intermediate")
+                o.levelIndex = 1;
+            else if (v == "expert")
+                o.levelIndex = 2;
             else {
                 parsed.error = "--level takes beginner, intermediate or expert, not '" + v + "'";
                 return parsed;
@@ -77,18 +81,22 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& args)
             if (!value(v)) return parsed;
             if (v == "sim") o.desktop = BatchOptions::DesktopKind::Sim;
 #ifdef _WIN32
-            else if (v == "win32") o.desktop = BatchOptions::DesktopKind::Real;
+            else if (v == "win32")
+                o.desktop = BatchOptions::DesktopKind::Real;
 #else
-            else if (v == "x11") o.desktop = BatchOptions::DesktopKind::Real;
+            else if (v == "x11")
+                o.desktop = BatchOptions::DesktopKind::Real;
 #endif
             else {
-                parsed.error = "--desktop takes " + std::string(
+                parsed.error = "--desktop takes " +
+                               std::string(
 #ifdef _WIN32
-                                                        "win32"
+                                   "win32"
 #else
-                                                        "x11"
+                                   "x11"
 #endif
-                                                        ) + " or sim, not '" + v + "'";
+                                   ) +
+                               " or sim, not '" + v + "'";
                 return parsed;
             }
         } else if (arg == "--seed") {

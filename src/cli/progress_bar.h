@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A one-line progress bar for a terminal: game i of N, games won so far,
 // games per second and the time left. Redrawn at most ten times a second.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte codes shared by every layer: square symbols, operation results, game
 // states and the solver's decision kinds.
 #pragma once

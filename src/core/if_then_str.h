@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picks one of two texts by a condition, for building log lines.
 #pragma once
 

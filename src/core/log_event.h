@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The log sink: one call writes one line; an empty text writes an empty line.
 #pragma once
 

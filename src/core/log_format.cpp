@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/log_format.h"
 
 #include <atomic>
@@ -153,6 +154,12 @@ std::string FormatLine(std::string_view templ, std::initializer_list<LogArg> arg
     return FormatLine(LogDecimalSeparator(), templ, args);
 }
 
-char LogDecimalSeparator() { return g_decimalSeparator.load(std::memory_order_relaxed); }
+char LogDecimalSeparator()
+{
+    return g_decimalSeparator.load(std::memory_order_relaxed);
+}
 
-void SetLogDecimalSeparator(char separator) { g_decimalSeparator.store(separator, std::memory_order_relaxed); }
+void SetLogDecimalSeparator(char separator)
+{
+    g_decimalSeparator.store(separator, std::memory_order_relaxed);
+}

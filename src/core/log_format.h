@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // printf-style templates for log lines and captions.
 //
 // Supported: %u %d %s %f %g, an optional width ("%3u") and precision
@@ -19,9 +20,13 @@ public:
     enum class Kind { Signed, Unsigned, Real, Text };
 
     template <typename T, std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T>, int> = 0>
-    LogArg(T value) : kind_(Kind::Signed), signed_(value) {}
+    LogArg(T value) : kind_(Kind::Signed), signed_(value)
+    {
+    }
     template <typename T, std::enable_if_t<std::is_integral_v<T> && std::is_unsigned_v<T>, int> = 0>
-    LogArg(T value) : kind_(Kind::Unsigned), unsigned_(value) {}
+    LogArg(T value) : kind_(Kind::Unsigned), unsigned_(value)
+    {
+    }
     LogArg(double value) : kind_(Kind::Real), real_(value) {}
     LogArg(const char* text) : kind_(Kind::Text), text_(text) {}
     LogArg(std::string text) : kind_(Kind::Text), text_(std::move(text)) {}

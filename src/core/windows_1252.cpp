@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/windows_1252.h"
 
 #include <cstddef>
@@ -16,7 +17,10 @@ constexpr char32_t kHighControlRange[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
 };
 
-bool IsC1Control(char32_t c) { return c >= 0x80 && c <= 0x9F; }
+bool IsC1Control(char32_t c)
+{
+    return c >= 0x80 && c <= 0x9F;
+}
 
 void AppendUtf8(std::string& out, char32_t c)
 {
@@ -58,7 +62,7 @@ std::optional<char32_t> DecodeOne(std::string_view text, std::size_t& pos)
     }
     int length = 0;
     char32_t value = 0;
-    std::uint8_t low = 0x80; // bounds of the second byte, which rule out
+    std::uint8_t low = 0x80;  // bounds of the second byte, which rule out
     std::uint8_t high = 0xBF; // overlong forms, surrogates and > U+10FFFF
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
@@ -91,7 +95,8 @@ std::optional<char32_t> DecodeOne(std::string_view text, std::size_t& pos)
     return value;
 }
 
-template <typename Map> std::string ConvertUtf8(std::string_view utf8, Map map)
+template <typename Map>
+std::string ConvertUtf8(std::string_view utf8, Map map)
 {
     std::string out;
     out.reserve(utf8.size());
@@ -117,7 +122,10 @@ std::string Windows1252ToUtf8(std::string_view bytes)
     return out;
 }
 
-std::string Utf8ToWindows1252(std::string_view utf8) { return ConvertUtf8(utf8, CodePointTo1252); }
+std::string Utf8ToWindows1252(std::string_view utf8)
+{
+    return ConvertUtf8(utf8, CodePointTo1252);
+}
 
 std::string Utf8ToLatin1(std::string_view utf8)
 {

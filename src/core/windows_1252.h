@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text in the Windows-1252 code page: window titles as the interactor
 // compares them, and the log's 8-bit lines. The code page's table lives
 // here alone; every conversion to or from it goes through this file.

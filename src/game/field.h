@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The minefield and its rules, with no notion of pixels or windows: where
 // the mines are, what the player has uncovered or flagged, and whether the
 // game is on, won or lost.

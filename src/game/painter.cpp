@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/painter.h"
 
 #include <algorithm>
@@ -9,8 +10,7 @@ namespace {
 void FillRect(PixelBuffer& out, int left, int top, int width, int height, std::uint32_t colour)
 {
     for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x)
-            out.Set(x, y, colour);
+        for (int x = left; x < left + width; ++x) out.Set(x, y, colour);
 }
 
 // A bevel of the given thickness along the inside of [left..right] x
@@ -20,14 +20,10 @@ void DrawBevel(PixelBuffer& out, int left, int top, int right, int bottom, int t
                std::uint32_t bottomRight)
 {
     for (int d = 0; d < thickness; ++d) {
-        for (int x = left; x <= right - d - 1; ++x)
-            out.Set(x, top + d, topLeft);
-        for (int y = top; y <= bottom - d - 1; ++y)
-            out.Set(left + d, y, topLeft);
-        for (int x = left + d; x <= right; ++x)
-            out.Set(x, bottom - d, bottomRight);
-        for (int y = top + d; y <= bottom; ++y)
-            out.Set(right - d, y, bottomRight);
+        for (int x = left; x <= right - d - 1; ++x) out.Set(x, top + d, topLeft);
+        for (int y = top; y <= bottom - d - 1; ++y) out.Set(left + d, y, topLeft);
+        for (int x = left + d; x <= right; ++x) out.Set(x, bottom - d, bottomRight);
+        for (int y = top + d; y <= bottom; ++y) out.Set(right - d, y, bottomRight);
     }
 }
 
@@ -194,9 +190,7 @@ void DrawSquare(PixelBuffer& out, int left, int top, SquareLook look)
 {
     using Kind = SquareLook::Kind;
     switch (look.kind) {
-    case Kind::Covered:
-        DrawCovered(out, left, top);
-        return;
+    case Kind::Covered: DrawCovered(out, left, top); return;
     case Kind::Flag:
         DrawCovered(out, left, top);
         DrawFlag(out, left, top);
@@ -245,10 +239,8 @@ const PixelBuffer& TileOf(SquareLook look)
             DrawSquare(tile, 0, 0, l);
         };
         using Kind = SquareLook::Kind;
-        for (Kind kind : {Kind::Covered, Kind::Flag, Kind::Mine, Kind::HitMine, Kind::WrongFlag})
-            draw({kind, 0});
-        for (int number = 0; number <= 8; ++number)
-            draw({Kind::Number, number});
+        for (Kind kind : {Kind::Covered, Kind::Flag, Kind::Mine, Kind::HitMine, Kind::WrongFlag}) draw({kind, 0});
+        for (int number = 0; number <= 8; ++number) draw({Kind::Number, number});
         return made;
     }();
     return tiles[TileIndex(look)];
@@ -376,18 +368,10 @@ void PaintFace(PixelBuffer& out, int left, int top, FaceLook face)
     const FaceFeature* features = &kSmile;
     switch (face) {
     case FaceLook::Playing:
-    case FaceLook::Pressed:
-        features = &kSmile;
-        break;
-    case FaceLook::Surprised:
-        features = &kSurprised;
-        break;
-    case FaceLook::Won:
-        features = &kSunglasses;
-        break;
-    case FaceLook::Lost:
-        features = &kCrossedEyes;
-        break;
+    case FaceLook::Pressed: features = &kSmile; break;
+    case FaceLook::Surprised: features = &kSurprised; break;
+    case FaceLook::Won: features = &kSunglasses; break;
+    case FaceLook::Lost: features = &kCrossedEyes; break;
     }
     DrawBitmap(out, left + shift, top + 6 + shift, *features, palette::kBlack);
 }

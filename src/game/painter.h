@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the game's state into client-area pixels: the frame and its bevels,
 // the squares, the two seven-segment counters and the face.
 //
@@ -47,14 +48,32 @@ inline constexpr int kCounterTop = 17;  // both counters' digits
 inline constexpr int kFaceSize = 24;
 inline constexpr int kFaceTop = 16;
 
-inline constexpr int ClientWidth(int boardWidth) { return 16 * boardWidth + 20; }
-inline constexpr int ClientHeight(int boardHeight) { return 16 * boardHeight + 63; }
-inline constexpr int SquareLeft(int x) { return kBoardLeft + kSquareSize * x; }
-inline constexpr int SquareTop(int y) { return kBoardTop + kSquareSize * y; }
+inline constexpr int ClientWidth(int boardWidth)
+{
+    return 16 * boardWidth + 20;
+}
+inline constexpr int ClientHeight(int boardHeight)
+{
+    return 16 * boardHeight + 63;
+}
+inline constexpr int SquareLeft(int x)
+{
+    return kBoardLeft + kSquareSize * x;
+}
+inline constexpr int SquareTop(int y)
+{
+    return kBoardTop + kSquareSize * y;
+}
 // The timer mirrors the counter at the right edge.
-inline constexpr int TimerLeft(int boardWidth) { return ClientWidth(boardWidth) - 56; }
+inline constexpr int TimerLeft(int boardWidth)
+{
+    return ClientWidth(boardWidth) - 56;
+}
 // The face button is centred on the client area: its centre line is 8W + 10.
-inline constexpr int FaceLeft(int boardWidth) { return ClientWidth(boardWidth) / 2 - kFaceSize / 2; }
+inline constexpr int FaceLeft(int boardWidth)
+{
+    return ClientWidth(boardWidth) / 2 - kFaceSize / 2;
+}
 } // namespace layout
 
 enum class FaceLook : std::uint8_t {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A client area's pixels, row after row, as 0x00BBGGRR colours.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/winmine_game.h"
 
 #include <algorithm>
@@ -14,18 +15,16 @@ LevelSize SizeOfLevel(GameLevel level)
     return {9, 9, 10};
 }
 
-WinmineGame::WinmineGame(GameLevel level, std::uint64_t seed) : level_(level), rngState_(seed) { NewGame(); }
+WinmineGame::WinmineGame(GameLevel level, std::uint64_t seed) : level_(level), rngState_(seed)
+{
+    NewGame();
+}
 
 const std::vector<GameMenuItem>& WinmineGame::FirstMenu()
 {
     static const std::vector<GameMenuItem> menu{
-        {"New", kCmdNewGame},
-        {"", 0},
-        {"Beginner", kCmdBeginner},
-        {"Intermediate", kCmdIntermediate},
-        {"Expert", kCmdExpert},
-        {"", 0},
-        {"Exit", kCmdExit},
+        {"New", kCmdNewGame},   {"", 0}, {"Beginner", kCmdBeginner}, {"Intermediate", kCmdIntermediate},
+        {"Expert", kCmdExpert}, {"", 0}, {"Exit", kCmdExit},
     };
     return menu;
 }
@@ -106,7 +105,10 @@ void WinmineGame::Uncover(int column, int row)
     if (field_.Over()) stopMs_ = nowMs_;
 }
 
-void WinmineGame::SetClock(std::uint64_t nowMs) { nowMs_ = nowMs; }
+void WinmineGame::SetClock(std::uint64_t nowMs)
+{
+    nowMs_ = nowMs;
+}
 
 void WinmineGame::NewGame()
 {
@@ -126,8 +128,14 @@ void WinmineGame::SetLevel(GameLevel level)
     NewGame();
 }
 
-int WinmineGame::ClientWidth() const { return layout::ClientWidth(field_.width()); }
-int WinmineGame::ClientHeight() const { return layout::ClientHeight(field_.height()); }
+int WinmineGame::ClientWidth() const
+{
+    return layout::ClientWidth(field_.width());
+}
+int WinmineGame::ClientHeight() const
+{
+    return layout::ClientHeight(field_.height());
+}
 
 // Counts the second under way, so that time shows at once: 1 from the
 // first uncover, frozen at the end of the game, never above 999.
@@ -168,8 +176,8 @@ void WinmineGame::PaintChanges(PixelBuffer& out, PaintMemo& memo) const
     const int minesLeft = field_.MinesLeft();
     const int timer = TimerSeconds();
     const FaceLook face = Face();
-    const bool whole = memo.width != width || memo.height != height || out.width != ClientWidth() ||
-                       out.height != ClientHeight();
+    const bool whole =
+        memo.width != width || memo.height != height || out.width != ClientWidth() || out.height != ClientHeight();
     if (whole) {
         Paint(out);
         memo.width = width;

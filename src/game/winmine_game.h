@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stand-in game as its window shows it, free of any window system: the
 // field, the level, the face, the timer and the menu, driven by mouse
 // buttons, menu commands and keys in client coordinates, and painted into a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the game window, starting the game when there is none, and making
 // the window top-most so that its pixels can be read.
 #include "interactor/demineur_interactor.h"
@@ -41,8 +42,7 @@ TDemineurInteractor::TDemineurInteractor(Desktop& desktop) : desktop_(desktop)
 bool TDemineurInteractor::SearchGameWindow()
 {
     Handle = 0;
-    desktop_.EnumChildWindows(desktop_.GetDesktopWindow(), FindGameWindowProc,
-                              reinterpret_cast<std::intptr_t>(this));
+    desktop_.EnumChildWindows(desktop_.GetDesktopWindow(), FindGameWindowProc, reinterpret_cast<std::intptr_t>(this));
     // The callback stops the enumeration only after storing a window, so a
     // stored Handle is the sure sign of a match; an enumeration that failed
     // on its own leaves Handle at 0.
@@ -89,14 +89,20 @@ std::uint8_t TDemineurInteractor::PlaceWindow(WndHandle insertAfter)
     desktop_.ReleaseDC(0, screen);
     // The screen's height in millimetres becomes the left edge in pixels and
     // its width the top edge: the window lands at a fixed, visible place.
-    const WinBool placed = desktop_.SetWindowPos(Handle, insertAfter, verticalMm, horizontalMm, 0, 0,
-                                                 SWP_NOSIZE | SWP_SHOWWINDOW);
+    const WinBool placed =
+        desktop_.SetWindowPos(Handle, insertAfter, verticalMm, horizontalMm, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     return placed ? MSI_OK : MSI_ERROR;
 }
 
-int TDemineurInteractor::GetWidth() const { return Handle != 0 ? Width : MSI_ERROR; }
+int TDemineurInteractor::GetWidth() const
+{
+    return Handle != 0 ? Width : MSI_ERROR;
+}
 
-int TDemineurInteractor::GetHeight() const { return Handle != 0 ? Height : MSI_ERROR; }
+int TDemineurInteractor::GetHeight() const
+{
+    return Handle != 0 ? Height : MSI_ERROR;
+}
 
 void RefreshWindow(Desktop& desktop, WndHandle window)
 {

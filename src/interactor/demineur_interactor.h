@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link to the game: finds or starts it, reads its window's pixels and
 // sends it clicks and menu commands, through a Desktop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Acting on the game: mouse clicks on squares and commands of its first
 // menu, sent without waiting for the game to handle them.
 #include "interactor/demineur_interactor.h"
@@ -47,9 +48,11 @@ std::uint8_t TDemineurInteractor::SelectGameMenuItem(int position)
     // Command identifiers travel in the low word; the game takes the command
     // from there whatever lParam holds, and lParam names the first menu.
     const std::uintptr_t wParam = MAKEWPARAM(static_cast<std::uint16_t>(id), kMenuCommandCode);
-    const WinBool sent =
-        desktop_.SendNotifyMessageA(Handle, WM_COMMAND, wParam, static_cast<std::intptr_t>(firstMenu));
+    const WinBool sent = desktop_.SendNotifyMessageA(Handle, WM_COMMAND, wParam, static_cast<std::intptr_t>(firstMenu));
     return sent ? MSI_OK : MSI_ERROR;
 }
 
-std::uint8_t TDemineurInteractor::NewGame() { return SelectGameMenuItem(kNewGamePosition); }
+std::uint8_t TDemineurInteractor::NewGame()
+{
+    return SelectGameMenuItem(kNewGamePosition);
+}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the game from the pixels of its window's client area: the board
 // size, the squares, the mines-left counter and the face.
 #include "interactor/demineur_interactor.h"
@@ -87,9 +88,15 @@ long long RoundHalfToEven(double value)
     return rounded;
 }
 
-std::uint8_t LowByte(long long value) { return static_cast<std::uint8_t>(value & 0xFF); }
+std::uint8_t LowByte(long long value)
+{
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
 
-bool IsDark(ColorRef colour) { return (colour & 0xFF) == 0; }
+bool IsDark(ColorRef colour)
+{
+    return (colour & 0xFF) == 0;
+}
 
 } // namespace
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game window's device context for the length of one reading: fetched
 // into the interactor's DC field at construction and released on every way
 // out of the reading.

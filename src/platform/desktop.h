@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window-system calls that the interactor and the game loop make, with
 // the Win32 names, meanings and failure values (0 handles, CLR_INVALID,
 // FALSE). Three backends implement it: win32/ (the real calls), x11/ (our

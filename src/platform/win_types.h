@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Handle and value types of the window-system calls in Desktop.
 //
 // They have their own names so that this header can stand beside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 constants that the interactor uses, with their Win32 names and
 // values. <windows.h> defines the same names as macros, so this header is
 // for code that never includes it (everything but platform/win32/).
@@ -6,7 +7,6 @@
 #include <cstdint>
 
 #include "platform/win_types.h"
-
 
 inline constexpr ColorRef CLR_INVALID = 0xFFFFFFFFu;
 
@@ -37,5 +37,11 @@ inline constexpr std::uintptr_t MAKEWPARAM(std::uint16_t low, std::uint16_t high
     return static_cast<std::uintptr_t>(static_cast<std::uint32_t>(low) | (static_cast<std::uint32_t>(high) << 16));
 }
 
-inline constexpr std::uint16_t LOWORD(std::uintptr_t value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
-inline constexpr std::uint16_t HIWORD(std::uintptr_t value) { return static_cast<std::uint16_t>((value >> 16) & 0xFFFF); }
+inline constexpr std::uint16_t LOWORD(std::uintptr_t value)
+{
+    return static_cast<std::uint16_t>(value & 0xFFFF);
+}
+inline constexpr std::uint16_t HIWORD(std::uintptr_t value)
+{
+    return static_cast<std::uint16_t>((value >> 16) & 0xFFFF);
+}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Contradiction search: for each covered square on the frontier, suppose it
 // is a mine and look, inside a 7 by 7 window centred on it, for a number that
 // would then need more mines than it has covered squares left. Such a number
@@ -10,10 +11,10 @@
 namespace {
 
 // Values of the window h besides the copied symbols.
-constexpr std::int32_t kCoveredInWindow = -128;  // covered, not shown to be safe
-constexpr std::int32_t kSafeIfMine = -2;         // covered, safe if the tested square is a mine
-constexpr std::int32_t kMineInWindow = -1;       // the tested square, or a flag
-constexpr std::int32_t kReach = 3;               // the window spans -3 .. 3 around the tested square
+constexpr std::int32_t kCoveredInWindow = -128; // covered, not shown to be safe
+constexpr std::int32_t kSafeIfMine = -2;        // covered, safe if the tested square is a mine
+constexpr std::int32_t kMineInWindow = -1;      // the tested square, or a flag
+constexpr std::int32_t kReach = 3;              // the window spans -3 .. 3 around the tested square
 
 int WindowIndex(int dx, int dy)
 {
@@ -49,8 +50,7 @@ std::uint8_t TMinesweeperAI::FindContradictions()
             const std::uint8_t symbol = GetSquare(x, y);
             const std::uint8_t uncovered = CountUncoveredAround(sx, sy);
             if (symbol != MSI_BLANK || uncovered == 0) continue;
-            if (LogDetails)
-                Log(FormatLine("Square %u, %u is blank and has %u uncovered ...", {sx, sy, uncovered}));
+            if (LogDetails) Log(FormatLine("Square %u, %u is blank and has %u uncovered ...", {sx, sy, uncovered}));
             FillWindow(sx, sy);
             AssumeMine(sx, sy);
             if (CheckWindow(sx, sy) == AI_CONTRADICTION) return AI_CONTRADICTION;

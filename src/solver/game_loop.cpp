@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solver joined to the game: the snapshot of each turn, the decision of
 // a turn by the three strategies in order, the clicks, and the loop that
 // plays one game to its end.
@@ -75,8 +76,9 @@ std::uint8_t TMinesweeperAI::FindMoves()
         for (std::uint8_t y = 0; y < Height; ++y) TryUnitPropagation(x, y);
     if (Queue.Count != 0) {
         if (LogSteps)
-            Log(FormatLine("     ... found %u move%s, placed %s in queue",
-                           {Queue.Count, IfThenStr(Queue.Count == 1, "", "s"), IfThenStr(Queue.Count == 1, "it", "them")}));
+            Log(FormatLine(
+                "     ... found %u move%s, placed %s in queue",
+                {Queue.Count, IfThenStr(Queue.Count == 1, "", "s"), IfThenStr(Queue.Count == 1, "it", "them")}));
         return AI_UNIT_PROPAGATION;
     }
     if (LogSteps) {
@@ -135,9 +137,8 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
         }
         const std::uint8_t lastMove = FindMoves();
 
-        const bool unreadable = !Board.empty() && std::all_of(Board.begin(), Board.end(), [](std::uint8_t symbol) {
-            return symbol == MSI_ERROR;
-        });
+        const bool unreadable = !Board.empty() && std::all_of(Board.begin(), Board.end(),
+                                                              [](std::uint8_t symbol) { return symbol == MSI_ERROR; });
         if (!unreadable) {
             unreadableTurns = 0;
         } else if (++unreadableTurns >= kMaxUnreadableTurns) {
@@ -150,7 +151,8 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
 
         if (Board == previousBoard && MinesLeft == previousMinesLeft) {
             if (++unchangedTurns >= kMaxUnchangedTurns) {
-                Log(FormatLine("The board has not changed for %u turns: this game is abandoned.", {kMaxUnchangedTurns}));
+                Log(FormatLine("The board has not changed for %u turns: this game is abandoned.",
+                               {kMaxUnchangedTurns}));
                 Queue.Clear();
                 return MSI_ERROR;
             }

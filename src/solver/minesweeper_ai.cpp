@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Construction and destruction of the solver, its log helper, the board
 // primitives every strategy rests on, and loading a board from a picture.
 #include "solver/minesweeper_ai.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solver: a snapshot of the board, three strategies that decide the
 // moves of a turn, and the game loop that plays one game to its end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "solver/move_queue.h"
 
 TMoveQueue::~TMoveQueue()
@@ -52,7 +53,6 @@ const TMove* TMoveQueue::Item(std::int32_t n) const
 {
     // A position of 0 or below is the head; one past the end is none.
     const TMove* move = Head;
-    for (std::int32_t step = 0; step < n && move != nullptr; ++step)
-        move = move->Next;
+    for (std::int32_t step = 0; step < n && move != nullptr; ++step) move = move->Next;
     return move;
 }

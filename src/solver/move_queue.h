@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The moves decided in one turn, in the order they were found, at most one
 // per square: the first decision about a square wins.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Probability pick, the only guess: every covered square gets an estimate
 // of its chance to hold a mine, the squares with the lowest estimate (at most
 // 1.0) are the candidates, and one of them, drawn at random, is uncovered.
@@ -18,8 +19,8 @@ std::uint8_t TMinesweeperAI::PickByProbability()
             const auto sx = static_cast<std::uint8_t>(x);
             const auto sy = static_cast<std::uint8_t>(y);
             const std::uint8_t uncovered = CountUncoveredAround(sx, sy);
-            const double estimate = uncovered > 0 ? LocalProbability(sx, sy)
-                                                  : static_cast<double>(MinesLeft) / static_cast<double>(Blanks);
+            const double estimate =
+                uncovered > 0 ? LocalProbability(sx, sy) : static_cast<double>(MinesLeft) / static_cast<double>(Blanks);
             // Exact comparisons: only the very same value ties.
             if (estimate < best) {
                 Queue.Clear();

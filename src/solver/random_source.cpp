@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sources of the index drawn among tied guesses.
 #include "solver/minesweeper_ai.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unit propagation: the two forced rules of one uncovered number. When its
 // flags account for all its mines, every covered neighbour is safe; when its
 // covered neighbours and flags together are exactly its number, every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two home-made controls of the window: the number field and the
 // radio group.
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 namespace {
 
 class SpinEditTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         QtTestApp();
@@ -103,7 +104,7 @@ TEST_F(SpinEditTest, ArrowsStepByOneWithinTheRange)
 }
 
 class RadioGroupTest : public ::testing::Test {
-  protected:
+protected:
     QApplication& app = QtTestApp(); // before any widget
     TRadioGroup group{QStringLiteral("Niveau"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}};
 };
@@ -126,8 +127,7 @@ TEST_F(RadioGroupTest, IndexOutsideTheItemsUnchecksAll)
         group.setItemIndex(1);
         group.setItemIndex(outside);
         EXPECT_EQ(group.itemIndex(), -1) << outside;
-        for (int i = 0; i < group.count(); ++i)
-            EXPECT_FALSE(group.button(i)->isChecked()) << outside << " " << i;
+        for (int i = 0; i < group.count(); ++i) EXPECT_FALSE(group.button(i)->isChecked()) << outside << " " << i;
     }
 }
 
@@ -146,13 +146,12 @@ TEST_F(RadioGroupTest, ItemsShareTheHeightBelowTheCaptionInOrder)
 }
 
 class ListBoxTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         box.resize(393, 97); // seven whole lines of 13 pixels
         box.show();
-        for (int i = 0; i < 20; ++i)
-            box.addString(QStringLiteral("line %1").arg(i));
+        for (int i = 0; i < 20; ++i) box.addString(QStringLiteral("line %1").arg(i));
     }
 
     bool Shown(int row) const { return box.viewport()->rect().contains(box.lineRect(row)); }
@@ -169,8 +168,7 @@ TEST_F(ListBoxTest, LinesKeepTheirOrderAndFixedHeight)
     EXPECT_EQ(box.text(3), QStringLiteral("line 3"));
     EXPECT_EQ(box.text(-1), QString());
     EXPECT_EQ(box.text(21), QString());
-    for (int row = 0; row < 7; ++row)
-        EXPECT_EQ(box.lineRect(row), QRect(0, 13 * row, box.viewport()->width(), 13));
+    for (int row = 0; row < 7; ++row) EXPECT_EQ(box.lineRect(row), QRect(0, 13 * row, box.viewport()->width(), 13));
     EXPECT_EQ(box.rowAt(QPoint(5, 13 * 4 + 6)), 4);
     EXPECT_EQ(box.currentRow(), -1) << "nothing is selected until asked";
 }

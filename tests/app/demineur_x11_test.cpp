@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as a person uses it, on a real X server: start demineur,
 // type the number of games, press "Jouer !" with mouse events sent to its
 // window, and see that it starts winmine.exe, plays (the game's board
@@ -49,7 +50,7 @@ bool WaitUntil(std::chrono::milliseconds bound, const std::function<bool()>& don
 
 // A program started for the test and ended by it.
 class Process {
-  public:
+public:
     explicit Process(const std::string& path)
     {
         char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
@@ -77,13 +78,13 @@ class Process {
         }
     }
 
-  private:
+private:
     pid_t pid_ = -1;
 };
 
 // The test's own connection, to find windows and send them events.
 class XClient {
-  public:
+public:
     XClient() : display_(XOpenDisplay(nullptr))
     {
         if (display_ == nullptr) return;
@@ -233,7 +234,7 @@ class XClient {
         });
     }
 
-  private:
+private:
     Display* display_;
     Atom netWmPid_ = None, netWmName_ = None, wmProtocols_ = None, netWmPing_ = None;
     long pingSerial_ = 0x5000;
@@ -271,13 +272,12 @@ std::vector<ColorRef> FreshBoardPixels(int width, int height)
     fresh.Paint(painted);
     std::vector<ColorRef> pixels;
     for (int y = layout::kBoardTop; y < layout::SquareTop(height); ++y)
-        for (int x = layout::kBoardLeft; x < layout::SquareLeft(width); ++x)
-            pixels.push_back(painted.At(x, y));
+        for (int x = layout::kBoardLeft; x < layout::SquareLeft(width); ++x) pixels.push_back(painted.At(x, y));
     return pixels;
 }
 
 class DemineurOnX11 : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         ASSERT_NE(client.display(), nullptr) << "no X display: run the x11 tests under scripts/with-xvfb.sh";
@@ -291,8 +291,7 @@ class DemineurOnX11 : public ::testing::Test {
     void TearDown() override
     {
         // The game outlives the program that started it: end it too.
-        for (const Window game : client.WindowsTitled(kGameTitles))
-            Process::Kill(static_cast<pid_t>(client.Pid(game)));
+        for (const Window game : client.WindowsTitled(kGameTitles)) Process::Kill(static_cast<pid_t>(client.Pid(game)));
     }
 
     // The window of the started program, once it shows.
@@ -322,8 +321,7 @@ TEST_F(DemineurOnX11, PlayStartsTheGamePlaysTheBatchAndGivesTheWindowBack)
     // Two games: click into the games field, clear "100", type 2.
     client.Click(form, kGamesFieldX, kGamesFieldY);
     client.Key(form, XK_End);
-    for (int i = 0; i < 3; ++i)
-        client.Key(form, XK_BackSpace);
+    for (int i = 0; i < 3; ++i) client.Key(form, XK_BackSpace);
     client.Key(form, XK_2);
     ASSERT_TRUE(client.Ping(form, 10s));
 

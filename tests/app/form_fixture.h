@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window on the in-process desktop, where "winmine.exe" starts a game.
 #pragma once
 
@@ -13,7 +14,7 @@
 #include "qt_test_app.h"
 
 class FormFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         QtTestApp();

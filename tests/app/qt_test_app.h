@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One QApplication for a test program, on Qt's offscreen platform so that
 // the window tests need no display.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // demineur without an X display: a clear message and a failure status,
 // not a crash in the toolkit.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -30,15 +31,13 @@ TEST(QStringFromWindows1252, MapsEveryByteLikeTheCodePage)
         // A zero byte inside the text is a character like any other.
         {std::string("a\0b", 3), QString::fromUtf16(u"a\u0000b", 3)},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(QStringFromWindows1252(c.bytes), c.expected) << c.bytes;
+    for (const Case& c : cases) EXPECT_EQ(QStringFromWindows1252(c.bytes), c.expected) << c.bytes;
 }
 
 TEST(QStringFromWindows1252, EveryByteGivesOneCharacter)
 {
     std::string all;
-    for (int b = 0; b < 256; ++b)
-        all.push_back(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
     const QString text = QStringFromWindows1252(all);
     ASSERT_EQ(text.size(), 256);
     for (int b = 0; b < 256; ++b) {
@@ -62,8 +61,7 @@ TEST(DecimalSeparatorOf, FollowsTheLocaleAndStaysOneByte)
         // Arabic writes U+066B, which Windows-1252 text cannot hold.
         {QLocale(QLocale::Arabic, QLocale::Egypt), '.'},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(DecimalSeparatorOf(c.locale), c.expected) << c.locale.name().toStdString();
+    for (const Case& c : cases) EXPECT_EQ(DecimalSeparatorOf(c.locale), c.expected) << c.locale.name().toStdString();
 }
 
 TEST(ApplyRegionalDecimalSeparator, SetsTheSeparatorOfTheLogFormatter)

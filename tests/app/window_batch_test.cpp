@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Jouer !" plays a whole batch on the in-process desktop, and the log, the
 // caption and the progress bar show it; the controls without an effect
 // change nothing; AddLog appends, selects and scrolls.
@@ -21,8 +22,7 @@ using AddLogTest = FormFixture;
 std::vector<std::string> LogLines(const TForm1& form)
 {
     std::vector<std::string> lines;
-    for (int row = 0; row < form.log->count(); ++row)
-        lines.push_back(form.log->text(row).toStdString());
+    for (int row = 0; row < form.log->count(); ++row) lines.push_back(form.log->text(row).toStdString());
     return lines;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game window closes in the middle of a batch started from the window:
 // the log says so, the summary is written, the click handler returns, and
 // the next "Jouer !" starts the game again and plays a whole batch.
@@ -21,8 +22,7 @@ namespace {
 std::vector<std::string> LogLines(const TForm1& form)
 {
     std::vector<std::string> lines;
-    for (int row = 0; row < form.log->count(); ++row)
-        lines.push_back(form.log->text(row).toStdString());
+    for (int row = 0; row < form.log->count(); ++row) lines.push_back(form.log->text(row).toStdString());
     return lines;
 }
 

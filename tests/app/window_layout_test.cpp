@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as a person sees it: its controls, their kinds, places,
 // captions, settings, fonts, tab order and docking.
 #include <gtest/gtest.h>

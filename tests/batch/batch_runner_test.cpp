@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole batches on the in-process desktop: the runner starts the stand-in
 // game itself, plays N games through the real pixel path on the virtual
 // clock, and reports through its callbacks.
@@ -78,8 +79,7 @@ std::size_t CountPrefixed(const Lines& lines, const std::string& prefix)
 std::vector<int> Range(int from, int to)
 {
     std::vector<int> values;
-    for (int v = from; v <= to; ++v)
-        values.push_back(v);
+    for (int v = from; v <= to; ++v) values.push_back(v);
     return values;
 }
 
@@ -125,8 +125,7 @@ TEST_P(Numbering, GamesCountDownInTheLogAndUpInTheCaption)
     EXPECT_EQ(recorded.ranges, (std::vector<std::pair<int, int>>{{0, n}}));
     EXPECT_EQ(recorded.positions, Range(0, n));
     Lines captions;
-    for (int i = 1; i <= n; ++i)
-        captions.push_back("Partie " + std::to_string(i) + "/" + std::to_string(n));
+    for (int i = 1; i <= n; ++i) captions.push_back("Partie " + std::to_string(i) + "/" + std::to_string(n));
     EXPECT_EQ(recorded.captions, captions);
     EXPECT_EQ(recorded.repaints, n);
 

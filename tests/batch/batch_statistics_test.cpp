@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The counters of a batch and the summary lines they give, character for
 // character.
 #include <gtest/gtest.h>
@@ -25,8 +26,7 @@ BatchStatistics Played(const std::vector<Game>& games, std::int64_t n)
 {
     BatchStatistics statistics;
     std::int64_t i = 1;
-    for (const Game& game : games)
-        statistics.Record(game.result, game.ms, game.moves, n - i++);
+    for (const Game& game : games) statistics.Record(game.result, game.ms, game.moves, n - i++);
     return statistics;
 }
 
@@ -34,8 +34,7 @@ BatchStatistics Played(const std::vector<Game>& games, std::int64_t n)
 BatchStatistics EightyThreeOfAHundred()
 {
     std::vector<Game> games;
-    for (int i = 0; i < 100; ++i)
-        games.push_back({i < 83 ? MSI_WON : MSI_LOST, 1234, 40});
+    for (int i = 0; i < 100; ++i) games.push_back({i < 83 ? MSI_WON : MSI_LOST, 1234, 40});
     games.back().ms = 123456 - 99 * 1234;
     return Played(games, 100);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // demineur-batch as a whole program, where it needs no X server: on the sim
 // desktop, without a display, and with a bad command line.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // demineur-batch on a real X server: it finds no game window, starts
 // winmine.exe itself from its own folder, plays a short batch through the
 // pixels and prints the summary.
@@ -65,7 +66,7 @@ std::set<pid_t> GamesOnThisDisplay()
 
 // Ends the games that appeared since it was made, whatever the test found.
 class StartedGames {
-  public:
+public:
     StartedGames() : before_(GamesOnThisDisplay()) {}
     ~StartedGames()
     {
@@ -87,7 +88,7 @@ class StartedGames {
         return started;
     }
 
-  private:
+private:
     std::set<pid_t> before_;
 };
 

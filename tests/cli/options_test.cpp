@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of demineur-batch and the text of its progress bar.
 #include <gtest/gtest.h>
 
@@ -151,8 +152,7 @@ std::string Written(std::FILE* file)
 {
     std::string text;
     std::rewind(file);
-    for (int ch = std::fgetc(file); ch != EOF; ch = std::fgetc(file))
-        text.push_back(static_cast<char>(ch));
+    for (int ch = std::fgetc(file); ch != EOF; ch = std::fgetc(file)) text.push_back(static_cast<char>(ch));
     return text;
 }
 

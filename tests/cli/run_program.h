@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program to its end with its output captured, for tests of whole
 // command-line programs.
 #pragma once

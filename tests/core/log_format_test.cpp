@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/log_format.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +53,9 @@ TEST(FormatLine, ProcessWideSeparatorIsUsedByDefault)
 
 TEST(FormatLine, OddInputDoesNotBreakTheLine)
 {
-    EXPECT_EQ(FormatLine('.', "%u and %u", {1}), "1 and ");         // missing argument
-    EXPECT_EQ(FormatLine('.', "100%", {}), "100%");                 // lone percent at the end
-    EXPECT_EQ(FormatLine('.', "%q %u", {7}), "%q 7");               // unknown directive kept
+    EXPECT_EQ(FormatLine('.', "%u and %u", {1}), "1 and ");             // missing argument
+    EXPECT_EQ(FormatLine('.', "100%", {}), "100%");                     // lone percent at the end
+    EXPECT_EQ(FormatLine('.', "%q %u", {7}), "%q 7");                   // unknown directive kept
     EXPECT_EQ(FormatLine('.', "%u", {std::int16_t(-1)}), "4294967295"); // unsigned view of a negative
     EXPECT_EQ(FormatLine('.', "%s", {""}), "");
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows-1252 code page both ways: log lines to UTF-8, and titles
 // given as UTF-8 or Latin-1 to the bytes the interactor compares, or
 // published as Latin-1.
@@ -50,14 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"C1 control of an undefined byte", "a\xC2\x81z\xC2\x9D", "a?z?"},
         Conversion{"one ? per character outside the code page", "\xE6\x97\xA5\xE6\x9C\xAC", "??"},
         Conversion{"four-byte character", "x\xF0\x9F\x92\xA3y", "x?y"},
-        Conversion{"stray continuation byte", "a\x80z", "a?z"},
-        Conversion{"invalid lead bytes", "\xFF\xFE", "??"},
+        Conversion{"stray continuation byte", "a\x80z", "a?z"}, Conversion{"invalid lead bytes", "\xFF\xFE", "??"},
         Conversion{"truncated sequence at the end", "ab\xE2\x82", "ab?"},
-        Conversion{"truncated sequence before ascii", "\xC3(", "?("},
-        Conversion{"overlong slash", "\xC0\xAF", "??"},
+        Conversion{"truncated sequence before ascii", "\xC3(", "?("}, Conversion{"overlong slash", "\xC0\xAF", "??"},
         Conversion{"overlong three-byte form", "\xE0\x80\xAF", "???"},
-        Conversion{"surrogate half", "\xED\xA0\x80", "???"},
-        Conversion{"above U+10FFFF", "\xF4\x90\x80\x80", "????"},
+        Conversion{"surrogate half", "\xED\xA0\x80", "???"}, Conversion{"above U+10FFFF", "\xF4\x90\x80\x80", "????"},
         Conversion{"empty", "", ""}),
     [](const ::testing::TestParamInfo<Conversion>& info) { return CaseName(info.param.what); });
 

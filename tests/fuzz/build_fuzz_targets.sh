@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the two fuzz targets with clang in their own folder. Only the fuzz
 # targets and the libraries under them: no Qt, no X11.
 #   build_fuzz_targets.sh CMAKE SOURCE_DIR BUILD_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one fuzz target for a bounded time from its seed corpus. New inputs
 # go to a scratch folder, never into the committed corpus; a crash leaves
 # its input in that folder and fails the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/field.h"
 
 #include <gtest/gtest.h>
@@ -214,7 +215,7 @@ TEST(FieldTest, LossShowsEveryMineTheHitOneAndTheWrongFlags)
         "....",
         "...*",
     });
-    ASSERT_TRUE(field.Uncover(3, 1)); // first uncover: a number, no flood
+    ASSERT_TRUE(field.Uncover(3, 1));    // first uncover: a number, no flood
     ASSERT_TRUE(field.ToggleFlag(0, 0)); // right
     ASSERT_TRUE(field.ToggleFlag(1, 2)); // wrong
     ASSERT_TRUE(field.Uncover(2, 0));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The contract between the painter and the screen reading: whatever the game
 // draws reads back, through the probe rules, as what was drawn.
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@
 #include <vector>
 
 #include "game/painter.h"
-#include "game/winmine_game.h"
 #include "game/probe_reader.h"
+#include "game/winmine_game.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ probe::PixelSource SourceOf(const PixelBuffer& pixels)
 // Every colour the game may draw. The probed ones are exact, and none of the
 // others lies one step from a probed one (0x0000FE beside pure red, say).
 const std::set<std::uint32_t> kPalette{
-    palette::kBlack, palette::kWhite,  palette::kLightGrey, palette::kGrey,  palette::kRed,   palette::kMaroon,
-    palette::kBlue,  palette::kGreen,  palette::kNavy,      palette::kTeal,  palette::kYellow,
+    palette::kBlack, palette::kWhite, palette::kLightGrey, palette::kGrey, palette::kRed,    palette::kMaroon,
+    palette::kBlue,  palette::kGreen, palette::kNavy,      palette::kTeal, palette::kYellow,
 };
 
 void ExpectOnlyPaletteColours(const PixelBuffer& pixels, const std::string& what)
@@ -61,11 +62,19 @@ struct SymbolCase {
 };
 
 const std::vector<SymbolCase> kSymbolCases{
-    {"Empty", {Kind::Number, 0}, 0},     {"One", {Kind::Number, 1}, 1},       {"Two", {Kind::Number, 2}, 2},
-    {"Three", {Kind::Number, 3}, 3},     {"Four", {Kind::Number, 4}, 4},      {"Five", {Kind::Number, 5}, 5},
-    {"Six", {Kind::Number, 6}, 6},       {"Seven", {Kind::Number, 7}, 7},     {"Eight", {Kind::Number, 8}, 8},
-    {"Covered", {Kind::Covered, 0}, MSI_BLANK}, {"Flag", {Kind::Flag, 0}, MSI_FLAG},
-    {"Mine", {Kind::Mine, 0}, MSI_MINE}, {"HitMine", {Kind::HitMine, 0}, MSI_MINE},
+    {"Empty", {Kind::Number, 0}, 0},
+    {"One", {Kind::Number, 1}, 1},
+    {"Two", {Kind::Number, 2}, 2},
+    {"Three", {Kind::Number, 3}, 3},
+    {"Four", {Kind::Number, 4}, 4},
+    {"Five", {Kind::Number, 5}, 5},
+    {"Six", {Kind::Number, 6}, 6},
+    {"Seven", {Kind::Number, 7}, 7},
+    {"Eight", {Kind::Number, 8}, 8},
+    {"Covered", {Kind::Covered, 0}, MSI_BLANK},
+    {"Flag", {Kind::Flag, 0}, MSI_FLAG},
+    {"Mine", {Kind::Mine, 0}, MSI_MINE},
+    {"HitMine", {Kind::HitMine, 0}, MSI_MINE},
     {"WrongFlag", {Kind::WrongFlag, 0}, MSI_FLAG},
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A reader of the game's client-area pixels that applies the probe rules the
 // interactor uses: the colour at (9, 11) of a square and, for some colours,
 // a second pixel; seven segment points per counter digit; three face points.

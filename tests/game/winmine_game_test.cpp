@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/winmine_game.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,14 @@
 namespace {
 
 // Client point of the centre of square (x, y).
-int CentreX(int x) { return 16 * x + 20; }
-int CentreY(int y) { return 16 * y + 63; }
+int CentreX(int x)
+{
+    return 16 * x + 20;
+}
+int CentreY(int y)
+{
+    return 16 * y + 63;
+}
 
 void Click(WinmineGame& game, MouseButton button, int x, int y)
 {
@@ -116,7 +123,8 @@ TEST(WinmineGameTest, LeftButtonUncoversOnReleaseOverThePressedSquare)
 TEST(WinmineGameTest, AnyPixelOfASquareCounts)
 {
     WinmineGame game(GameLevel::Beginner, 9);
-    for (auto [px, py] : std::vector<std::pair<int, int>>{{12 + 16 * 4, 55 + 16 * 7}, {12 + 16 * 5 - 1, 55 + 16 * 8 - 1}}) {
+    for (auto [px, py] :
+         std::vector<std::pair<int, int>>{{12 + 16 * 4, 55 + 16 * 7}, {12 + 16 * 5 - 1, 55 + 16 * 8 - 1}}) {
         game.OnMouseButton(MouseButton::Right, true, px, py);
         EXPECT_EQ(game.field().CoverOf(4, 7), Cover::Flagged);
         game.OnMouseButton(MouseButton::Right, true, px, py);

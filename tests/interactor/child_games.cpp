@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interactor/child_games.h"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The winmine.exe processes that this test program has started, itself or
 // through the X11 desktop: found as its own children in /proc, and ended by
 // their process ids at the end of each test.

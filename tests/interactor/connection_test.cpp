@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,8 +26,8 @@ std::vector<std::string> ConnectSteps(const RecordingDesktop& desktop)
 {
     std::vector<std::string> steps;
     for (const std::string& call : desktop.calls)
-        for (const char* name : {"EnumChildWindows", "CreateProcessA", "CloseHandle", "Sleep", "SetWindowPos",
-                                 "SetFocus"})
+        for (const char* name :
+             {"EnumChildWindows", "CreateProcessA", "CloseHandle", "Sleep", "SetWindowPos", "SetFocus"})
             if (call.rfind(name, 0) == 0) steps.push_back(call);
     return steps;
 }
@@ -53,26 +54,27 @@ TEST_P(WindowSearch, TakesTheFirstVisibleWindowWithAnExactGameTitle)
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, WindowSearch,
-    testing::Values(
-        SearchCase{"English", {Window(5, "Calculator"), Window(10, "Minesweeper")}, 10},
-        SearchCase{"French", {Window(10, "D\xE9mineur")}, 10},
-        SearchCase{"FrenchInUtf8", {Window(10, "D\xC3\xA9mineur")}, 0},
-        SearchCase{"FrenchWithoutAccent", {Window(10, "Demineur")}, 0},
-        SearchCase{"Hidden", {Window(10, "Minesweeper", false)}, 0},
-        SearchCase{"HiddenThenVisible", {Window(10, "Minesweeper", false), Window(11, "Minesweeper")}, 11},
-        SearchCase{"LowerCase", {Window(10, "minesweeper")}, 0},
-        SearchCase{"UpperCase", {Window(10, "MINESWEEPER"), Window(11, "D\xC9MINEUR")}, 0},
-        SearchCase{"ExtraText", {Window(10, "Minesweeper - Help"), Window(11, "Minesweeper ")}, 0},
-        SearchCase{"PrefixOnly", {Window(10, "Minesweepe"), Window(11, "D\xE9mineu")}, 0},
-        SearchCase{"TextAfterAZeroByteIsNotTitle", {Window(10, std::string("Minesweeper\0 2", 14))}, 10},
-        SearchCase{"FirstOfTwoFrenchFirst", {Window(10, "D\xE9mineur"), Window(11, "Minesweeper")}, 10},
-        SearchCase{"FirstOfTwoEnglishFirst", {Window(11, "Minesweeper"), Window(10, "D\xE9mineur")}, 11},
-        SearchCase{"Child", {Window(20, "Host"), Window(21, "Minesweeper", true, 20)}, 21},
-        SearchCase{"ChildBeforeLaterTopLevel",
-                   {Window(20, "Host"), Window(22, "Minesweeper"), Window(21, "D\xE9mineur", true, 20)}, 21},
-        SearchCase{"GrandChild",
-                   {Window(20, "Host"), Window(21, "Pane", true, 20), Window(22, "Minesweeper", true, 21)}, 22},
-        SearchCase{"LongTitle", {Window(10, "Minesweeper" + std::string(300, 'x'))}, 0}),
+    testing::Values(SearchCase{"English", {Window(5, "Calculator"), Window(10, "Minesweeper")}, 10},
+                    SearchCase{"French", {Window(10, "D\xE9mineur")}, 10},
+                    SearchCase{"FrenchInUtf8", {Window(10, "D\xC3\xA9mineur")}, 0},
+                    SearchCase{"FrenchWithoutAccent", {Window(10, "Demineur")}, 0},
+                    SearchCase{"Hidden", {Window(10, "Minesweeper", false)}, 0},
+                    SearchCase{"HiddenThenVisible", {Window(10, "Minesweeper", false), Window(11, "Minesweeper")}, 11},
+                    SearchCase{"LowerCase", {Window(10, "minesweeper")}, 0},
+                    SearchCase{"UpperCase", {Window(10, "MINESWEEPER"), Window(11, "D\xC9MINEUR")}, 0},
+                    SearchCase{"ExtraText", {Window(10, "Minesweeper - Help"), Window(11, "Minesweeper ")}, 0},
+                    SearchCase{"PrefixOnly", {Window(10, "Minesweepe"), Window(11, "D\xE9mineu")}, 0},
+                    SearchCase{"TextAfterAZeroByteIsNotTitle", {Window(10, std::string("Minesweeper\0 2", 14))}, 10},
+                    SearchCase{"FirstOfTwoFrenchFirst", {Window(10, "D\xE9mineur"), Window(11, "Minesweeper")}, 10},
+                    SearchCase{"FirstOfTwoEnglishFirst", {Window(11, "Minesweeper"), Window(10, "D\xE9mineur")}, 11},
+                    SearchCase{"Child", {Window(20, "Host"), Window(21, "Minesweeper", true, 20)}, 21},
+                    SearchCase{"ChildBeforeLaterTopLevel",
+                               {Window(20, "Host"), Window(22, "Minesweeper"), Window(21, "D\xE9mineur", true, 20)},
+                               21},
+                    SearchCase{"GrandChild",
+                               {Window(20, "Host"), Window(21, "Pane", true, 20), Window(22, "Minesweeper", true, 21)},
+                               22},
+                    SearchCase{"LongTitle", {Window(10, "Minesweeper" + std::string(300, 'x'))}, 0}),
     [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.what); });
 
 TEST(FindGameWindowProc, ReadsTheTitleIntoA256ByteBufferWithAMaximumOf255)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recording desktop that shows one visible game window, as most interactor
 // tests start from.
 #pragma once
@@ -22,4 +23,7 @@ inline FakeWindow GameWindow(WndHandle handle = kGameWindow, const char* title =
     return window;
 }
 
-inline void ShowGameWindow(RecordingDesktop& desktop) { desktop.windows.push_back(GameWindow()); }
+inline void ShowGameWindow(RecordingDesktop& desktop)
+{
+    desktop.windows.push_back(GameWindow());
+}

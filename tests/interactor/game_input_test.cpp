@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,8 +81,13 @@ TEST_F(GameInput, MenuItemSendsItsIdentifierWithTheFirstMenusHandleAfterARefresh
     TDemineurInteractor& game = Connected();
     EXPECT_EQ(game.SelectGameMenuItem(3), MSI_OK);
     const std::vector<std::string> expected{
-        "SetFocus(10)",        "GetClientRect(10)",   "InvalidateRect(10,0,0,164,207,0)", "UpdateWindow(10)",
-        "GetMenu(10)",         "GetSubMenu(70,0)",    "GetMenuItemID(71,3)",
+        "SetFocus(10)",
+        "GetClientRect(10)",
+        "InvalidateRect(10,0,0,164,207,0)",
+        "UpdateWindow(10)",
+        "GetMenu(10)",
+        "GetSubMenu(70,0)",
+        "GetMenuItemID(71,3)",
         Send(WM_COMMAND, 522, 71), // the intermediate level, the first menu
     };
     EXPECT_EQ(desktop.calls, expected);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interactor against the in-process desktop, whose game windows hold the
 // stand-in game with its real painter: what the interactor reads must be
 // what the game holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interactor against the real stand-in game, winmine.exe, on an X server
 // (the test command provides a private one). Each test ends the games that
 // it started.
@@ -85,8 +86,14 @@ protected:
     std::unique_ptr<X11Desktop> desktop;
 };
 
-bool IsCovered(std::uint8_t symbol) { return symbol == MSI_BLANK; }
-bool IsNumber(std::uint8_t symbol) { return symbol <= 8; }
+bool IsCovered(std::uint8_t symbol)
+{
+    return symbol == MSI_BLANK;
+}
+bool IsNumber(std::uint8_t symbol)
+{
+    return symbol <= 8;
+}
 
 TEST_F(InteractorOnX11, ConstructionStartsTheGameFromTheBuildInTheWindowsDirectoryAndConnects)
 {

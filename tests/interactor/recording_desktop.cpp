@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interactor/recording_desktop.h"
 
 #include <algorithm>
@@ -97,8 +98,8 @@ WinBool RecordingDesktop::IsWindow(WndHandle window)
 WinBool RecordingDesktop::SetWindowPos(WndHandle window, WndHandle insertAfter, int x, int y, int cx, int cy,
                                        std::uint32_t flags)
 {
-    Record("SetWindowPos", {static_cast<long long>(window), static_cast<long long>(static_cast<std::intptr_t>(insertAfter)),
-                            x, y, cx, cy, flags});
+    Record("SetWindowPos", {static_cast<long long>(window),
+                            static_cast<long long>(static_cast<std::intptr_t>(insertAfter)), x, y, cx, cy, flags});
     return setWindowPosSucceeds && Find(window) != nullptr;
 }
 
@@ -122,7 +123,8 @@ WinBool RecordingDesktop::InvalidateRect(WndHandle window, const WinRect* rect, 
     if (rect == nullptr)
         Record("InvalidateRect", {static_cast<long long>(window), erase});
     else
-        Record("InvalidateRect", {static_cast<long long>(window), rect->left, rect->top, rect->right, rect->bottom, erase});
+        Record("InvalidateRect",
+               {static_cast<long long>(window), rect->left, rect->top, rect->right, rect->bottom, erase});
     return Find(window) != nullptr;
 }
 
@@ -197,9 +199,9 @@ WinBool RecordingDesktop::SendNotifyMessageA(WndHandle window, std::uint32_t mes
     return Find(window) != nullptr;
 }
 
-WinBool RecordingDesktop::CreateProcessA(const char* applicationName, const char* commandLine,
-                                         WinBool inheritHandles, std::uint32_t creationFlags,
-                                         const char* currentDirectory, ProcessInformation* processInformation)
+WinBool RecordingDesktop::CreateProcessA(const char* applicationName, const char* commandLine, WinBool inheritHandles,
+                                         std::uint32_t creationFlags, const char* currentDirectory,
+                                         ProcessInformation* processInformation)
 {
     calls.push_back(std::string("CreateProcessA(") + (applicationName ? applicationName : "null") + "," +
                     (commandLine ? commandLine : "null") + "," + std::to_string(inheritHandles) + "," +

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Desktop that plays from a script and writes down every call it gets, in
 // order, as text such as "GetPixel(900,105,66)": for tests where the order
 // and the arguments of the system calls matter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <map>
@@ -19,9 +20,8 @@ constexpr ColorRef kLightGrey = 0xC0C0C0;
 constexpr ColorRef kYellow = 0x00FFFF;
 
 // The repaint and focus that open every reading of the game window.
-const std::vector<std::string> kRefreshAndFocus{"SetFocus(10)", "GetClientRect(10)",
-                                                "InvalidateRect(10,0,0,164,207,0)", "UpdateWindow(10)",
-                                                "SetFocus(10)"};
+const std::vector<std::string> kRefreshAndFocus{"SetFocus(10)", "GetClientRect(10)", "InvalidateRect(10,0,0,164,207,0)",
+                                                "UpdateWindow(10)", "SetFocus(10)"};
 
 class ScreenReading : public testing::Test {
 protected:
@@ -56,11 +56,11 @@ TEST_F(ScreenReading, BoardSizeRoundsHalvesToEvenAndKeepsTheLow8Bits)
     const SizeCase cases[] = {
         {164, 207, 9, 9},   {500, 319, 30, 16}, {276, 319, 16, 16}, // the three levels
         {28, 207, 0, 9},    {44, 207, 2, 9},    {60, 207, 2, 9},    // 0.5, 1.5, 2.5
-        {164, 47, 9, 1},                                             // |47 - 63| / 16
-        {163, 206, 9, 9},   {172, 215, 10, 10},                      // 8.9375 -> 9, 9.5 -> 10
-        {12, 207, 0, 9},    {4, 207, 255, 9},   {-4, 207, 254, 9},   // -0.5 -> 0, -1, -1.5 -> -2
-        {4116, 4159, 0, 0},                                          // 256 columns and rows: low 8 bits
-        {0, 0, 255, 4},                                              // -1.25 -> -1, 3.9375 -> 4
+        {164, 47, 9, 1},                                            // |47 - 63| / 16
+        {163, 206, 9, 9},   {172, 215, 10, 10},                     // 8.9375 -> 9, 9.5 -> 10
+        {12, 207, 0, 9},    {4, 207, 255, 9},   {-4, 207, 254, 9},  // -0.5 -> 0, -1, -1.5 -> -2
+        {4116, 4159, 0, 0},                                         // 256 columns and rows: low 8 bits
+        {0, 0, 255, 4},                                             // -1.25 -> -1, 3.9375 -> 4
     };
     TDemineurInteractor& game = Connected();
     for (const SizeCase& c : cases) {
@@ -130,9 +130,8 @@ TEST_F(ScreenReading, SymbolFollowsTheColourTableWithExactColours)
     TDemineurInteractor& game = Connected();
     const int x0 = 12 + 16 * 3, y0 = 55 + 16 * 2; // square (3, 2)
     for (const SymbolCase& c : cases) {
-        desktop.pixels = {{{x0 + 9, y0 + 11}, c.firstProbe},
-                          {{x0 + 6, y0 + 6}, c.blackSecondProbe},
-                          {{x0, y0}, c.topLeft}};
+        desktop.pixels = {
+            {{x0 + 9, y0 + 11}, c.firstProbe}, {{x0 + 6, y0 + 6}, c.blackSecondProbe}, {{x0, y0}, c.topLeft}};
         desktop.calls.clear();
         EXPECT_EQ(game.GetSymbol(3, 2), c.expected) << c.what;
         EXPECT_EQ(desktop.CountCalls("GetPixel"), c.pixelsRead) << c.what;
@@ -182,10 +181,10 @@ struct SegmentPlace {
     int dx;
     int dy;
 };
-constexpr SegmentPlace kSegments[] = {{'a', 6, 2},   {'f', 2, 6},  {'g', 6, 11}, {'e', 2, 16},
-                                      {'d', 6, 20},  {'b', 10, 6}, {'c', 10, 16}};
-const char* const kDigitShapes[] = {"abcdef", "bc", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc", "abcdefg",
-                                    "abcdfg"};
+constexpr SegmentPlace kSegments[] = {{'a', 6, 2},  {'f', 2, 6},  {'g', 6, 11}, {'e', 2, 16},
+                                      {'d', 6, 20}, {'b', 10, 6}, {'c', 10, 16}};
+const char* const kDigitShapes[] = {"abcdef", "bc",     "abged", "abgcd",   "fgbc",
+                                    "afgcd",  "afgedc", "abc",   "abcdefg", "abcdfg"};
 
 void DrawDigit(RecordingDesktop& desktop, int x, int y, const std::string& lit, ColorRef litColour = kRed)
 {
@@ -256,7 +255,7 @@ TEST_F(ScreenReading, CounterReadsItsThreeDigitsHundredsFirst)
         {kDigitShapes[9], kDigitShapes[9], kDigitShapes[9], 999},
         {kDigitShapes[1], kDigitShapes[2], kDigitShapes[3], 123},
         {"", kDigitShapes[4], kDigitShapes[0], 40}, // a place with no segment lit reads 0
-        {"g", kDigitShapes[0], kDigitShapes[5], 5},  // a minus sign reads 0
+        {"g", kDigitShapes[0], kDigitShapes[5], 5}, // a minus sign reads 0
     };
     TDemineurInteractor& game = Connected();
     for (const Case& c : cases) {
@@ -289,7 +288,8 @@ TEST_P(FaceReading, ProbesTheFaceLeftOfTheCentreOfTheBoardLastRead)
 {
     const FaceCase& c = GetParam();
     // Beginner and expert boards put the face at different places.
-    for (const auto& [client, faceX] : {std::pair{WinRect{0, 0, 164, 207}, 80}, std::pair{WinRect{0, 0, 500, 319}, 248}}) {
+    for (const auto& [client, faceX] :
+         {std::pair{WinRect{0, 0, 164, 207}, 80}, std::pair{WinRect{0, 0, 500, 319}, 248}}) {
         Window().client = client;
         TDemineurInteractor& game = Connected();
         ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
@@ -304,8 +304,8 @@ TEST_P(FaceReading, ProbesTheFaceLeftOfTheCentreOfTheBoardLastRead)
         EXPECT_EQ(desktop.CallsStartingWith("GetPixel"), probes);
         const std::vector<std::string> opening(desktop.calls.begin(), desktop.calls.begin() + 6);
         std::vector<std::string> expectedOpening = kRefreshAndFocus;
-        expectedOpening[2] = "InvalidateRect(10,0,0," + std::to_string(client.right) + "," +
-                             std::to_string(client.bottom) + ",0)";
+        expectedOpening[2] =
+            "InvalidateRect(10,0,0," + std::to_string(client.right) + "," + std::to_string(client.bottom) + ",0)";
         expectedOpening.push_back("GetDC(10)");
         EXPECT_EQ(opening, expectedOpening);
         EXPECT_EQ(desktop.calls.back(), "ReleaseDC(10,1010)");

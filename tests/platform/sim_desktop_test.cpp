@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sim/sim_desktop.h"
 
 #include <gtest/gtest.h>
@@ -340,10 +341,9 @@ TEST_F(SimDesktopTest, FirstMenuAnswersTheGameCommands)
     ASSERT_NE(sub, 0u);
     EXPECT_EQ(desktop.GetSubMenu(bar, 1), 0u);
     EXPECT_EQ(desktop.GetMenuItemID(bar, 0), MENU_ITEM_NONE) << "the bar's item opens a menu";
-    const std::vector<std::uint32_t> expected{WinmineGame::kCmdNewGame,       MENU_ITEM_NONE,
-                                              WinmineGame::kCmdBeginner,      WinmineGame::kCmdIntermediate,
-                                              WinmineGame::kCmdExpert,        MENU_ITEM_NONE,
-                                              WinmineGame::kCmdExit,          MENU_ITEM_NONE};
+    const std::vector<std::uint32_t> expected{
+        WinmineGame::kCmdNewGame, MENU_ITEM_NONE, WinmineGame::kCmdBeginner, WinmineGame::kCmdIntermediate,
+        WinmineGame::kCmdExpert,  MENU_ITEM_NONE, WinmineGame::kCmdExit,     MENU_ITEM_NONE};
     for (int position = 0; position < static_cast<int>(expected.size()); ++position)
         EXPECT_EQ(desktop.GetMenuItemID(sub, position), expected[static_cast<std::size_t>(position)]) << position;
     EXPECT_EQ(desktop.GetMenuItemID(sub, -1), MENU_ITEM_NONE);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The connection: no display is a clean error, a server that goes away
 // makes calls fail instead of ending the program (or the game), and the
 // programs the desktop starts hold no part of the connection.
@@ -66,7 +67,8 @@ TEST(X11ServerGone, CallsFailAndTheGameEndsQuietly)
     EXPECT_EQ(desktop->GetDC(window), 0u);
     WinRect rect{};
     EXPECT_FALSE(desktop->GetClientRect(window, &rect));
-    EXPECT_TRUE(desktop->EnumChildWindows(0, [](WndHandle, std::intptr_t) -> WinBool { return 0; }, 0));
+    EXPECT_TRUE(desktop->EnumChildWindows(
+        0, [](WndHandle, std::intptr_t) -> WinBool { return 0; }, 0));
 }
 
 TEST(X11Processes, TheGameStartsFromTheProgramsOwnFolderWithoutOurConnection)
@@ -82,7 +84,8 @@ TEST(X11Processes, TheGameStartsFromTheProgramsOwnFolderWithoutOurConnection)
     const fs::path dir = pattern;
     const fs::path tool = dir / "list-fds";
     const fs::path out = dir / "out";
-    std::ofstream(tool) << "#!/bin/sh\nfor f in /proc/$$/fd/*; do readlink \"$f\"; done > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"\n";
+    std::ofstream(tool)
+        << "#!/bin/sh\nfor f in /proc/$$/fd/*; do readlink \"$f\"; done > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"\n";
     fs::permissions(tool, fs::perms::owner_all);
     ProcessInformation info{};
     ASSERT_TRUE(desktop->CreateProcessA(nullptr, (tool.string() + " " + out.string()).c_str(), 1, 0, nullptr, &info));
@@ -91,7 +94,8 @@ TEST(X11Processes, TheGameStartsFromTheProgramsOwnFolderWithoutOurConnection)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream links(out);
     int lines = 0;
-    for (std::string link; std::getline(links, link); ++lines) EXPECT_EQ(link.find("socket:"), std::string::npos) << link;
+    for (std::string link; std::getline(links, link); ++lines)
+        EXPECT_EQ(link.find("socket:"), std::string::npos) << link;
     EXPECT_GT(lines, 0);
     desktop->CloseHandle(info.hProcess);
     desktop->CloseHandle(info.hThread);
@@ -103,8 +107,7 @@ TEST(X11Processes, TheGameStartsFromTheProgramsOwnFolderWithoutOurConnection)
     WinBool started = 0;
     {
         const ScopedEnv path("PATH", "/nonexistent");
-        started =
-            desktop->CreateProcessA(nullptr, ("winmine.exe --title \"" + title + "\"").c_str(), 0, 0, "/", &info);
+        started = desktop->CreateProcessA(nullptr, ("winmine.exe --title \"" + title + "\"").c_str(), 0, 0, "/", &info);
     }
     ASSERT_TRUE(started);
     desktop->CloseHandle(info.hProcess);

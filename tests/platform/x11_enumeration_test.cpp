@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding windows: the depth-first enumeration, titles in Windows-1252,
 // visibility and existence.
 #include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros
@@ -76,7 +77,8 @@ TEST_F(X11Enumeration, FindsAVisibleGameUnderEachTitleAndPassesOverAHiddenOne)
     ASSERT_NE(frenchWindow, None);
 
     Walk walk{desktop_.get(), {}};
-    EXPECT_TRUE(desktop_->EnumChildWindows(desktop_->GetDesktopWindow(), Record, reinterpret_cast<std::intptr_t>(&walk)));
+    EXPECT_TRUE(
+        desktop_->EnumChildWindows(desktop_->GetDesktopWindow(), Record, reinterpret_cast<std::intptr_t>(&walk)));
     const Seen* en = Find(walk.seen, englishWindow);
     const Seen* fr = Find(walk.seen, frenchWindow);
     const Seen* hid = Find(walk.seen, hidden);

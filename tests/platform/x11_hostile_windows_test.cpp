@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search for the game among hostile windows, on a real X server: the
 // interactor over the X11 desktop finds winmine.exe below thousands of
 // windows, among titles of 100 KB and more and titles that are no text, and
@@ -40,8 +41,7 @@ constexpr std::size_t k100KB = 100 * 1024;
 std::string Repeat(const std::string& piece, std::size_t size)
 {
     std::string text;
-    while (text.size() < size)
-        text += piece;
+    while (text.size() < size) text += piece;
     text.resize(size);
     return text;
 }
@@ -88,7 +88,7 @@ std::vector<Window> TopLevelWindows(Display* display)
 }
 
 class HostileWindows : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         ASSERT_TRUE(desktop_);
@@ -173,9 +173,7 @@ TEST_F(HostileWindows, TheGameIsFoundBelowThreeThousandWindows)
             MakeDecoy(display, parent, gameTitles[static_cast<std::size_t>(i / 4) % gameTitles.size()], true);
             break;
         }
-        default:
-            MakeDecoy(display, decoys_.root(), Utf8("Window " + std::to_string(i)), true);
-            break;
+        default: MakeDecoy(display, decoys_.root(), Utf8("Window " + std::to_string(i)), true); break;
         }
     }
     XSync(display, False);
@@ -202,8 +200,7 @@ void PrintTo(const LongTitleCase& test, std::ostream* out)
 std::string CaseName(const char* what)
 {
     std::string name;
-    for (const char* c = what; *c != '\0'; ++c)
-        name.push_back(std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
+    for (const char* c = what; *c != '\0'; ++c) name.push_back(std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
     return name;
 }
 
@@ -270,8 +267,7 @@ WinBool DestroyThenSearch(WndHandle window, std::intptr_t param)
 {
     auto& walk = *reinterpret_cast<VanishingWalk*>(param);
     if (walk.visited++ == 0) {
-        for (const Window doomed : walk.toDestroy)
-            XDestroyWindow(walk.decoys->get(), doomed);
+        for (const Window doomed : walk.toDestroy) XDestroyWindow(walk.decoys->get(), doomed);
         XSync(walk.decoys->get(), False);
     }
     return FindGameWindowProc(window, reinterpret_cast<std::intptr_t>(walk.interactor));
@@ -313,7 +309,7 @@ TEST_F(HostileWindows, WindowsDestroyedDuringTheSearchArePassedOver)
 // Another process makes and destroys windows, with children, as fast as the
 // server takes them, while the interactor searches again and again.
 class WindowChurn {
-  public:
+public:
     WindowChurn()
     {
         int ready[2];
@@ -339,7 +335,7 @@ class WindowChurn {
     WindowChurn& operator=(const WindowChurn&) = delete;
     bool started() const { return started_; }
 
-  private:
+private:
     // In the child: its own connection, nothing of the parent's. Titles that
     // are the game's stay on hidden windows, so no churned window is one the
     // search may take.
@@ -360,8 +356,7 @@ class WindowChurn {
             live.push_back(window);
             ++made;
         };
-        while (live.size() < kLive)
-            makeOne();
+        while (live.size() < kLive) makeOne();
         XSync(display, False);
         const char byte = 1;
         if (write(readyFd, &byte, 1) != 1) _exit(1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Acting on the game: mouse buttons, the published menu and its commands,
 // placing the window, the focus, and closing the game.
 #include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros
@@ -27,9 +28,9 @@ TEST_F(X11Input, ButtonMessagesArriveInOrderAtTheirPoints)
     // the order changed, it would be uncovered); uncover (0, 0); flag and
     // unflag (8, 8) and flag (7, 0).
     const Press presses[] = {
-        {WM_RBUTTONDOWN, 68, 111}, {WM_RBUTTONUP, 68, 111}, {WM_LBUTTONDOWN, 68, 111}, {WM_LBUTTONUP, 68, 111},
-        {WM_LBUTTONDOWN, 20, 63},  {WM_LBUTTONUP, 20, 63},  {WM_RBUTTONDOWN, 148, 191}, {WM_RBUTTONUP, 148, 191},
-        {WM_RBUTTONDOWN, 148, 191}, {WM_RBUTTONUP, 148, 191}, {WM_RBUTTONDOWN, 132, 63}, {WM_RBUTTONUP, 132, 63},
+        {WM_RBUTTONDOWN, 68, 111},  {WM_RBUTTONUP, 68, 111},  {WM_LBUTTONDOWN, 68, 111},  {WM_LBUTTONUP, 68, 111},
+        {WM_LBUTTONDOWN, 20, 63},   {WM_LBUTTONUP, 20, 63},   {WM_RBUTTONDOWN, 148, 191}, {WM_RBUTTONUP, 148, 191},
+        {WM_RBUTTONDOWN, 148, 191}, {WM_RBUTTONUP, 148, 191}, {WM_RBUTTONDOWN, 132, 63},  {WM_RBUTTONUP, 132, 63},
     };
     for (const Press& press : presses) {
         ASSERT_TRUE(desktop_->SendNotifyMessageA(window_, press.message, 0, MAKELPARAM(press.x, press.y)));
@@ -57,13 +58,13 @@ TEST_F(X11Input, TheMenuBarIsReadFromTheGamesProperty)
     ASSERT_NE(bar, 0u);
     const MenuHandle game = desktop_->GetSubMenu(bar, 0);
     ASSERT_NE(game, 0u);
-    EXPECT_EQ(desktop_->GetSubMenu(bar, 1), 0u);  // one menu only
+    EXPECT_EQ(desktop_->GetSubMenu(bar, 1), 0u); // one menu only
     EXPECT_EQ(desktop_->GetSubMenu(bar, -1), 0u);
     EXPECT_EQ(desktop_->GetSubMenu(game, 0), 0u); // the game menu has no submenus
 
-    const std::uint32_t expected[] = {WinmineGame::kCmdNewGame,      0, WinmineGame::kCmdBeginner,
-                                      WinmineGame::kCmdIntermediate, WinmineGame::kCmdExpert, 0,
-                                      WinmineGame::kCmdExit};
+    const std::uint32_t expected[] = {
+        WinmineGame::kCmdNewGame, 0, WinmineGame::kCmdBeginner, WinmineGame::kCmdIntermediate,
+        WinmineGame::kCmdExpert,  0, WinmineGame::kCmdExit};
     for (int position = 0; position < 7; ++position)
         EXPECT_EQ(desktop_->GetMenuItemID(game, position), expected[position]) << position;
     EXPECT_EQ(desktop_->GetMenuItemID(game, 7), MENU_ITEM_NONE);
@@ -135,7 +136,8 @@ TEST_F(X11Input, TopMostShowsAHiddenWindowAndAsksToKeepItAbove)
                        XA_ATOM, &type, &format, &count, &after, &data);
     const Atom above = XInternAtom(display_.get(), "_NET_WM_STATE_ABOVE", False);
     bool found = false;
-    for (unsigned long i = 0; i < count; ++i) found = found || static_cast<Atom>(reinterpret_cast<long*>(data)[i]) == above;
+    for (unsigned long i = 0; i < count; ++i)
+        found = found || static_cast<Atom>(reinterpret_cast<long*>(data)[i]) == above;
     if (data != nullptr) XFree(data);
     EXPECT_TRUE(found);
     display_.Destroy(hidden);

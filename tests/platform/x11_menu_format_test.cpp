@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu bar as winmine.exe publishes it and the desktop reads it.
 #include <gtest/gtest.h>
 
@@ -49,7 +50,10 @@ TEST(MenuBarFormat, AnEmptyBarHasNoMenus)
 
 class MalformedMenuBar : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(MalformedMenuBar, IsRejectedWhole) { EXPECT_FALSE(ParseMenuBar(GetParam()).has_value()); }
+TEST_P(MalformedMenuBar, IsRejectedWhole)
+{
+    EXPECT_FALSE(ParseMenuBar(GetParam()).has_value());
+}
 
 INSTANTIATE_TEST_SUITE_P(Texts, MalformedMenuBar,
                          ::testing::Values("item\t1\tNew\n",                 // an item outside any menu
@@ -62,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, MalformedMenuBar,
                                            "menu\tGame\nseparator\tx\n",     // a separator with text
                                            "menu\tGame\nbutton\t1\tNew\n",   // an unknown kind
                                            "menu\n"),                        // a menu without title field
-                         [](const ::testing::TestParamInfo<const char*>& info) { return "text" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return "text" + std::to_string(info.index);
+                         });
 
 } // namespace

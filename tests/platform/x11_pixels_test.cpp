@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the game's pixels: exactly what it painted where the window
 // shows, CLR_INVALID wherever it does not.
 #include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros

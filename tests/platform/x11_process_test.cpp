@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting programs the Windows way on Unix: the search (own folder, then
 // PATH, never the current folder), the child's folder, descriptors, and
 // children collected without zombies.
@@ -113,8 +114,7 @@ TEST_F(ProcessStart, SearchesTheOwnFolderBeforePath)
     WriteTool("path", "path");
     const std::string pathVariable = (base_ / "path").string();
     EXPECT_EQ(FindProgram(kTool, (base_ / "own").string(), pathVariable.c_str()), (base_ / "own" / kTool).string());
-    EXPECT_EQ(FindProgram(kTool, (base_ / "work").string(), pathVariable.c_str()),
-              (base_ / "path" / kTool).string());
+    EXPECT_EQ(FindProgram(kTool, (base_ / "work").string(), pathVariable.c_str()), (base_ / "path" / kTool).string());
     // A file that may not be run is passed over.
     fs::permissions(base_ / "own" / kTool, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(FindProgram(kTool, (base_ / "own").string(), pathVariable.c_str()), (base_ / "path" / kTool).string());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The synchronous repaint: it waits for the game's answer to its own
 // request, and gives up on a game that is stopped or gone.
 #include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros

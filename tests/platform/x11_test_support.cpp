@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros
 
 #include "x11_test_support.h"
@@ -33,7 +34,10 @@ constexpr auto kPollInterval = std::chrono::milliseconds(10);
 // just killed): its errors are expected and must not end the test program,
 // as Xlib's default handler would. Installed before any desktop exists, so
 // the desktop's handler passes the test connection's errors on to it.
-int IgnoreTestConnectionError(Display*, XErrorEvent*) { return 0; }
+int IgnoreTestConnectionError(Display*, XErrorEvent*)
+{
+    return 0;
+}
 const bool kTestErrorHandlerInstalled = (XSetErrorHandler(IgnoreTestConnectionError), true);
 
 pid_t SpawnArgs(const std::vector<std::string>& args, bool quiet)
@@ -54,17 +58,21 @@ pid_t SpawnArgs(const std::vector<std::string>& args, bool quiet)
 
 TestDisplay::TestDisplay() : display_(XOpenDisplay(nullptr))
 {
-    if (display_ == nullptr) throw std::runtime_error("the X11 tests need DISPLAY: run them under scripts/with-xvfb.sh");
+    if (display_ == nullptr)
+        throw std::runtime_error("the X11 tests need DISPLAY: run them under scripts/with-xvfb.sh");
 }
 
-TestDisplay::~TestDisplay() { XCloseDisplay(display_); }
+TestDisplay::~TestDisplay()
+{
+    XCloseDisplay(display_);
+}
 
 Window TestDisplay::CreateWindow(Window parent, int x, int y, int width, int height, const std::string& title, bool map)
 {
     const int screen = DefaultScreen(display_);
-    const Window window = XCreateSimpleWindow(display_, parent, x, y, static_cast<unsigned>(width),
-                                              static_cast<unsigned>(height), 0, BlackPixel(display_, screen),
-                                              WhitePixel(display_, screen));
+    const Window window =
+        XCreateSimpleWindow(display_, parent, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                            BlackPixel(display_, screen), WhitePixel(display_, screen));
     if (!title.empty()) SetProperty(window, "_NET_WM_NAME", "UTF8_STRING", title);
     if (map)
         MapAndWait(window);
@@ -146,7 +154,10 @@ Window GameProcess::WaitForWindow(Display* display)
     return None;
 }
 
-void GameProcess::Signal(int signal) { kill(pid_, signal); }
+void GameProcess::Signal(int signal)
+{
+    kill(pid_, signal);
+}
 
 int GameProcess::WaitForExit()
 {
@@ -177,8 +188,8 @@ Window FindWindowOfProcess(Display* display, pid_t pid)
         unsigned long items = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                               &after, &data) == Success &&
+        if (XGetWindowProperty(display, children[i], netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success &&
             data != nullptr && items == 1 && (*reinterpret_cast<long*>(data) & 0xFFFFFFFFL) == pid)
             found = children[i];
         if (data != nullptr) XFree(data);
@@ -243,7 +254,8 @@ PrivateXServer::PrivateXServer()
     if (pipe(fds) != 0) return;
     // -displayfd picks a free display and writes its number once it is up.
     const std::string fdArg = std::to_string(fds[1]);
-    std::vector<std::string> args{"Xvfb", "-displayfd", fdArg, "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args{"Xvfb",       "-displayfd", fdArg, "-screen", "0",
+                                  "640x480x24", "-nolisten",  "tcp", "-noreset"};
     pid_ = SpawnArgs(args, true);
     close(fds[1]);
     if (pid_ <= 0) {
@@ -263,7 +275,10 @@ PrivateXServer::PrivateXServer()
     if (length > 0) name_.append(":").append(number, length);
 }
 
-PrivateXServer::~PrivateXServer() { Kill(); }
+PrivateXServer::~PrivateXServer()
+{
+    Kill();
+}
 
 void PrivateXServer::Kill()
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the X11 tests share: the test's own connection (for decoy windows
 // and for checking what the desktop did), winmine.exe processes, and a
 // private X server for the tests that kill one.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Tests of the X11 desktop and of winmine.exe. Those labelled x11 need an X
 # server (DISPLAY, set by scripts/with-xvfb.sh); the others run anywhere.
 find_package(X11 REQUIRED)

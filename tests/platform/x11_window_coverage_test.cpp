@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which points of a window show, given its place and the windows above it.
 #include <gtest/gtest.h>
 
@@ -47,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Points, CoverageOfAGameWindow,
                                            PointCase{0, 430, false},   // below the screen
                                            PointCase{-101, 0, false}), // left of the screen
                          [](const ::testing::TestParamInfo<PointCase>& info) {
-                             const auto coordinate = [](int v) { return std::string(v < 0 ? "minus" : "").append(std::to_string(v < 0 ? -v : v)); };
+                             const auto coordinate = [](int v) {
+                                 return std::string(v < 0 ? "minus" : "").append(std::to_string(v < 0 ? -v : v));
+                             };
                              return "x" + coordinate(info.param.x) + "_y" + coordinate(info.param.y);
                          });
 

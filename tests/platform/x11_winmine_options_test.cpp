@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // winmine.exe's command line.
 #include <gtest/gtest.h>
 
@@ -60,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadWinmineOptions,
                                            BadLine{{"--level", "hard"}, "hard"}, BadLine{{"--level="}, "\"\""},
                                            BadLine{{"--title"}, "--title"}, BadLine{{"--no-menu=yes"}, "--no-menu"},
                                            BadLine{{"--colour"}, "--colour"}, BadLine{{"extra"}, "extra"}),
-                         [](const ::testing::TestParamInfo<BadLine>& info) { return "line" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<BadLine>& info) {
+                             return "line" + std::to_string(info.index);
+                         });
 
 } // namespace

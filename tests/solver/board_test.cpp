@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include "core/codes.h"
@@ -38,8 +39,8 @@ TEST(SolverBoard, PlacesOffTheBoardAnswerError)
         int x, y;
         std::uint8_t expected;
     };
-    const Case cases[] = {{-1, 0, AI_ERROR}, {9, 0, AI_ERROR}, {0, 9, AI_ERROR}, {0, -1, AI_ERROR},
-                          {-1, -1, AI_ERROR}, {300, 2, AI_ERROR}, {8, 8, 7}, {0, 0, MSI_BLANK}};
+    const Case cases[] = {{-1, 0, AI_ERROR},  {9, 0, AI_ERROR},   {0, 9, AI_ERROR}, {0, -1, AI_ERROR},
+                          {-1, -1, AI_ERROR}, {300, 2, AI_ERROR}, {8, 8, 7},        {0, 0, MSI_BLANK}};
     for (const Case& c : cases) EXPECT_EQ(ai.GetSquare(c.x, c.y), c.expected) << c.x << "," << c.y;
     EXPECT_EQ(ai.Board.back(), 7);
 }
@@ -78,8 +79,8 @@ TEST(SolverBoard, LoadBoardReadsEverySymbolAndCountsBlanks)
     EXPECT_EQ(ai.MinesLeft, 12);
     EXPECT_EQ(ai.Blanks, 5);
     for (int x = 0; x <= 8; ++x) EXPECT_EQ(ai.GetSquare(x, 0), x);
-    const std::uint8_t second[] = {MSI_BLANK, MSI_BLANK, MSI_FLAG, MSI_FLAG, MSI_MINE, MSI_ERROR,
-                                   MSI_BLANK, MSI_BLANK, MSI_BLANK};
+    const std::uint8_t second[] = {MSI_BLANK, MSI_BLANK, MSI_FLAG,  MSI_FLAG, MSI_MINE,
+                                   MSI_ERROR, MSI_BLANK, MSI_BLANK, MSI_BLANK};
     for (int x = 0; x <= 8; ++x) EXPECT_EQ(ai.GetSquare(x, 1), second[x]) << x;
 }
 
@@ -88,10 +89,10 @@ TEST(SolverBoard, LoadBoardRefusesBadPicturesAndKeepsTheBoard)
     TMinesweeperAI ai(nullptr);
     ASSERT_TRUE(ai.LoadBoard({"12", ".."}, 3));
     const std::vector<std::vector<std::string>> bad = {
-        {"12", "..."},            // ragged
-        {"1x", ".."},             // unknown character
-        {std::string(256, '.')},  // too wide
-        Filled(1, 256, '.'),      // too high
+        {"12", "..."},           // ragged
+        {"1x", ".."},            // unknown character
+        {std::string(256, '.')}, // too wide
+        Filled(1, 256, '.'),     // too high
     };
     for (const auto& rows : bad) {
         EXPECT_FALSE(ai.LoadBoard(rows, 9));
@@ -110,19 +111,16 @@ TEST(SolverBoard, CountAroundCountsOnlyCoveredAndFlaggedNeighbours)
     TMinesweeperAI ai(nullptr);
     // Around (1, 1): left column from the top a number, a covered square and
     // a flag; the rest a mine shown, an unreadable square, a 0 and numbers.
-    ASSERT_TRUE(ai.LoadBoard({"3*2.",
-                              ".5?.",
-                              "!01."},
-                             0));
+    ASSERT_TRUE(ai.LoadBoard({"3*2.", ".5?.", "!01."}, 0));
     struct Case {
         std::uint8_t x, y;
         std::uint8_t blanks, flags, uncovered;
     };
     const Case cases[] = {
-        {1, 1, 1, 1, 4},  // * and ? count nowhere; 3, 2, 0, 1 are uncovered
-        {0, 0, 1, 0, 1},  // corner: three neighbours on the board
-        {3, 2, 1, 0, 1},  // opposite corner
-        {0, 2, 1, 0, 2},  // the flag itself is not its own neighbour
+        {1, 1, 1, 1, 4}, // * and ? count nowhere; 3, 2, 0, 1 are uncovered
+        {0, 0, 1, 0, 1}, // corner: three neighbours on the board
+        {3, 2, 1, 0, 1}, // opposite corner
+        {0, 2, 1, 0, 2}, // the flag itself is not its own neighbour
         {3, 0, 1, 0, 1},
     };
     for (const Case& c : cases) {

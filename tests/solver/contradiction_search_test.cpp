@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <array>
@@ -69,15 +70,21 @@ TEST(ContradictionSearch, ResultsAndQueue)
         // the middle one were a mine, both 1s would be satisfied, their
         // other squares safe, and the 2, which touches it, would have one
         // mine to place and no square left.
-        {"a touching number loses the tested square from its free count", {"...", "121", "000"},
-         AI_CONTRADICTION, {{1, 0, kUncover}}, 1},
+        {"a touching number loses the tested square from its free count",
+         {"...", "121", "000"},
+         AI_CONTRADICTION,
+         {{1, 0, kUncover}},
+         1},
         // The over-flagged 1 at (1, 1) reads as a safe square next to the
         // 1 at (1, 2), which has no covered square at all: its free count
         // stays 0, not -1, and its remaining count 0 is no contradiction.
         {"free count stops at 0", {"!!!00", "01000", "01000", "!000."}, 0, {}, 0},
         // The same with a 2 there: remaining count 1 is above free count 0.
-        {"free count at 0 under a remaining count of 1", {"!!!00", "01000", "02000", "!000."},
-         AI_CONTRADICTION, {{4, 3, kUncover}}, 1},
+        {"free count at 0 under a remaining count of 1",
+         {"!!!00", "01000", "02000", "!000."},
+         AI_CONTRADICTION,
+         {{4, 3, kUncover}},
+         1},
         // The three-wide example without its middle 1: nothing is proved.
         {"a shown mine is no number", {"...", "1*1", "000"}, 0, {}, 0},
         {"an unreadable square is no number", {"...", "1?1", "000"}, 0, {}, 0},
@@ -125,9 +132,9 @@ TEST(ContradictionSearch, TraceNamesEveryTestedSquareInRowOrder)
         {{"!..", "111", "000"},
          {"Square 1, 0 is blank and has 3 uncovered ...", "Square 2, 0 is blank and has 2 uncovered ..."}},
         // Covered squares with no uncovered neighbour are passed over.
-        {{"...", "...", "..1"}, {"Square 1, 1 is blank and has 1 uncovered ...",
-                                 "Square 2, 1 is blank and has 1 uncovered ...",
-                                 "Square 1, 2 is blank and has 1 uncovered ..."}},
+        {{"...", "...", "..1"},
+         {"Square 1, 1 is blank and has 1 uncovered ...", "Square 2, 1 is blank and has 1 uncovered ...",
+          "Square 1, 2 is blank and has 1 uncovered ..."}},
     };
     for (const Case& c : cases) {
         LoggedSolver s(c.rows);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solver joined to a real stand-in game on the in-process desktop: the
 // snapshot, the lines of one turn, the clicks, and the loop that plays a game
 // to its end or gives it up.
@@ -119,7 +120,7 @@ std::size_t CountPrefixed(const std::vector<std::string>& lines, const std::stri
 // connects to it, and every line the solver writes. Switches as the program
 // fixes them: LogSteps on, the others off.
 class GameLoop : public testing::Test {
-  protected:
+protected:
     explicit GameLoop(GameLevel level = GameLevel::Beginner, std::uint64_t seed = 11)
         : window(sim.OpenGameWindow({.level = level, .seed = seed})), ai(&sim, SeededRandom(5))
     {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Boards far larger than any game level, up to 255 by 255: a turn there can
 // queue more moves, and a snapshot count more covered squares, than 16 bits
 // hold.
@@ -36,7 +37,8 @@ TEST(LargeBoard, QueueTakesEverySquareOfTheLargestBoardAndForgetsThemWhenEmptied
     for (int round = 0; round < 2; ++round) {
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x)
-                ASSERT_TRUE(queue.Add(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), false)) << x << "," << y;
+                ASSERT_TRUE(queue.Add(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), false))
+                    << x << "," << y;
         EXPECT_EQ(queue.Count, kSide * kSide);
         EXPECT_FALSE(queue.Add(254, 254, true));
         const TMove* last = queue.Item(kSide * kSide - 1);
@@ -70,7 +72,8 @@ TEST(LargeBoard, UnitPropagationQueuesEveryCoveredSquareBesideAZero)
     ASSERT_TRUE(s.loaded);
     ASSERT_GT(s.ai.Blanks, 32767);
     for (int x = 0; x < kSide; ++x)
-        for (int y = 0; y < kSide; ++y) s.ai.TryUnitPropagation(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y));
+        for (int y = 0; y < kSide; ++y)
+            s.ai.TryUnitPropagation(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y));
     const std::vector<QueuedMove> moves = QueuedMoves(s.ai.Queue);
     EXPECT_EQ(s.ai.Queue.Count, s.ai.Blanks);
     EXPECT_EQ(moves.size(), static_cast<std::size_t>(s.ai.Blanks));

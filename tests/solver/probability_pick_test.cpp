@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -115,8 +116,12 @@ TEST(PickByProbability, CandidatesAndDraws)
     const Case cases[] = {
         // First move: every square 10 / 40; index 7 in column order is
         // column 1, row 2 (columns of 5).
-        {"every square covered", std::vector<std::string>(5, "........"), 10, 7,
-         {{1, 2, kUncover}}, {40},
+        {"every square covered",
+         std::vector<std::string>(5, "........"),
+         10,
+         7,
+         {{1, 2, kUncover}},
+         {40},
          {"     ... Added move: 1, 2 for uncovering to queue (probability of 0.25)"}},
         {"a lone estimate of exactly 1.0 is the move", {"!.", "2!"}, 1, 0, {{1, 0, kUncover}}, {}, {}},
         {"estimates above 1.0 are never candidates", {"!!", "1.", ".."}, 1, 0, {}, {}, {}},
@@ -127,16 +132,35 @@ TEST(PickByProbability, CandidatesAndDraws)
         // the last digit above: no tie, (0, 0) alone is the move. The
         // squares under the over-flagged 1 are far above 1.0.
         {"estimates are compared exactly",
-         {".4!!.", "3!!!!", "..!!.", "1!!!!", "!!!!."}, 5, 0, {{0, 0, kUncover}}, {}, {}},
+         {".4!!.", "3!!!!", "..!!.", "1!!!!", "!!!!."},
+         5,
+         0,
+         {{0, 0, kUncover}},
+         {},
+         {}},
         // Mirrored, so that the higher value is met first.
         {"estimates are compared exactly, lower one met last",
-         {".!!4.", "!!!!3", ".!!..", "!!!!1", ".!!!!"}, 5, 0, {{4, 0, kUncover}}, {}, {}},
+         {".!!4.", "!!!!3", ".!!..", "!!!!1", ".!!!!"},
+         5,
+         0,
+         {{4, 0, kUncover}},
+         {},
+         {}},
         // (0, 0), next to 0s only, ties the starting 1.0; the two squares
         // under the 1 at 0.5 replace it and are drawn from.
-        {"a strictly lower estimate clears the ties", {".00", "000", "010", "..0"}, 1, 0,
-         {{0, 3, kUncover}}, {2},
+        {"a strictly lower estimate clears the ties",
+         {".00", "000", "010", "..0"},
+         1,
+         0,
+         {{0, 3, kUncover}},
+         {2},
          {"     ... Added move: 0, 3 for uncovering to queue (probability of 0.5)"}},
-        {"an out-of-range answer still picks a candidate", kTieBoard, 1, 5, {{3, 0, kUncover}}, {2},
+        {"an out-of-range answer still picks a candidate",
+         kTieBoard,
+         1,
+         5,
+         {{3, 0, kUncover}},
+         {2},
          {"     ... Added move: 3, 0 for uncovering to queue (probability of 0.25)"}},
     };
     for (const Case& c : cases) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared helpers of the solver tests: a solver without a game, loaded from a
 // picture, whose log lines are kept, and the queue read back as plain values.
 #pragma once

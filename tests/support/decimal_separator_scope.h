@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sets the process-wide decimal separator of the log lines for one test
 // and puts the previous one back, so that no test leaves it changed for
 // the next.
@@ -6,7 +7,7 @@
 #include "core/log_format.h"
 
 class DecimalSeparatorScope {
-  public:
+public:
     explicit DecimalSeparatorScope(char separator) : saved_(LogDecimalSeparator())
     {
         SetLogDecimalSeparator(separator);
@@ -15,6 +16,6 @@ class DecimalSeparatorScope {
     DecimalSeparatorScope(const DecimalSeparatorScope&) = delete;
     DecimalSeparatorScope& operator=(const DecimalSeparatorScope&) = delete;
 
-  private:
+private:
     char saved_;
 };

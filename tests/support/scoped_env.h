@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sets an environment variable (or unsets it, for a null value) for one
 // test and puts the previous state back, unset included.
 #pragma once
@@ -7,7 +8,7 @@
 #include <string>
 
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value) : name_(name)
     {
         if (const char* old = std::getenv(name)) old_ = old;
@@ -17,7 +18,7 @@ class ScopedEnv {
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-  private:
+private:
     void Set(const char* value) const
     {
         if (value != nullptr)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds the Windows programs (demineur-batch.exe, winmine.exe and the
 # libraries under them) with MinGW-w64, into their own build folder.
 #   cross_build.sh CMAKE SOURCE_DIR MINGW_BUILD_DIR

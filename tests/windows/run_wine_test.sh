@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Plays whole games under Wine through the real Win32 calls, on the display
 # in DISPLAY (the test command's private Xvfb), in a Wine prefix of its own:
 #  1. no game open: demineur-batch.exe starts winmine.exe (the Win32

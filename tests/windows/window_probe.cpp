@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Looks at the stand-in game's windows from another process, as the
 // interactor does, through the real Win32 calls.
 //   window_probe.exe wait TITLE    waits up to 10 s for a visible top-level

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/win32/game_window.h"
 
 #include <windowsx.h>
@@ -17,7 +18,7 @@ constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTimerPeriodMs = 250;
 
 class GameWindow {
-  public:
+public:
     GameWindow(const WinmineOptions& options, std::uint64_t seed)
         : game_(options.level, seed), hasMenu_(options.publishMenu)
     {
@@ -26,7 +27,7 @@ class GameWindow {
     bool Create(HINSTANCE instance, const std::string& title);
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-  private:
+private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     HMENU BuildMenuBar();
     void FitClientArea();
@@ -183,11 +184,8 @@ LRESULT GameWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
     switch (message) {
-    case WM_PAINT:
-        Paint();
-        return 0;
-    case WM_ERASEBKGND:
-        return 1; // the paint covers the whole client area
+    case WM_PAINT: Paint(); return 0;
+    case WM_ERASEBKGND: return 1; // the paint covers the whole client area
     case WM_TIMER:
         if (wParam == kTimerId) Tick();
         return 0;
@@ -238,8 +236,7 @@ LRESULT GameWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         ::KillTimer(window_, kTimerId);
         ::PostQuitMessage(0);
         return 0;
-    default:
-        break;
+    default: break;
     }
     return ::DefWindowProcW(window_, message, wParam, lParam);
 }

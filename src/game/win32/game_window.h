@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stand-in game's Win32 window: a thin front over WinmineGame. It owns
 // no fact of the game; it forwards mouse buttons, keys, menu commands and
 // the clock to the game, and paints the game's pixel buffer 1:1 into a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // winmine.exe for Windows: the stand-in game behind a Win32 window.
 #include <windows.h>
 
@@ -23,8 +24,7 @@ std::vector<std::string> CommandLineArguments()
     int count = 0;
     LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     if (wide == nullptr) return args;
-    for (int i = 1; i < count; ++i)
-        args.push_back(Utf8FromWide(wide[i]));
+    for (int i = 1; i < count; ++i) args.push_back(Utf8FromWide(wide[i]));
     ::LocalFree(wide);
     return args;
 }

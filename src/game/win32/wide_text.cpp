@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/win32/wide_text.h"
 
 #include <windows.h>

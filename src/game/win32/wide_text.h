@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 <-> UTF-16 for the Win32 "W" calls: our texts are UTF-8, Windows
 // speaks UTF-16. Converting here, rather than through the ANSI calls, keeps a
 // title such as "Démineur" intact whatever the process's ANSI code page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // winmine.exe: the stand-in Minesweeper game on X11.
 #include <unistd.h>
 
@@ -17,10 +18,16 @@ namespace {
 
 // Errors come from requests about other clients' windows (a requester's
 // reply window that has gone): they change nothing for the game.
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 // The server went away: the window with it. Leave quietly.
-int ServerGone(Display*) { _exit(0); }
+int ServerGone(Display*)
+{
+    _exit(0);
+}
 
 std::uint64_t FreshSeed()
 {

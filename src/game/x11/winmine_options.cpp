@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/x11/winmine_options.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of winmine.exe. The player starts it bare; tests and
 // demonstrations choose the mines, the level, the title and whether a menu
 // bar is published.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/x11/x11_game_window.h"
 
 #include <poll.h>
@@ -59,10 +60,10 @@ X11GameWindow::X11GameWindow(Display* display, WinmineGame& game, const WinmineO
     depth_ = DefaultDepth(display_, screen);
     if (visual_->c_class != TrueColor) throw std::runtime_error("the X display has no true-colour visual");
 
-    const char* names[] = {"WM_PROTOCOLS",         "WM_DELETE_WINDOW",      "UTF8_STRING",
-                           "_NET_WM_NAME",         "_NET_WM_PID",           x11proto::kProtocolAtom,
-                           x11proto::kRepaintAtom, x11proto::kRepaintDoneAtom, x11proto::kCommandAtom,
-                           x11proto::kMenuAtom};
+    const char* names[] = {
+        "WM_PROTOCOLS",         "WM_DELETE_WINDOW",      "UTF8_STRING",          "_NET_WM_NAME",
+        "_NET_WM_PID",          x11proto::kProtocolAtom, x11proto::kRepaintAtom, x11proto::kRepaintDoneAtom,
+        x11proto::kCommandAtom, x11proto::kMenuAtom};
     Atom values[std::size(names)];
     XInternAtoms(display_, const_cast<char**>(names), static_cast<int>(std::size(names)), False, values);
     atoms_ = Atoms{values[0], values[1], values[2], values[3], values[4],
@@ -75,8 +76,8 @@ X11GameWindow::X11GameWindow(Display* display, WinmineGame& game, const WinmineO
     attributes.background_pixmap = None; // every exposure is copied from the pixmap
     attributes.event_mask = kWindowEvents;
     window_ = XCreateWindow(display_, RootWindow(display_, screen), 0, 0, static_cast<unsigned>(width_),
-                            static_cast<unsigned>(height_), 0, depth_, InputOutput, visual_,
-                            CWBackPixmap | CWEventMask, &attributes);
+                            static_cast<unsigned>(height_), 0, depth_, InputOutput, visual_, CWBackPixmap | CWEventMask,
+                            &attributes);
     gc_ = XCreateGC(display_, window_, 0, nullptr);
     CreateBackingPixmap();
     PublishProperties(options);
@@ -296,7 +297,8 @@ bool X11GameWindow::HandleEvent(const XEvent& event)
     case Expose: {
         const XExposeEvent& exposed = event.xexpose;
         CopyToWindow(XRectangle{static_cast<short>(exposed.x), static_cast<short>(exposed.y),
-                                static_cast<unsigned short>(exposed.width), static_cast<unsigned short>(exposed.height)});
+                                static_cast<unsigned short>(exposed.width),
+                                static_cast<unsigned short>(exposed.height)});
         return true;
     }
     case ButtonPress:
@@ -327,16 +329,14 @@ bool X11GameWindow::HandleEvent(const XEvent& event)
         stale_ = true;
         return true;
     }
-    case ClientMessage:
-        return HandleClientMessage(event.xclient);
+    case ClientMessage: return HandleClientMessage(event.xclient);
     case DestroyNotify:
         if (event.xdestroywindow.window == window_) {
             window_ = None;
             return false;
         }
         return true;
-    default:
-        return true;
+    default: return true;
     }
 }
 

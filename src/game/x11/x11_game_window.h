@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // winmine.exe's window: a thin X11 front over WinmineGame.
 //
 // It shows the game's pixels exactly (the client area is the whole
@@ -68,7 +69,7 @@ private:
     int depth_;
     Atoms atoms_{};
 
-    int width_ = 0;  // the window's client size
+    int width_ = 0; // the window's client size
     int height_ = 0;
     bool stale_ = true; // the game changed since it was last painted
     int paintedTimer_ = -1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sim/sim_desktop.h"
 
 #include <algorithm>
@@ -50,7 +51,10 @@ std::string ProgramName(const char* applicationName, const char* commandLine)
     return Lower(name);
 }
 
-int SignedWord(std::uint16_t word) { return static_cast<std::int16_t>(word); }
+int SignedWord(std::uint16_t word)
+{
+    return static_cast<std::int16_t>(word);
+}
 
 } // namespace
 
@@ -85,7 +89,10 @@ struct SimDesktop::Window {
     int ClientHeight() const { return game ? game->ClientHeight() : clientHeight; }
 };
 
-SimDesktop::SimDesktop() { nextHandle_ += 0x10; }
+SimDesktop::SimDesktop()
+{
+    nextHandle_ += 0x10;
+}
 
 SimDesktop::~SimDesktop() = default;
 
@@ -143,9 +150,15 @@ void SimDesktop::SetScreenMillimetres(int horizontal, int vertical)
     verticalMm_ = vertical;
 }
 
-void SimDesktop::SetWindowsDirectory(std::string directory) { windowsDirectory_ = std::move(directory); }
+void SimDesktop::SetWindowsDirectory(std::string directory)
+{
+    windowsDirectory_ = std::move(directory);
+}
 
-void SimDesktop::SetTickCount(std::uint32_t tick) { tickAtZero_ = tick - static_cast<std::uint32_t>(nowMs_); }
+void SimDesktop::SetTickCount(std::uint32_t tick)
+{
+    tickAtZero_ = tick - static_cast<std::uint32_t>(nowMs_);
+}
 
 // ---- breaking things --------------------------------------------------------
 
@@ -245,7 +258,10 @@ void SimDesktop::ClearRecords()
 
 // ---- windows ---------------------------------------------------------------
 
-WndHandle SimDesktop::GetDesktopWindow() { return 0x10000; }
+WndHandle SimDesktop::GetDesktopWindow()
+{
+    return 0x10000;
+}
 
 void SimDesktop::EnumerateBelow(WndHandle parent, std::vector<WndHandle>& out) const
 {
@@ -505,8 +521,8 @@ WinBool SimDesktop::CreateProcessA(const char* applicationName, const char* comm
 {
     if (applicationName == nullptr && commandLine == nullptr) return kFalse;
     const std::string name = ProgramName(applicationName, commandLine);
-    const auto program = std::find_if(programs_.begin(), programs_.end(),
-                                      [&](const auto& entry) { return entry.first == name; });
+    const auto program =
+        std::find_if(programs_.begin(), programs_.end(), [&](const auto& entry) { return entry.first == name; });
     const bool found = program != programs_.end();
     Record(launches_, Launch{commandLine != nullptr ? commandLine : applicationName,
                              currentDirectory != nullptr ? std::optional<std::string>(currentDirectory) : std::nullopt,
@@ -580,4 +596,7 @@ void SimDesktop::Sleep(std::uint32_t milliseconds)
     AdvanceTo(nowMs_ + milliseconds);
 }
 
-std::uint32_t SimDesktop::GetTickCount() { return static_cast<std::uint32_t>(tickAtZero_ + nowMs_); }
+std::uint32_t SimDesktop::GetTickCount()
+{
+    return static_cast<std::uint32_t>(tickAtZero_ + nowMs_);
+}

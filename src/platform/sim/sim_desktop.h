@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-process desktop: a whole window system in memory, for tests and fast
 // headless runs. It hosts real stand-in games (the same field and painter as
 // winmine.exe) in game windows, decoy windows of any title, a virtual clock

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32/win32_desktop.h"
 
 #include <windows.h>
@@ -9,12 +10,14 @@ namespace {
 
 // Our handles are integers; Win32 handles are pointers. Both directions are
 // plain reinterpretations of the same bits.
-template <typename H> H ToWin(std::uintptr_t handle)
+template <typename H>
+H ToWin(std::uintptr_t handle)
 {
     return reinterpret_cast<H>(handle);
 }
 
-template <typename H> std::uintptr_t FromWin(H handle)
+template <typename H>
+std::uintptr_t FromWin(H handle)
 {
     return reinterpret_cast<std::uintptr_t>(handle);
 }

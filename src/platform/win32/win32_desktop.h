@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Desktop over the real Win32 calls: each member calls the user32, gdi32 or
 // kernel32 function of the same name and converts our integer handles at
 // the call. This header stays free of <windows.h>, so that code which uses
@@ -7,7 +8,7 @@
 #include "platform/desktop.h"
 
 class Win32Desktop final : public Desktop {
-  public:
+public:
     WndHandle GetDesktopWindow() override;
     WinBool EnumChildWindows(WndHandle parent, WindowEnumProc proc, std::intptr_t param) override;
     int GetWindowTextA(WndHandle window, char* buffer, int maxCount) override;

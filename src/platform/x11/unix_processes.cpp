@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/unix_processes.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CreateProcessA, CloseHandle and GetWindowsDirectoryA for the X11 desktop,
 // on plain POSIX calls.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/window_coverage.h"
 
 #include <algorithm>

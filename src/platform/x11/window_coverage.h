@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which points of a window show on the screen.
 //
 // X returns the pixels of a window even where another window lies on top

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/window_tracker.h"
 
 #include <X11/Xutil.h>
@@ -95,9 +96,7 @@ bool WindowTracker::HandleEvent(const XEvent& event)
     case UnmapNotify:
     case ReparentNotify:
     case GravityNotify:
-    case CirculateNotify:
-        CoverageChanged();
-        return false;
+    case CirculateNotify: CoverageChanged(); return false;
     case DestroyNotify:
         windows_.erase(event.xdestroywindow.window);
         selectedMasks_.erase(event.xdestroywindow.window);
@@ -119,8 +118,7 @@ bool WindowTracker::HandleEvent(const XEvent& event)
     case FocusOut:
         if (TrackedWindow* record = Find(event.xfocus.window)) record->hasFocus = false;
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the X11 desktop knows about the windows it acts on, kept true by
 // the server's events rather than by asking again on every call.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/x11_connection.h"
 
 #include <fcntl.h>
@@ -97,8 +98,8 @@ X11Connection::X11Connection(Display* display)
                            "_NET_WM_NAME",          "_NET_WM_STATE",        "_NET_WM_STATE_ABOVE"};
     Atom values[std::size(names)];
     XInternAtoms(display_, const_cast<char**>(names), static_cast<int>(std::size(names)), False, values);
-    atoms_ = X11Atoms{values[0], values[1], values[2], values[3], values[4],
-                      values[5], values[6], values[7], values[8]};
+    atoms_ =
+        X11Atoms{values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7], values[8]};
 
     // An input-only window is enough to receive client messages; it is
     // never mapped.
@@ -156,8 +157,8 @@ std::optional<X11Property> X11Connection::ReadProperty(Window window, Atom prope
     unsigned long count = 0;
     unsigned long bytesAfter = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display_, window, property, 0, kPropertyLongsRead, False, type,
-                                          &actualType, &format, &count, &bytesAfter, &data);
+    const int status = XGetWindowProperty(display_, window, property, 0, kPropertyLongsRead, False, type, &actualType,
+                                          &format, &count, &bytesAfter, &data);
     if (status != Success || actualType == None || (type != AnyPropertyType && actualType != type)) {
         if (data != nullptr) XFree(data);
         return std::nullopt;

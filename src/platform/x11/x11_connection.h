@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One connection to the X server, as the X11 desktop uses it: the display,
 // its root window, the atoms of the protocol with winmine.exe, the error
 // log, and the small window that receives the game's answers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X11Desktop: opening, events, windows (enumeration, titles, visibility,
 // place, focus, size), processes and time. Painting and pixels are in
 // x11_desktop_paint.cpp, menus and messages in x11_desktop_input.cpp.
@@ -34,7 +35,10 @@ constexpr long kSourceApplication = 1;
 
 constexpr auto kMapPollInterval = std::chrono::milliseconds(5);
 
-Window ToWindow(WndHandle handle) { return static_cast<Window>(handle); }
+Window ToWindow(WndHandle handle)
+{
+    return static_cast<Window>(handle);
+}
 
 std::vector<Window> ChildrenTopFirst(Display* display, Window window)
 {
@@ -118,7 +122,10 @@ void X11DesktopState::HandleEvent(const XEvent& event)
     if (tracker.HandleEvent(event)) processes.ReapEnded();
 }
 
-WndHandle X11Desktop::GetDesktopWindow() { return state_->root(); }
+WndHandle X11Desktop::GetDesktopWindow()
+{
+    return state_->root();
+}
 
 WinBool X11Desktop::EnumChildWindows(WndHandle parent, WindowEnumProc proc, std::intptr_t param)
 {
@@ -257,9 +264,9 @@ WinBool X11Desktop::SetWindowPos(WndHandle window, WndHandle insertAfter, int x,
         // unmapped window never shows, so it is not waited for.
         const Window parent = ParentOf(display, target);
         XWindowAttributes parentAttributes{};
-        const bool parentShows = parent == state_->root() ||
-                                 (XGetWindowAttributes(display, parent, &parentAttributes) != 0 &&
-                                  parentAttributes.map_state == IsViewable);
+        const bool parentShows =
+            parent == state_->root() ||
+            (XGetWindowAttributes(display, parent, &parentAttributes) != 0 && parentAttributes.map_state == IsViewable);
         const bool managed = parent != state_->root() &&
                              connection.ReadProperty(target, XInternAtom(display, "WM_STATE", False)).has_value();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMapTimeoutMs);
@@ -305,14 +312,16 @@ WinBool X11Desktop::GetClientRect(WndHandle window, WinRect* rect)
 }
 
 WinBool X11Desktop::CreateProcessA(const char* applicationName, const char* commandLine, WinBool inheritHandles,
-                                   std::uint32_t, const char* currentDirectory,
-                                   ProcessInformation* processInformation)
+                                   std::uint32_t, const char* currentDirectory, ProcessInformation* processInformation)
 {
     return state_->processes.CreateProcessA(applicationName, commandLine, inheritHandles, currentDirectory,
                                             processInformation);
 }
 
-WinBool X11Desktop::CloseHandle(SysHandle handle) { return state_->processes.CloseHandle(handle); }
+WinBool X11Desktop::CloseHandle(SysHandle handle)
+{
+    return state_->processes.CloseHandle(handle);
+}
 
 std::uint32_t X11Desktop::GetWindowsDirectoryA(char* buffer, std::uint32_t size)
 {

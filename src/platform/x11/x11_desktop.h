@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Desktop on an X server, driving winmine.exe through the protocol of
 // docs/x11-protocol.md. This header includes no X11 header, so any layer
 // can create the desktop.

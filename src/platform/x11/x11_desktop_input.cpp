@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X11Desktop: the published menu bar, mouse buttons and menu commands.
 #include <optional>
 #include <vector>
@@ -16,9 +17,15 @@ constexpr int kMenuIndexBits = 8;
 constexpr MenuHandle kMenuIndexMask = (MenuHandle{1} << kMenuIndexBits) - 1;
 static_assert(sizeof(MenuHandle) >= 8, "menu handles hold a window id and a menu index");
 
-Window ToWindow(WndHandle handle) { return static_cast<Window>(handle); }
+Window ToWindow(WndHandle handle)
+{
+    return static_cast<Window>(handle);
+}
 
-Window WindowOfMenu(MenuHandle menu) { return static_cast<Window>(menu >> kMenuIndexBits); }
+Window WindowOfMenu(MenuHandle menu)
+{
+    return static_cast<Window>(menu >> kMenuIndexBits);
+}
 
 std::optional<std::vector<x11proto::Menu>> ReadMenuBar(X11Connection& connection, Window window)
 {
@@ -101,7 +108,8 @@ WinBool X11Desktop::SendNotifyMessageA(WndHandle window, std::uint32_t message, 
         event.xclient.message_type = connection.atoms().command;
         event.xclient.format = 32;
         event.xclient.data.l[x11proto::kWParamSlot] = static_cast<long>(wParam & 0xFFFFFFFFu);
-        event.xclient.data.l[x11proto::kLParamSlot] = static_cast<long>(static_cast<std::uintptr_t>(lParam) & 0xFFFFFFFFu);
+        event.xclient.data.l[x11proto::kLParamSlot] =
+            static_cast<long>(static_cast<std::uintptr_t>(lParam) & 0xFFFFFFFFu);
     } else {
         return 0; // no X form for other messages
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X11Desktop: the synchronous repaint, device contexts and pixels.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -13,7 +14,10 @@
 
 namespace {
 
-Window ToWindow(WndHandle handle) { return static_cast<Window>(handle); }
+Window ToWindow(WndHandle handle)
+{
+    return static_cast<Window>(handle);
+}
 
 // One colour channel scaled to 8 bits.
 std::uint32_t Channel(unsigned long pixel, unsigned long mask)
@@ -87,8 +91,7 @@ WinBool X11Desktop::UpdateWindow(WndHandle window)
 
     if (!record->speaksProtocol) {
         const auto version = connection.ReadProperty(target, connection.atoms().protocol, XA_CARDINAL);
-        record->speaksProtocol =
-            version && version->format == 32 && !version->items.empty() && version->items[0] >= 1;
+        record->speaksProtocol = version && version->format == 32 && !version->items.empty() && version->items[0] >= 1;
     }
     if (!*record->speaksProtocol) {
         // A window that does not speak the protocol paints on its own; all
@@ -159,7 +162,10 @@ DcHandle X11Desktop::GetDC(WndHandle window)
     return dc;
 }
 
-int X11Desktop::ReleaseDC(WndHandle, DcHandle dc) { return state_->deviceContexts.erase(dc) > 0 ? 1 : 0; }
+int X11Desktop::ReleaseDC(WndHandle, DcHandle dc)
+{
+    return state_->deviceContexts.erase(dc) > 0 ? 1 : 0;
+}
 
 ColorRef X11Desktop::GetPixel(DcHandle dc, int x, int y)
 {
@@ -206,11 +212,8 @@ int X11Desktop::GetDeviceCaps(DcHandle dc, int index)
     Display* display = state_->display();
     const int screen = state_->connection->screen();
     switch (index) {
-    case HORZSIZE:
-        return DisplayWidthMM(display, screen);
-    case VERTSIZE:
-        return DisplayHeightMM(display, screen);
-    default:
-        return 0;
+    case HORZSIZE: return DisplayWidthMM(display, screen);
+    case VERTSIZE: return DisplayHeightMM(display, screen);
+    default: return 0;
     }
 }

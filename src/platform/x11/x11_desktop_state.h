@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inside of X11Desktop, shared by the files that implement its calls.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X protocol errors of a connection, recorded instead of ending the program.
 //
 // Xlib's default error handler prints and exits; a library layer must do

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What winmine.exe and the X11 desktop agree on beyond the X protocol
 // itself: the names of the atoms, the layout of the client messages and the
 // text of the published menu bar. docs/x11-protocol.md describes the whole
@@ -45,7 +46,10 @@ inline constexpr const char* kMenuAtom = "_DEMINEUR_MENU";
 
 // Values of 32-bit properties and client-message slots travel as C longs
 // in Xlib; only their low 32 bits are the value.
-inline constexpr std::uint32_t Low32(long value) { return static_cast<std::uint32_t>(value & 0xFFFFFFFFL); }
+inline constexpr std::uint32_t Low32(long value)
+{
+    return static_cast<std::uint32_t>(value & 0xFFFFFFFFL);
+}
 
 struct MenuItem {
     bool separator = false;
