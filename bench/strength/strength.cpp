@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "batch/batch_runner.h"
 #include "core/codes.h"
-#include "interactor/demineur_interactor.h"
+#include "core/split_mix64.h"
 #include "platform/sim/sim_desktop.h"
-#include "solver/minesweeper_ai.h"
 
 namespace {
 
@@ -26,30 +26,31 @@ struct Totals {
     double seconds = 0.0;
 };
 
+// One batch of the runner per level, on a sim desktop that starts the game
+// itself as a fresh machine would; the reports carry each game's moves.
 Totals Play(int levelIndex, long games, std::uint64_t seed)
 {
     SimDesktop sim;
     sim.SetRecording(false);
     SimDesktop::GameWindowOptions options;
-    options.seed = seed;
-    sim.OpenGameWindow(options);
-    TMinesweeperAI solver(&sim, SeededRandom(seed));
-    TDemineurInteractor& game = *solver.Interactor;
-    game.SelectGameMenuItem(levelIndex + 2);
+    options.seed = StreamSeed(seed, SeedStream::Mines);
+    sim.RegisterProgram("winmine.exe", SimDesktop::GameProgram(options));
 
     Totals totals;
-    const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < games; ++i) {
-        game.NewGame();
-        game.ReadBoardSize();
-        std::int16_t up = 0, c = 0, p = 0;
-        const std::uint8_t result = solver.PlayGame(up, c, p);
+    BatchSettings settings;
+    settings.games = static_cast<std::int32_t>(games);
+    settings.levelIndex = levelIndex;
+    BatchCallbacks callbacks;
+    callbacks.log = [](const std::string&) {};
+    callbacks.gameFinished = [&totals](const GameReport& report) {
         ++totals.games;
-        if (result == MSI_WON) ++totals.won;
-        totals.up += up;
-        totals.c += c;
-        totals.p += p;
-    }
+        if (report.result == MSI_WON) ++totals.won;
+        totals.up += report.up;
+        totals.c += report.c;
+        totals.p += report.p;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    RunBatch(sim, settings, callbacks, SeededRandom(StreamSeed(seed, SeedStream::Solver)));
     totals.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return totals;
 }
@@ -72,7 +73,7 @@ int main(int argc, char** argv)
 {
     const long games = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 2000;
     const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
-    if (games < 1) {
+    if (games < 1 || games > 1000000) {
         std::fprintf(stderr, "usage: demineur_strength [games per level] [seed]\n");
         return 2;
     }

@@ -10,6 +10,7 @@
 #include "app/window_font.h"
 #include "app/windows1252.h"
 #include "batch/batch_runner.h"
+#include "core/log_format.h"
 
 namespace {
 
@@ -210,15 +211,16 @@ void TForm1::Button1Click()
 
     BatchCallbacks callbacks;
     callbacks.log = [this](const std::string& line) { AddLog(line); };
-    callbacks.progressRange = [this](int minimum, int maximum) { progressControl->setRange(minimum, maximum); };
-    callbacks.progressPosition = [this](int position) { progressControl->setValue(position); };
-    callbacks.caption = [this](const std::string& caption) {
-        Label5->setText(QStringFromWindows1252(caption));
+    progressControl->setRange(0, GameCount);
+    progressControl->setValue(0);
+    callbacks.gameFinished = [this](const GameReport& report) {
+        progressControl->setValue(static_cast<int>(report.number));
+        Label5->setText(QStringFromWindows1252(FormatLine("Partie %d/%d", {report.number, report.games})));
         Label5->adjustSize();
+        // Painted at once, without running the event loop: the batch keeps
+        // the window's thread until it is over, so the window takes no input.
+        repaint();
     };
-    // Painted at once, without running the event loop: the batch keeps the
-    // window's thread until it is over, so the window takes no input.
-    callbacks.repaint = [this] { repaint(); };
 
     RunBatch(desktop_, settings, callbacks);
 }

@@ -26,7 +26,6 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
 {
     BatchOutcome outcome;
     const std::int64_t n = settings.games;
-    if (callbacks.progressPosition) callbacks.progressPosition(0);
 
     TMinesweeperAI solver(&desktop, std::move(random));
     solver.OnLog = callbacks.trace ? callbacks.trace : callbacks.log;
@@ -37,7 +36,6 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
     BatchStatistics statistics;
     int unplayableInARow = 0;
     game.SelectGameMenuItem(settings.levelIndex + 2);
-    if (callbacks.progressRange) callbacks.progressRange(0, static_cast<int>(n));
 
     // Without a game there is no batch to sum up: one line says so.
     if (!outcome.connected) {
@@ -88,10 +86,15 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         if (solver.ShowEachGame && (result == MSI_WON || result == MSI_LOST))
             Emit(callbacks.log, GameLine(result == MSI_WON, number, elapsed, up, c, p));
         ++outcome.played;
-        if (callbacks.gameFinished) callbacks.gameFinished(i, statistics.Won());
-        if (callbacks.progressPosition) callbacks.progressPosition(static_cast<int>(i));
-        if (callbacks.caption) callbacks.caption(FormatLine("Partie %d/%d", {i, n}));
-        if (callbacks.repaint) callbacks.repaint();
+        if (callbacks.gameFinished)
+            callbacks.gameFinished(GameReport{.number = i,
+                                              .games = n,
+                                              .result = result,
+                                              .playTimeMs = elapsed,
+                                              .up = up,
+                                              .c = c,
+                                              .p = p,
+                                              .wonSoFar = statistics.Won()});
         if (unplayableInARow >= kMaxUnplayableInARow) {
             outcome.gaveUp = true;
             Emit(callbacks.log,

@@ -14,6 +14,7 @@
 #include "cli/options.h"
 #include "cli/progress_bar.h"
 #include "core/log_format.h"
+#include "core/split_mix64.h"
 #include "core/windows_1252.h"
 
 #ifdef _WIN32
@@ -78,7 +79,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "demineur-batch: sim seed %llu (--seed replays this run)\n",
                          static_cast<unsigned long long>(seed));
     }
-    ChosenDesktop chosen = ChooseDesktop(options.desktop, seed);
+    ChosenDesktop chosen = ChooseDesktop(options.desktop, StreamSeed(seed, SeedStream::Mines));
     if (!chosen.desktop) {
         std::fprintf(stderr, "demineur-batch: %s\n", chosen.error.c_str());
         return 1;
@@ -95,14 +96,15 @@ int main(int argc, char** argv)
     else
         callbacks.trace = [](const std::string&) {};
     if (barOn) {
-        callbacks.gameFinished = [&](std::int64_t finished, std::int64_t won) { bar.Update(finished, won); };
+        callbacks.gameFinished = [&](const GameReport& report) { bar.Update(report.number, report.wonSoFar); };
     }
 
     BatchSettings settings;
     settings.games = options.games;
     settings.levelIndex = options.levelIndex;
-    RandomIndexSource random =
-        options.desktop == BatchOptions::DesktopKind::Sim ? SeededRandom(seed) : ClockSeededRandom();
+    RandomIndexSource random = options.desktop == BatchOptions::DesktopKind::Sim
+                                   ? SeededRandom(StreamSeed(seed, SeedStream::Solver))
+                                   : ClockSeededRandom();
 
     const BatchOutcome outcome = RunBatch(*chosen.desktop, settings, callbacks, std::move(random));
     bar.Finish();

@@ -4,14 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-std::uint64_t NextRandom(std::uint64_t& state)
-{
-    state += 0x9E3779B97F4A7C15ull;
-    std::uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
+#include "core/split_mix64.h"
 
 Field::Field() : Field(9, 9, std::vector<bool>(81, false)) {}
 
@@ -37,7 +30,7 @@ Field Field::WithRandomMines(int width, int height, int mines, std::uint64_t& rn
     mines = std::clamp(mines, 0, squares - 1);
     std::vector<bool> layout(static_cast<std::size_t>(squares), false);
     for (int placed = 0; placed < mines;) {
-        const auto index = static_cast<std::size_t>(NextRandom(rngState) % static_cast<std::uint64_t>(squares));
+        const auto index = static_cast<std::size_t>(SplitMix64Next(rngState) % static_cast<std::uint64_t>(squares));
         if (!layout[index]) {
             layout[index] = true;
             ++placed;

@@ -23,9 +23,8 @@ struct SquareLook {
     friend bool operator==(const SquareLook&, const SquareLook&) = default;
 };
 
-// The seeded generator the mines are drawn from (SplitMix64): the same
-// state gives the same layouts, game after game.
-std::uint64_t NextRandom(std::uint64_t& state);
+// The mines are drawn from SplitMix64 (core/split_mix64.h): the same state
+// gives the same layouts, game after game.
 
 class Field {
 public:

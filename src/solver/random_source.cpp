@@ -5,25 +5,14 @@
 #include <chrono>
 #include <limits>
 
+#include "core/split_mix64.h"
+
 namespace {
 
-// SplitMix64: small and fast, and it turns neighbouring seeds (clock
-// readings a few ticks apart) into unrelated outputs. Being our own, it
-// gives the same sequence with every compiler and library, so a seed
-// replays alike everywhere.
-class SplitMix64 {
-public:
-    explicit SplitMix64(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-
-private:
-    std::uint64_t state_;
+// The generator's state, drawn from by SplitMix64Next.
+struct SplitMix64 {
+    std::uint64_t state;
+    std::uint64_t Next() { return SplitMix64Next(state); }
 };
 
 // A uniform index below count. Draws from the uneven top of the 64-bit range
@@ -45,12 +34,12 @@ RandomIndexSource ClockSeededRandom()
     return [](std::uint32_t count) {
         // Seeded afresh from the clock before every draw.
         const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-        SplitMix64 engine(static_cast<std::uint64_t>(ticks));
+        SplitMix64 engine{static_cast<std::uint64_t>(ticks)};
         return UniformBelow(engine, count);
     };
 }
 
 RandomIndexSource SeededRandom(std::uint64_t seed)
 {
-    return [engine = SplitMix64(seed)](std::uint32_t count) mutable { return UniformBelow(engine, count); };
+    return [engine = SplitMix64{seed}](std::uint32_t count) mutable { return UniformBelow(engine, count); };
 }

@@ -24,10 +24,14 @@ using Lines = std::vector<std::string>;
 struct Recorded {
     Lines log;
     Lines trace;
-    std::vector<std::pair<int, int>> ranges;
-    std::vector<int> positions;
-    Lines captions;
-    int repaints = 0;
+    std::vector<GameReport> reports;
+    // The numbers of the games reported, in order.
+    std::vector<int> Numbers() const
+    {
+        std::vector<int> numbers;
+        for (const GameReport& report : reports) numbers.push_back(static_cast<int>(report.number));
+        return numbers;
+    }
     // Runs after each counted game, with the number of games finished.
     std::function<void(std::int64_t)> afterGame;
 
@@ -37,12 +41,9 @@ struct Recorded {
         BatchCallbacks callbacks;
         callbacks.log = [this](const std::string& line) { log.push_back(line); };
         if (separateTrace) callbacks.trace = [this](const std::string& line) { trace.push_back(line); };
-        callbacks.progressRange = [this](int minimum, int maximum) { ranges.emplace_back(minimum, maximum); };
-        callbacks.progressPosition = [this](int position) { positions.push_back(position); };
-        callbacks.caption = [this](const std::string& caption) { captions.push_back(caption); };
-        callbacks.repaint = [this] { ++repaints; };
-        callbacks.gameFinished = [this](std::int64_t finished, std::int64_t) {
-            if (afterGame) afterGame(finished);
+        callbacks.gameFinished = [this](const GameReport& report) {
+            reports.push_back(report);
+            if (afterGame) afterGame(report.number);
         };
         return callbacks;
     }
@@ -111,7 +112,7 @@ struct NumberingCase {
 
 class Numbering : public testing::TestWithParam<NumberingCase> {};
 
-TEST_P(Numbering, GamesCountDownInTheLogAndUpInTheCaption)
+TEST_P(Numbering, GamesCountDownInTheLogAndUpInTheReports)
 {
     const std::int32_t n = GetParam().games;
     SimDesktop sim;
@@ -122,12 +123,17 @@ TEST_P(Numbering, GamesCountDownInTheLogAndUpInTheCaption)
 
     EXPECT_TRUE(outcome.connected);
     EXPECT_EQ(outcome.played, n);
-    EXPECT_EQ(recorded.ranges, (std::vector<std::pair<int, int>>{{0, n}}));
-    EXPECT_EQ(recorded.positions, Range(0, n));
-    Lines captions;
-    for (int i = 1; i <= n; ++i) captions.push_back("Partie " + std::to_string(i) + "/" + std::to_string(n));
-    EXPECT_EQ(recorded.captions, captions);
-    EXPECT_EQ(recorded.repaints, n);
+    // One report per game, numbered up to N, each with its moves and result.
+    EXPECT_EQ(recorded.Numbers(), Range(1, n));
+    std::int64_t won = 0;
+    for (const GameReport& report : recorded.reports) {
+        EXPECT_EQ(report.games, n);
+        EXPECT_TRUE(report.result == MSI_WON || report.result == MSI_LOST);
+        EXPECT_EQ(report.playTimeMs, 10u); // the virtual clock moves only on the loop's 10 ms wait
+        EXPECT_GT(report.up + report.c + report.p, 0);
+        won += report.result == MSI_WON;
+        EXPECT_EQ(report.wonSoFar, won);
+    }
 
     // One line per game, numbered n - 1 down to 0, then the summary.
     const std::regex gameLine(R"(Game +(\d+) was (won|lost) in 0\.010 seconds \(UP =.*moves=\d+\))");
@@ -289,8 +295,7 @@ TEST_P(StillInProgress, StopsTheBatchWithTheInconsistencyLineAndAnEarlySummary)
     const std::string losses = " of " + std::to_string(3 - outcome.won) + " (";
     EXPECT_NE(recorded.log[recorded.log.size() - 2].find(losses), std::string::npos);
     EXPECT_NE(recorded.log.back().find(losses), std::string::npos);
-    EXPECT_EQ(recorded.positions, Range(0, k - 1));
-    EXPECT_EQ(recorded.captions.size(), static_cast<std::size_t>(k - 1));
+    EXPECT_EQ(recorded.Numbers(), Range(1, k - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, StillInProgress, testing::Values(1, 2));
@@ -335,7 +340,7 @@ TEST_P(WindowLost, StopsTheBatchWithALineAndTheSummaryOfAllGames)
     ASSERT_GE(after.size(), 3u);
     EXPECT_EQ(after[0], "");
     EXPECT_TRUE(after[1].starts_with("Won " + std::to_string(outcome.won) + " games out of 3 (")) << after[1];
-    EXPECT_EQ(recorded.positions, Range(0, static_cast<int>(GetParam().gamesBefore)));
+    EXPECT_EQ(recorded.Numbers(), Range(1, static_cast<int>(GetParam().gamesBefore)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -373,7 +378,7 @@ TEST(BatchRunner, GamesOfWhichNothingCanBeReadAreGivenUpAndThreeInARowStopTheBat
     EXPECT_TRUE(outcome.gaveUp);
     EXPECT_EQ(outcome.played, 3);
     EXPECT_EQ(CountPrefixed(recorded.trace, "No square of the board could be read for 10 turns"), 3u);
-    EXPECT_EQ(recorded.positions, Range(0, 3));
+    EXPECT_EQ(recorded.Numbers(), Range(1, 3));
     // Neither won nor lost; each game waited nine pauses of 500 ms for the
     // board; the summary still speaks of the five games asked for.
     EXPECT_EQ(recorded.log, (Lines{"The game could not be played 3 times in a row: the batch stops after 3 of 5 games.",
@@ -398,7 +403,7 @@ TEST(BatchRunner, AGameGivenUpBetweenPlayedGamesDoesNotStopTheBatch)
     EXPECT_FALSE(outcome.gaveUp);
     EXPECT_EQ(outcome.played, 3);
     EXPECT_EQ(CountPrefixed(recorded.trace, "No square of the board could be read"), 1u);
-    EXPECT_EQ(recorded.captions.back(), "Partie 3/3");
+    EXPECT_EQ(recorded.Numbers().back(), 3);
 }
 
 TEST(BatchRunner, WithoutAGameWindowItSaysSoOnceAndWritesNoSummary)
@@ -412,7 +417,7 @@ TEST(BatchRunner, WithoutAGameWindowItSaysSoOnceAndWritesNoSummary)
     ASSERT_EQ(recorded.log.size(), 1u);
     EXPECT_TRUE(recorded.log[0].starts_with("No game window")) << recorded.log[0];
     EXPECT_TRUE(recorded.trace.empty());
-    EXPECT_TRUE(recorded.captions.empty());
+    EXPECT_TRUE(recorded.reports.empty());
     ASSERT_EQ(sim.Launches().size(), 1u);
     EXPECT_EQ(sim.Launches()[0].commandLine, "winmine.exe");
 }
@@ -427,7 +432,7 @@ TEST(BatchRunner, AGameWithoutAMenuPlaysTheGameShownAndThenStopsInsteadOfCountin
     EXPECT_TRUE(outcome.connected);
     EXPECT_TRUE(outcome.newGameRefused);
     EXPECT_EQ(outcome.played, 1);
-    EXPECT_EQ(recorded.captions, Lines({"Partie 1/3"}));
+    EXPECT_EQ(recorded.Numbers(), std::vector<int>{1});
     EXPECT_EQ(Count(recorded.log, "The game refused the new-game command: the batch stops after 1 of 3 games."), 1u);
     // The summary still speaks of the three games asked for.
     EXPECT_EQ(CountPrefixed(recorded.log, "Took "), 1u);
