@@ -8,7 +8,6 @@
 #include "core/codes.h"
 #include "core/log_format.h"
 #include "interactor/demineur_interactor.h"
-#include "platform/desktop.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         // Without a new game the window still shows the game just played, and
         // playing on would count its result again for every later game. The
         // first game is played as the window shows it.
-        if (game.NewGame() != MSI_OK && i > 1 && desktop.IsWindow(game.Handle)) {
+        if (game.NewGame() != MSI_OK && i > 1 && game.GameWindowExists()) {
             outcome.newGameRefused = true;
             Emit(
                 callbacks.log,
@@ -56,13 +55,13 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
             break;
         }
         game.ReadBoardSize();
-        desktop.Sleep(10);
+        game.Sleep(10);
         std::int16_t up = 0;
         std::int16_t c = 0;
         std::int16_t p = 0;
-        const std::uint32_t t0 = desktop.GetTickCount();
+        const std::uint32_t t0 = game.GetTickCount();
         const std::uint8_t result = solver.PlayGame(up, c, p);
-        const std::uint32_t t1 = desktop.GetTickCount();
+        const std::uint32_t t1 = game.GetTickCount();
         const std::uint32_t elapsed = t1 - t0; // unsigned: right across the tick counter's wrap
 
         if (result == MSI_PLAYING) {
@@ -70,7 +69,7 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
             Emit(callbacks.log, "INCONSISTENCY!  Playing many games and AI returned that game was still in progress!");
             break;
         }
-        if (result == MSI_ERROR && !desktop.IsWindow(game.Handle)) {
+        if (result == MSI_ERROR && !game.GameWindowExists()) {
             outcome.gameWindowLost = true;
             Emit(callbacks.log,
                  FormatLine("The game window is gone: the batch stops after %u of %u games.", {i - 1, n}));

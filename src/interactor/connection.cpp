@@ -129,7 +129,7 @@ std::string GetWindowsDir(Desktop& desktop)
 WinBool FindGameWindowProc(WndHandle window, std::intptr_t param)
 {
     auto& interactor = *reinterpret_cast<TDemineurInteractor*>(param);
-    Desktop& desktop = interactor.desktop();
+    Desktop& desktop = interactor.desktop_;
 
     std::array<char, kTitleBufferSize> title{}; // the last byte stays zero
     desktop.GetWindowTextA(window, title.data(), kTitleMaxCount);
@@ -137,4 +137,19 @@ WinBool FindGameWindowProc(WndHandle window, std::intptr_t param)
     if (!IsGameTitle(title.data())) return 1;
     interactor.Handle = window;
     return 0;
+}
+
+void TDemineurInteractor::Sleep(std::uint32_t milliseconds)
+{
+    desktop_.Sleep(milliseconds);
+}
+
+std::uint32_t TDemineurInteractor::GetTickCount()
+{
+    return desktop_.GetTickCount();
+}
+
+bool TDemineurInteractor::GameWindowExists()
+{
+    return Handle != 0 && desktop_.IsWindow(Handle) != 0;
 }

@@ -34,7 +34,12 @@ public:
     std::uint8_t SelectGameMenuItem(int position);
     std::uint8_t NewGame();
 
-    Desktop& desktop() { return desktop_; }
+    // The game loop and the batch runner wait, read the clock and check the
+    // game window through the interactor, their one link to the desktop.
+    void Sleep(std::uint32_t milliseconds);
+    std::uint32_t GetTickCount();
+    // Whether the connected game window still exists (false when none is).
+    bool GameWindowExists();
 
     WndHandle Handle = 0;
     DcHandle DC = 0;
@@ -47,6 +52,8 @@ public:
     static constexpr std::uint32_t kSearchPauseMs = 100;
 
 private:
+    friend WinBool FindGameWindowProc(WndHandle window, std::intptr_t param);
+
     // One enumeration of every window below the desktop; true when it
     // stored a game window in Handle.
     bool SearchGameWindow();

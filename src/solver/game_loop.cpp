@@ -113,7 +113,6 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
     C = 0;
     P = 0;
     Queue.Clear();
-    Desktop& desktop = Interactor->desktop();
 
     std::vector<std::uint8_t> previousBoard;
     std::int16_t previousMinesLeft = -1;
@@ -123,7 +122,7 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
     for (;;) {
         state = Interactor->GetGameState();
         if (state == MSI_WON || state == MSI_LOST) {
-            desktop.Sleep(10);
+            Interactor->Sleep(10);
             state = Interactor->GetGameState();
             if (state == MSI_WON || state == MSI_LOST) break;
         }
@@ -131,7 +130,7 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
         // window that no longer exists, turn after turn. Checked after the
         // readings of the face, so that a window closed during the 10 ms
         // wait is not read square by square either.
-        if (!desktop.IsWindow(Interactor->Handle)) {
+        if (!Interactor->GameWindowExists()) {
             Log("The game window is gone: this game is abandoned.");
             return MSI_ERROR;
         }
@@ -170,7 +169,7 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
         }
         if (StopOnGuess && lastMove == AI_PROBABILITY) break;
         ExecuteQueue();
-        if (unreadable) desktop.Sleep(kUnreadablePauseMs);
+        if (unreadable) Interactor->Sleep(kUnreadablePauseMs);
     }
     return state;
 }
