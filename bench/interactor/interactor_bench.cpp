@@ -16,7 +16,7 @@
 
 #include "core/codes.h"
 #include "interactor/demineur_interactor.h"
-#include "platform/sim/sim_desktop.h"
+#include "sim/sim_desktop.h"
 #ifdef DEMINEUR_BENCH_X11
 #include "platform/x11/x11_desktop.h"
 #endif

@@ -13,7 +13,7 @@
 #include "batch/batch_runner.h"
 #include "core/codes.h"
 #include "core/split_mix64.h"
-#include "platform/sim/sim_desktop.h"
+#include "sim/sim_desktop.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/desktop_choice.h"
 
-#include "platform/sim/sim_desktop.h"
+#include "sim/sim_desktop.h"
 #ifdef _WIN32
 #include "platform/win32/win32_desktop.h"
 #else

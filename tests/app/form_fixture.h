@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "app/tform1.h"
-#include "platform/sim/sim_desktop.h"
 #include "qt_test_app.h"
+#include "sim/sim_desktop.h"
 
 class FormFixture : public ::testing::Test {
 protected:

@@ -13,8 +13,8 @@
 
 #include "batch/batch_runner.h"
 #include "core/codes.h"
-#include "platform/sim/sim_desktop.h"
 #include "platform/win_values.h"
+#include "sim/sim_desktop.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/codes.h"
 #include "game/field.h"
 #include "interactor/demineur_interactor.h"
-#include "platform/sim/sim_desktop.h"
+#include "sim/sim_desktop.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "core/log_format.h"
 #include "game/winmine_game.h"
 #include "interactor/demineur_interactor.h"
-#include "platform/sim/sim_desktop.h"
 #include "platform/win_values.h"
+#include "sim/sim_desktop.h"
 #include "solver/minesweeper_ai.h"
 #include "support/decimal_separator_scope.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "game/x11/winmine_options.h"
+#include "game/winmine_options.h"
 
 // Creates the window and runs the message loop until the window is closed;
 // answers the process's exit code (nonzero when the window cannot be made).

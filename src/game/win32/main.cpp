@@ -6,13 +6,12 @@
 
 #include <cstdio>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "game/win32/game_window.h"
 #include "game/win32/wide_text.h"
-#include "game/x11/winmine_options.h"
+#include "game/winmine_main.h"
 
 namespace {
 
@@ -29,28 +28,13 @@ std::vector<std::string> CommandLineArguments()
     return args;
 }
 
-std::uint64_t FreshSeed()
-{
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
-}
-
 } // namespace
 
 // A GUI program has no console of its own; the messages below reach a
 // console or a file only when the caller redirected them.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    std::string error;
-    const std::optional<WinmineOptions> options = ParseWinmineOptions(CommandLineArguments(), error);
-    if (!options) {
-        std::fprintf(stderr, "winmine: %s\n%s", error.c_str(), WinmineUsage().c_str());
-        return 2;
-    }
-    if (options->help) {
-        std::fputs(WinmineUsage().c_str(), stdout);
-        return 0;
-    }
-    const std::uint64_t seed = options->seed.value_or(FreshSeed());
-    return RunGameWindow(instance, *options, seed);
+    return RunWinmine("winmine", CommandLineArguments(), [instance](const WinmineOptions& options, std::uint64_t seed) {
+        return RunGameWindow(instance, options, seed);
+    });
 }

@@ -6,12 +6,11 @@
 
 #include <cstdio>
 #include <exception>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "game/winmine_game.h"
-#include "game/x11/winmine_options.h"
+#include "game/winmine_main.h"
 #include "game/x11/x11_game_window.h"
 
 namespace {
@@ -29,28 +28,9 @@ int ServerGone(Display*)
     _exit(0);
 }
 
-std::uint64_t FreshSeed()
+// The game in its X11 window until the window closes.
+int RunOnX11(const WinmineOptions& options, std::uint64_t seed)
 {
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
-}
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    std::string error;
-    const std::optional<WinmineOptions> options =
-        ParseWinmineOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-    if (!options) {
-        std::fprintf(stderr, "winmine.exe: %s\n%s", error.c_str(), WinmineUsage().c_str());
-        return 2;
-    }
-    if (options->help) {
-        std::fputs(WinmineUsage().c_str(), stdout);
-        return 0;
-    }
-
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "winmine.exe: cannot open the X display (is DISPLAY set?)\n");
@@ -61,8 +41,8 @@ int main(int argc, char** argv)
 
     int status = 0;
     try {
-        WinmineGame game(options->level, options->seed.value_or(FreshSeed()));
-        X11GameWindow window(display, game, *options);
+        WinmineGame game(options.level, seed);
+        X11GameWindow window(display, game, options);
         status = window.Run();
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "winmine.exe: %s\n", failure.what());
@@ -70,4 +50,11 @@ int main(int argc, char** argv)
     }
     XCloseDisplay(display);
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunWinmine("winmine.exe", std::vector<std::string>(argv + 1, argv + argc), RunOnX11);
 }

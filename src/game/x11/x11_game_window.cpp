@@ -17,7 +17,7 @@
 #include <string>
 
 #include "core/windows_1252.h"
-#include "platform/x11/x11_protocol.h"
+#include "protocol/x11_protocol.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 
 #include "game/pixel_buffer.h"
 #include "game/winmine_game.h"
-#include "game/x11/winmine_options.h"
+#include "game/winmine_options.h"
 
 class X11GameWindow {
 public:

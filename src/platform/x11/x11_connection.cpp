@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/x11/x11_protocol.h"
+#include "protocol/x11_protocol.h"
 
 namespace {
 

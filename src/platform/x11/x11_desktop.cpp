@@ -17,7 +17,7 @@
 #include "core/windows_1252.h"
 #include "platform/win_values.h"
 #include "platform/x11/x11_desktop_state.h"
-#include "platform/x11/x11_protocol.h"
+#include "protocol/x11_protocol.h"
 
 namespace {
 

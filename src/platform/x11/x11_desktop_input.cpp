@@ -6,7 +6,7 @@
 #include "platform/win_values.h"
 #include "platform/x11/x11_desktop.h"
 #include "platform/x11/x11_desktop_state.h"
-#include "platform/x11/x11_protocol.h"
+#include "protocol/x11_protocol.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/win_values.h"
 #include "platform/x11/x11_desktop.h"
 #include "platform/x11/x11_desktop_state.h"
-#include "platform/x11/x11_protocol.h"
+#include "protocol/x11_protocol.h"
 
 namespace {
 

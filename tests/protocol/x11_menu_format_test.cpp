@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/x11/x11_protocol.h"
+#include "protocol/x11_protocol.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "game/x11/winmine_options.h"
+#include "game/winmine_options.h"
 
 #include <charconv>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/x11/x11_protocol.h"
+#include "protocol/x11_protocol.h"
 
 #include <charconv>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sim/sim_desktop.h"
+#include "sim/sim_desktop.h"
 
 #include <algorithm>
 #include <cctype>

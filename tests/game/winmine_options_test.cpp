@@ -2,7 +2,7 @@
 // winmine.exe's command line.
 #include <gtest/gtest.h>
 
-#include "game/x11/winmine_options.h"
+#include "game/winmine_options.h"
 
 namespace {
 
