@@ -53,7 +53,7 @@ void TRadioGroup::changeEvent(QEvent* event)
 }
 
 // The items share the height below the caption in equal rows, each button
-// centred in its row, as the toolkit's radio group lays them out.
+// centred in its row, so the group keeps its look at any font size.
 void TRadioGroup::placeButtons()
 {
     if (buttons_.isEmpty()) return;

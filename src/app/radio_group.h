@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A group box holding a column of radio buttons, one per item, with the
-// index of the checked item: the form toolkit's radio group.
+// index of the checked item: the window's level choice.
 #pragma once
 
 #include <QButtonGroup>

@@ -38,8 +38,8 @@ T* Named(T* widget, const char* name)
     return widget;
 }
 
-// A label sized to its caption in its own font, as the toolkit's labels
-// size themselves.
+// A label sized to its caption in its own font, so that a caption that
+// changes (the game count) is never cut.
 QLabel* MakeLabel(const char* name, const char* caption, QWidget* parent, int x, int y, const QFont& font)
 {
     auto* label = Named(new QLabel(Text(caption), parent), name);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/options.h"
 
-#include <charconv>
+#include <optional>
+
+#include "core/command_line_values.h"
 
 namespace {
 
@@ -9,10 +11,9 @@ constexpr std::int32_t kMaxGames = 1000000;
 
 bool ParseUnsigned(const std::string& text, std::uint64_t& value)
 {
-    if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return result.ec == std::errc() && result.ptr == end;
+    const std::optional<std::uint64_t> parsed = ParseWholeNumber(text);
+    if (parsed) value = *parsed;
+    return parsed.has_value();
 }
 
 } // namespace
@@ -59,12 +60,8 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& args)
             o.trace = true;
         } else if (arg == "--level") {
             if (!value(v)) return parsed;
-            if (v == "beginner")
-                o.levelIndex = 0;
-            else if (v == "intermediate")
-                o.levelIndex = 1;
-            else if (v == "expert")
-                o.levelIndex = 2;
+            if (const std::optional<int> level = ParseLevelName(v))
+                o.levelIndex = *level;
             else {
                 parsed.error = "--level takes beginner, intermediate or expert, not '" + v + "'";
                 return parsed;

@@ -50,8 +50,9 @@ std::uint64_t LogArg::asUnsigned() const
 {
     switch (kind_) {
     case Kind::Signed:
-        // A negative value prints as its 32-bit two's complement, as an
-        // unsigned directive of the original program did.
+        // A negative value given to an unsigned directive prints as its
+        // 32-bit two's complement: the counters of the log lines are 32-bit
+        // values, and a wrapped one must read as the number it became.
         return signed_ < 0 ? static_cast<std::uint32_t>(signed_) : static_cast<std::uint64_t>(signed_);
     case Kind::Unsigned: return unsigned_;
     case Kind::Real: return static_cast<std::uint64_t>(real_);

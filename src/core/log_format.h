@@ -31,7 +31,6 @@ public:
     LogArg(const char* text) : kind_(Kind::Text), text_(text) {}
     LogArg(std::string text) : kind_(Kind::Text), text_(std::move(text)) {}
 
-    Kind kind() const { return kind_; }
     std::int64_t asSigned() const;
     std::uint64_t asUnsigned() const;
     double asReal() const;

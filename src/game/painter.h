@@ -22,6 +22,7 @@
 
 #include "game/field.h"
 #include "game/pixel_buffer.h"
+#include "screen/game_screen.h"
 
 namespace palette {
 inline constexpr std::uint32_t kBlack = 0x000000;
@@ -36,45 +37,6 @@ inline constexpr std::uint32_t kNavy = 0x800000;
 inline constexpr std::uint32_t kTeal = 0x808000;
 inline constexpr std::uint32_t kYellow = 0x00FFFF;
 } // namespace palette
-
-namespace layout {
-inline constexpr int kSquareSize = 16;
-inline constexpr int kBoardLeft = 12; // client x of square (0, 0)
-inline constexpr int kBoardTop = 55;  // client y of square (0, 0)
-inline constexpr int kDigitWidth = 13;
-inline constexpr int kDigitHeight = 23;
-inline constexpr int kCounterLeft = 17; // the mines-left counter's first digit
-inline constexpr int kCounterTop = 17;  // both counters' digits
-inline constexpr int kFaceSize = 24;
-inline constexpr int kFaceTop = 16;
-
-inline constexpr int ClientWidth(int boardWidth)
-{
-    return 16 * boardWidth + 20;
-}
-inline constexpr int ClientHeight(int boardHeight)
-{
-    return 16 * boardHeight + 63;
-}
-inline constexpr int SquareLeft(int x)
-{
-    return kBoardLeft + kSquareSize * x;
-}
-inline constexpr int SquareTop(int y)
-{
-    return kBoardTop + kSquareSize * y;
-}
-// The timer mirrors the counter at the right edge.
-inline constexpr int TimerLeft(int boardWidth)
-{
-    return ClientWidth(boardWidth) - 56;
-}
-// The face button is centred on the client area: its centre line is 8W + 10.
-inline constexpr int FaceLeft(int boardWidth)
-{
-    return ClientWidth(boardWidth) / 2 - kFaceSize / 2;
-}
-} // namespace layout
 
 enum class FaceLook : std::uint8_t {
     Playing,   // smiling

@@ -1,25 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "game/winmine_options.h"
 
-#include <charconv>
+#include "core/command_line_values.h"
 
 namespace {
 
 std::optional<GameLevel> ParseLevel(const std::string& text)
 {
-    if (text == "beginner") return GameLevel::Beginner;
-    if (text == "intermediate") return GameLevel::Intermediate;
-    if (text == "expert") return GameLevel::Expert;
-    return std::nullopt;
-}
-
-std::optional<std::uint64_t> ParseSeed(const std::string& text)
-{
-    std::uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
+    static constexpr GameLevel kLevels[] = {GameLevel::Beginner, GameLevel::Intermediate, GameLevel::Expert};
+    const std::optional<int> index = ParseLevelName(text);
+    if (!index) return std::nullopt;
+    return kLevels[*index];
 }
 
 } // namespace
@@ -55,7 +46,7 @@ std::optional<WinmineOptions> ParseWinmineOptions(const std::vector<std::string>
         } else if (name == "--seed") {
             const std::optional<std::string> value = takeValue();
             if (!value) return std::nullopt;
-            options.seed = ParseSeed(*value);
+            options.seed = ParseWholeNumber(*value);
             if (!options.seed) {
                 error = "bad seed \"" + *value + "\": a whole number from 0 is expected";
                 return std::nullopt;

@@ -5,13 +5,9 @@
 
 #include "core/codes.h"
 #include "platform/win_values.h"
+#include "screen/game_screen.h"
 
 namespace {
-
-// The centre of square (X, Y): its origin (12 + 16 X, 55 + 16 Y) plus 8.
-constexpr int kSquareSize = 16;
-constexpr int kFirstCentreX = 20;
-constexpr int kFirstCentreY = 63;
 
 constexpr int kNewGamePosition = 0;
 constexpr std::uint16_t kMenuCommandCode = 0; // WM_COMMAND's high word for a menu
@@ -21,8 +17,8 @@ constexpr std::uint16_t kMenuCommandCode = 0; // WM_COMMAND's high word for a me
 std::uint8_t TDemineurInteractor::ClickSquare(std::uint8_t x, std::uint8_t y, bool mark)
 {
     if (Handle == 0) return MSI_ERROR;
-    const auto clickX = static_cast<std::uint16_t>(kFirstCentreX + kSquareSize * x);
-    const auto clickY = static_cast<std::uint16_t>(kFirstCentreY + kSquareSize * y);
+    const auto clickX = static_cast<std::uint16_t>(layout::SquareCentreX(x));
+    const auto clickY = static_cast<std::uint16_t>(layout::SquareCentreY(y));
     const std::intptr_t position = MAKELPARAM(clickX, clickY);
     const std::uint32_t down = mark ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
     const std::uint32_t up = mark ? WM_RBUTTONUP : WM_LBUTTONUP;

@@ -11,12 +11,6 @@ namespace {
 constexpr WinBool kTrue = 1;
 constexpr WinBool kFalse = 0;
 
-// SetWindowPos flags beyond those the interactor passes.
-constexpr std::uint32_t kSwpNoMove = 0x0002;
-constexpr std::uint32_t kSwpNoZOrder = 0x0004;
-constexpr std::uint32_t kSwpHideWindow = 0x0080;
-const WndHandle kHwndNoTopmost = static_cast<WndHandle>(-2);
-
 // The size GetClientRect answers for the desktop window.
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
@@ -183,11 +177,6 @@ void SimDesktop::CloseAfterMessages(WndHandle handle, int count)
     }
 }
 
-void SimDesktop::SetVisible(WndHandle handle, bool visible)
-{
-    if (Window* window = Find(handle)) window->visible = visible;
-}
-
 void SimDesktop::CoverWindow(WndHandle handle, WinRect clientRect, bool coverIsTopmost)
 {
     if (Window* window = Find(handle)) window->covers.push_back({clientRect, coverIsTopmost});
@@ -322,16 +311,16 @@ WinBool SimDesktop::SetWindowPos(WndHandle handle, WndHandle insertAfter, int x,
     Record(windowPosCalls_, WindowPosCall{handle, insertAfter, x, y, cx, cy, flags});
     Window* window = Find(handle);
     if (window == nullptr) return kFalse;
-    if ((flags & kSwpNoMove) == 0) {
+    if ((flags & SWP_NOMOVE) == 0) {
         window->x = x;
         window->y = y;
     }
     // The client area is the game's to choose: a requested size is not applied.
     if ((flags & SWP_SHOWWINDOW) != 0) window->visible = true;
-    if ((flags & kSwpHideWindow) != 0) window->visible = false;
-    if ((flags & kSwpNoZOrder) == 0) {
+    if ((flags & SWP_HIDEWINDOW) != 0) window->visible = false;
+    if ((flags & SWP_NOZORDER) == 0) {
         if (insertAfter == HWND_TOPMOST) window->topmost = true;
-        if (insertAfter == kHwndNoTopmost) window->topmost = false;
+        if (insertAfter == HWND_NOTOPMOST) window->topmost = false;
         if (insertAfter == HWND_TOPMOST || insertAfter == HWND_TOP) {
             // Brought above every ordinary window: only top-most ones still cover it.
             std::erase_if(window->covers, [](const Cover& cover) { return !cover.topmost; });

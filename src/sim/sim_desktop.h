@@ -103,7 +103,6 @@ public:
     void CloseWindow(WndHandle window);
     // The window closes as soon as it has received `count` more messages.
     void CloseAfterMessages(WndHandle window, int count);
-    void SetVisible(WndHandle window, bool visible);
     // Another window lies over this client rectangle: its points read
     // CLR_INVALID. A cover that is not top-most goes away when the window is
     // brought to the top (SetWindowPos with HWND_TOP or HWND_TOPMOST).

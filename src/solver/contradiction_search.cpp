@@ -38,6 +38,38 @@ bool TouchesTested(int dx, int dy)
     return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
 }
 
+// Calls visit(dx, dy, blanks, flags) for every number of the board in the
+// window around (x, y), rows from the top, each row from the left, with the
+// covered and flagged squares around it. The board, not the window, says
+// what is a number: a window entry may already hold a lowered count.
+template <typename Visit>
+void ForEachNumberInWindow(const TMinesweeperAI& ai, std::uint8_t x, std::uint8_t y, Visit visit)
+{
+    for (int dy = -kReach; dy <= kReach; ++dy)
+        for (int dx = -kReach; dx <= kReach; ++dx) {
+            const int nx = x + dx;
+            const int ny = y + dy;
+            if (!IsNumber(ai.GetSquare(nx, ny))) continue;
+            std::uint8_t blanks = 0;
+            std::uint8_t flags = 0;
+            ai.CountAround(static_cast<std::uint8_t>(nx), static_cast<std::uint8_t>(ny), blanks, flags);
+            visit(dx, dy, blanks, flags);
+        }
+}
+
+// Calls visit(index) for the window index of every neighbour of (dx, dy)
+// that lies in the window, the column offset in the outer loop.
+template <typename Visit>
+void ForEachNeighbourInWindow(int dx, int dy, Visit visit)
+{
+    for (int a = -1; a <= 1; ++a)
+        for (int b = -1; b <= 1; ++b) {
+            if (a == 0 && b == 0) continue;
+            if (!InWindow(dx + a, dy + b)) continue;
+            visit(WindowIndex(dx + a, dy + b));
+        }
+}
+
 } // namespace
 
 std::uint8_t TMinesweeperAI::FindContradictions()
@@ -78,60 +110,37 @@ void TMinesweeperAI::FillWindow(std::uint8_t x, std::uint8_t y)
 
 void TMinesweeperAI::AssumeMine(std::uint8_t x, std::uint8_t y)
 {
-    for (int dy = -kReach; dy <= kReach; ++dy)
-        for (int dx = -kReach; dx <= kReach; ++dx) {
-            const int nx = x + dx;
-            const int ny = y + dy;
-            // The board, not the window, says what is a number: a window
-            // entry may already hold a lowered count.
-            if (!IsNumber(GetSquare(nx, ny))) continue;
-            std::uint8_t blanks = 0;
-            std::uint8_t flags = 0;
-            CountAround(static_cast<std::uint8_t>(nx), static_cast<std::uint8_t>(ny), blanks, flags);
-            std::int32_t& remaining = h[WindowIndex(dx, dy)];
-            remaining -= flags;
-            if (TouchesTested(dx, dy)) remaining -= 1;
-            if (remaining != 0) continue;
-            // All this number's mines are placed: its covered neighbours in
-            // the window would be safe.
-            for (int a = -1; a <= 1; ++a)
-                for (int b = -1; b <= 1; ++b) {
-                    if (a == 0 && b == 0) continue;
-                    if (!InWindow(dx + a, dy + b)) continue;
-                    std::int32_t& neighbour = h[WindowIndex(dx + a, dy + b)];
-                    if (neighbour == kCoveredInWindow) neighbour = kSafeIfMine;
-                }
-        }
+    ForEachNumberInWindow(*this, x, y, [this](int dx, int dy, std::uint8_t, std::uint8_t flags) {
+        std::int32_t& remaining = h[WindowIndex(dx, dy)];
+        remaining -= flags;
+        if (TouchesTested(dx, dy)) remaining -= 1;
+        if (remaining != 0) return;
+        // All this number's mines are placed: its covered neighbours in the
+        // window would be safe.
+        ForEachNeighbourInWindow(dx, dy, [this](int index) {
+            if (h[index] == kCoveredInWindow) h[index] = kSafeIfMine;
+        });
+    });
 }
 
 std::uint8_t TMinesweeperAI::CheckWindow(std::uint8_t x, std::uint8_t y)
 {
     Queue.Clear();
     bool contradiction = false;
-    for (int dy = -kReach; dy <= kReach; ++dy)
-        for (int dx = -kReach; dx <= kReach; ++dx) {
-            const int nx = x + dx;
-            const int ny = y + dy;
-            if (!IsNumber(GetSquare(nx, ny))) continue;
-            std::uint8_t blanks = 0;
-            std::uint8_t flags = 0;
-            CountAround(static_cast<std::uint8_t>(nx), static_cast<std::uint8_t>(ny), blanks, flags);
-            // The covered squares left for this number's mines; it never
-            // goes below 0.
-            std::uint8_t free = blanks;
-            for (int a = -1; a <= 1; ++a)
-                for (int b = -1; b <= 1; ++b) {
-                    if (a == 0 && b == 0) continue;
-                    if (!InWindow(dx + a, dy + b)) continue;
-                    if (h[WindowIndex(dx + a, dy + b)] == kSafeIfMine && free > 0) --free;
-                }
-            if (TouchesTested(dx, dy) && free > 0) --free;
-            if (h[WindowIndex(dx, dy)] > static_cast<std::int32_t>(free)) {
-                if (LogSteps)
-                    Log(FormatLine("     ... Contradiction found!  Added move: %u,%u for uncovering to queue", {x, y}));
-                Queue.Add(x, y, false);
-                contradiction = true;
-            }
+    ForEachNumberInWindow(*this, x, y, [&](int dx, int dy, std::uint8_t blanks, std::uint8_t) {
+        // The covered squares left for this number's mines; it never goes
+        // below 0.
+        std::uint8_t free = blanks;
+        ForEachNeighbourInWindow(dx, dy, [&](int index) {
+            if (h[index] == kSafeIfMine && free > 0) --free;
+        });
+        if (TouchesTested(dx, dy) && free > 0) --free;
+        if (h[WindowIndex(dx, dy)] > static_cast<std::int32_t>(free)) {
+            if (LogSteps)
+                Log(FormatLine("     ... Contradiction found!  Added move: %u,%u for uncovering to queue", {x, y}));
+            Queue.Add(x, y, false);
+            contradiction = true;
         }
+    });
     return contradiction ? AI_CONTRADICTION : 0;
 }

@@ -23,13 +23,7 @@ TMinesweeperAI::TMinesweeperAI(Desktop* desktop, RandomIndexSource random) : ran
     ShowEachGame = false;
 }
 
-TMinesweeperAI::~TMinesweeperAI()
-{
-    // Released in this order: the board, the game connection, the queue.
-    std::vector<std::uint8_t>().swap(Board);
-    Interactor.reset();
-    Queue.Clear();
-}
+TMinesweeperAI::~TMinesweeperAI() = default;
 
 void TMinesweeperAI::Log(const std::string& line) const
 {

@@ -28,6 +28,8 @@ public:
     // starts the game at once. Without one (nullptr) it has no game: its
     // board is loaded directly (LoadBoard), for tests and benchmarks.
     explicit TMinesweeperAI(Desktop* desktop, RandomIndexSource random = ClockSeededRandom());
+    // Defined where the interactor's type is complete; the members release
+    // the board, the interactor and the queue.
     ~TMinesweeperAI();
     TMinesweeperAI(const TMinesweeperAI&) = delete;
     TMinesweeperAI& operator=(const TMinesweeperAI&) = delete;

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "game/painter.h"
-#include "game/probe_reader.h"
 #include "game/winmine_game.h"
+#include "support/painted_screen.h"
 
 namespace {
 
 using Kind = SquareLook::Kind;
 
-probe::PixelSource SourceOf(const PixelBuffer& pixels)
+painted::PixelSource SourceOf(const PixelBuffer& pixels)
 {
-    return [&pixels](int x, int y) { return pixels.Contains(x, y) ? pixels.At(x, y) : probe::kInvalid; };
+    return [&pixels](int x, int y) { return pixels.Contains(x, y) ? pixels.At(x, y) : probes::kUnreadable; };
 }
 
 // Every colour the game may draw. The probed ones are exact, and none of the
@@ -96,7 +96,7 @@ TEST_P(SquareContractTest, ReadsBackAsItsSymbol)
     const auto source = SourceOf(pixels);
     for (int y = 0; y < 16; ++y)
         for (int x = (y % 2); x < 30; x += 2)
-            ASSERT_EQ(probe::ReadSymbol(source, x, y), c.reads) << "square " << x << "," << y;
+            ASSERT_EQ(painted::ReadSymbol(source, x, y), c.reads) << "square " << x << "," << y;
     ExpectOnlyPaletteColours(pixels, c.name);
 }
 
@@ -145,8 +145,8 @@ TEST(CounterContractTest, EveryValueReadsBack)
         for (int value = -99; value <= 999; ++value) {
             PaintCounter(pixels, layout::kCounterLeft, layout::kCounterTop, value);
             PaintCounter(pixels, timerLeft, layout::kCounterTop, 900 - value);
-            ASSERT_EQ(probe::ReadCounterText(source, 17, 17), CounterText(value)) << "width " << boardWidth;
-            ASSERT_EQ(probe::ReadCounterText(source, timerLeft, 17), CounterText(900 - value))
+            ASSERT_EQ(painted::ReadCounterText(source, 17, 17), CounterText(value)) << "width " << boardWidth;
+            ASSERT_EQ(painted::ReadCounterText(source, timerLeft, 17), CounterText(900 - value))
                 << "width " << boardWidth;
         }
         ExpectOnlyPaletteColours(pixels, "counters");
@@ -159,9 +159,9 @@ TEST(CounterContractTest, ValuesBeyondTheDisplayAreClamped)
     PaintFrame(pixels, 9, 9);
     const auto source = SourceOf(pixels);
     PaintCounter(pixels, 17, 17, 1500);
-    EXPECT_EQ(probe::ReadCounterText(source, 17, 17), "999");
+    EXPECT_EQ(painted::ReadCounterText(source, 17, 17), "999");
     PaintCounter(pixels, 17, 17, -381);
-    EXPECT_EQ(probe::ReadCounterText(source, 17, 17), "-99");
+    EXPECT_EQ(painted::ReadCounterText(source, 17, 17), "-99");
 }
 
 TEST(CounterContractTest, UnlitSegmentsAreDarkRedAndTheMinusLightsOnlyTheMiddle)
@@ -170,7 +170,7 @@ TEST(CounterContractTest, UnlitSegmentsAreDarkRedAndTheMinusLightsOnlyTheMiddle)
     PaintFrame(pixels, 9, 9);
     PaintCounterGlyph(pixels, 17, 17, CounterGlyph::Minus);
     for (int i = 0; i < 7; ++i) {
-        const auto [dx, dy] = probe::kSegmentProbes[i];
+        const auto [dx, dy] = probes::kSegments[static_cast<std::size_t>(i)];
         const std::uint32_t colour = pixels.At(17 + dx, 17 + dy);
         if (i == 2)
             EXPECT_EQ(colour, palette::kRed);
@@ -194,7 +194,7 @@ TEST_P(FaceContractTest, ReadsBackOnEveryLevel)
         PixelBuffer pixels;
         PaintFrame(pixels, boardWidth, 16);
         PaintFace(pixels, layout::FaceLeft(boardWidth), layout::kFaceTop, c.face);
-        EXPECT_EQ(probe::ReadFace(SourceOf(pixels), boardWidth), c.reads) << "width " << boardWidth;
+        EXPECT_EQ(painted::ReadFace(SourceOf(pixels), boardWidth), c.reads) << "width " << boardWidth;
         // Centred: the face button's middle is the client area's.
         EXPECT_EQ(2 * layout::FaceLeft(boardWidth) + layout::kFaceSize, layout::ClientWidth(boardWidth));
         ExpectOnlyPaletteColours(pixels, c.name);
@@ -225,10 +225,10 @@ void ExpectGameReadsBack(const WinmineGame& game, std::uint8_t face)
     const Field& field = game.field();
     for (int y = 0; y < field.height(); ++y)
         for (int x = 0; x < field.width(); ++x)
-            EXPECT_EQ(probe::ReadSymbol(source, x, y), ExpectedSymbol(field, x, y)) << x << "," << y;
-    EXPECT_EQ(probe::ReadCounterText(source, 17, 17), CounterText(std::max(field.MinesLeft(), -99)));
-    EXPECT_EQ(probe::ReadCounterText(source, game.ClientWidth() - 56, 17), CounterText(game.TimerSeconds()));
-    EXPECT_EQ(probe::ReadFace(source, field.width()), face);
+            EXPECT_EQ(painted::ReadSymbol(source, x, y), ExpectedSymbol(field, x, y)) << x << "," << y;
+    EXPECT_EQ(painted::ReadCounterText(source, 17, 17), CounterText(std::max(field.MinesLeft(), -99)));
+    EXPECT_EQ(painted::ReadCounterText(source, game.ClientWidth() - 56, 17), CounterText(game.TimerSeconds()));
+    EXPECT_EQ(painted::ReadFace(source, field.width()), face);
     ExpectOnlyPaletteColours(pixels, "a game");
 }
 

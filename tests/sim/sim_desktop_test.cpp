@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/probe_reader.h"
+#include "support/painted_screen.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ protected:
 
     // Reads pixels through a device context of the window, as the
     // interactor does, without repainting first.
-    probe::PixelSource Pixels(WndHandle window)
+    painted::PixelSource Pixels(WndHandle window)
     {
         return [this, window](int x, int y) {
             const DcHandle dc = desktop.GetDC(window);
@@ -37,13 +37,13 @@ protected:
         };
     }
 
-    std::uint8_t Symbol(WndHandle window, int x, int y) { return probe::ReadSymbol(Pixels(window), x, y); }
+    std::uint8_t Symbol(WndHandle window, int x, int y) { return painted::ReadSymbol(Pixels(window), x, y); }
 
     std::uint8_t Face(WndHandle window)
     {
         WinRect rect;
         desktop.GetClientRect(window, &rect);
-        return probe::ReadFace(Pixels(window), (rect.right - 20) / 16);
+        return painted::ReadFace(Pixels(window), (rect.right - 20) / 16);
     }
 
     WinBool Send(WndHandle window, std::uint32_t message, int x, int y)
@@ -278,7 +278,7 @@ TEST_F(SimDesktopTest, MessagesPlayAWholeGame)
             for (int x = 0; x < 16; ++x)
                 if (field.HasMine(x, y)) Click(game, x, y, true);
         Refresh(game);
-        EXPECT_EQ(probe::ReadCounterText(Pixels(game), 17, 17), "000");
+        EXPECT_EQ(painted::ReadCounterText(Pixels(game), 17, 17), "000");
         int firstMine = 0;
         while (!field.HasMine(firstMine % 16, firstMine / 16)) ++firstMine;
         EXPECT_EQ(Symbol(game, firstMine % 16, firstMine / 16), MSI_FLAG);
@@ -430,11 +430,11 @@ TEST_F(SimDesktopTest, VirtualClockWrapsAndFeedsTheGameTimer)
     const WndHandle game = desktop.OpenGameWindow({});
     Click(game, 0, 0);
     Refresh(game);
-    EXPECT_EQ(probe::ReadCounterText(Pixels(game), 164 - 56, 17), "001");
+    EXPECT_EQ(painted::ReadCounterText(Pixels(game), 164 - 56, 17), "001");
     desktop.Sleep(5'000);
-    EXPECT_EQ(probe::ReadCounterText(Pixels(game), 164 - 56, 17), "001") << "not repainted yet";
+    EXPECT_EQ(painted::ReadCounterText(Pixels(game), 164 - 56, 17), "001") << "not repainted yet";
     Refresh(game);
-    EXPECT_EQ(probe::ReadCounterText(Pixels(game), 164 - 56, 17), "006");
+    EXPECT_EQ(painted::ReadCounterText(Pixels(game), 164 - 56, 17), "006");
 }
 
 TEST_F(SimDesktopTest, RecordsCanBeTurnedOffAndAreBounded)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "game/x11/x11_game_window.h"
+#include "core/monotonic_clock.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -12,7 +13,6 @@
 #include <bit>
 #include <climits>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -181,9 +181,7 @@ void X11GameWindow::FitToGame()
 
 std::uint64_t X11GameWindow::NowMs() const
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    return MonotonicMilliseconds();
 }
 
 void X11GameWindow::Tick()

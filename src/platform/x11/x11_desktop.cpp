@@ -3,6 +3,7 @@
 // place, focus, size), processes and time. Painting and pixels are in
 // x11_desktop_paint.cpp, menus and messages in x11_desktop_input.cpp.
 #include "platform/x11/x11_desktop.h"
+#include "core/monotonic_clock.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -335,8 +335,5 @@ void X11Desktop::Sleep(std::uint32_t milliseconds)
 
 std::uint32_t X11Desktop::GetTickCount()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<std::uint32_t>(ms); // wraps at 32 bits, as on Windows
+    return static_cast<std::uint32_t>(MonotonicMilliseconds()); // wraps at 32 bits, as on Windows
 }
