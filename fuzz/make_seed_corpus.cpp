@@ -179,8 +179,8 @@ Bytes PaintedSeed(const WinmineGame& game, ScreenHeader header)
 
 void Click(WinmineGame& game, MouseButton button, int column, int row)
 {
-    const int x = layout::SquareLeft(column) + 8;
-    const int y = layout::SquareTop(row) + 8;
+    const int x = layout::SquareCentreX(column);
+    const int y = layout::SquareCentreY(row);
     game.OnMouseButton(button, true, x, y);
     game.OnMouseButton(button, false, x, y);
 }

@@ -30,6 +30,7 @@
 #include "fuzz_input.h"
 #include "interactor/demineur_interactor.h"
 #include "platform/win_values.h"
+#include "screen/game_screen.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ void ReadSquare(TDemineurInteractor& interactor, const FuzzDesktop& desktop, int
     Require(IsSquareSymbol(symbol), "GetSymbol answers a square symbol");
     Require(desktop.OpenDcCount() == 0, "GetSymbol releases its device context");
     const bool unreadable = interactor.Handle == 0 || desktop.scene().dcFails ||
-                            desktop.PixelAt(12 + 16 * x + 9, 55 + 16 * y + 11) == CLR_INVALID;
+                            desktop.PixelAt(layout::SquareLeft(x) + probes::kFirstDx,
+                                            layout::SquareTop(y) + probes::kFirstDy) == CLR_INVALID;
     // A covered or vanished square must never pass for a number.
     if (unreadable) Require(symbol == MSI_ERROR, "a square whose probe cannot be read is MSI_ERROR");
 }
