@@ -49,6 +49,44 @@ bool TDemineurInteractor::SearchGameWindow()
     return Handle != 0;
 }
 
+bool TDemineurInteractor::WasPassedOver(WndHandle window) const
+{
+    return std::any_of(PassedOver.begin(), PassedOver.end(),
+                       [window](const PassedOverWindow& passed) { return passed.window == window; });
+}
+
+bool TDemineurInteractor::Restore(WndHandle window)
+{
+    if (!desktop_.IsIconic(window)) return true;
+    desktop_.ShowWindow(window, SW_RESTORE);
+    for (int check = 0; check < kRestoreChecks && desktop_.IsIconic(window); ++check) desktop_.Sleep(kRestorePauseMs);
+    return !desktop_.IsIconic(window);
+}
+
+bool TDemineurInteractor::ShowsTheGame(WndHandle window, const char* title)
+{
+    if (!Restore(window)) {
+        PassedOver.push_back({window, title, PassedOverWindow::Reason::NotRestored});
+        return false;
+    }
+    FaceReading face = ReadFaceOf(window);
+    if (face == FaceReading::Unreadable) {
+        // Covered or off the screen: on top and at its place it shows, if it
+        // is the game. Placed as a connection places the game.
+        Handle = window;
+        PlaceWindow(HWND_TOPMOST);
+        Handle = 0;
+        face = ReadFaceOf(window);
+        if (face != FaceReading::GameFace)
+            desktop_.SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    if (face == FaceReading::GameFace) return true;
+    // Whatever else bears the title (a terminal, a document) is never
+    // clicked into.
+    PassedOver.push_back({window, title, PassedOverWindow::Reason::NoGameFace});
+    return false;
+}
+
 std::uint8_t TDemineurInteractor::TakeFoundWindow()
 {
     PlaceWindow(HWND_TOPMOST); // a window left in place still serves
@@ -135,6 +173,8 @@ WinBool FindGameWindowProc(WndHandle window, std::intptr_t param)
     desktop.GetWindowTextA(window, title.data(), kTitleMaxCount);
     if (!desktop.IsWindowVisible(window)) return 1;
     if (!IsGameTitle(title.data())) return 1;
+    // A window passed over once stays passed over for this connection.
+    if (interactor.WasPassedOver(window) || !interactor.ShowsTheGame(window, title.data())) return 1;
     interactor.Handle = window;
     return 0;
 }
@@ -152,4 +192,13 @@ std::uint32_t TDemineurInteractor::GetTickCount()
 bool TDemineurInteractor::GameWindowExists()
 {
     return Handle != 0 && desktop_.IsWindow(Handle) != 0;
+}
+
+std::uint8_t TDemineurInteractor::RestoreIfMinimised()
+{
+    if (Handle == 0) return MSI_ERROR;
+    if (!desktop_.IsIconic(Handle)) return MSI_OK;
+    if (!Restore(Handle)) return MSI_ERROR;
+    TakeFoundWindow(); // back on top, at its place, focused
+    return MSI_OK;
 }

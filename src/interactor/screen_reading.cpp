@@ -3,6 +3,7 @@
 // size, the squares, the mines-left counter and the face.
 #include "interactor/demineur_interactor.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -76,6 +77,10 @@ constexpr int kCounterTop = 17;
 // The face's probes lie two and one pixels left of the client area's centre
 // 8 W + 10; a probe is dark when its red byte is 0.
 constexpr int kFaceProbeTop = 30;
+// The face is drawn in yellow and black only: at the three probes every
+// look of it (smiling, surprised, won, lost) shows these colours, and
+// yellow at one of them at least.
+constexpr ColorRef kFaceYellow = 0x00FFFF;
 
 // Rounds to the nearest integer, a half to the even neighbour, whatever the
 // floating-point environment's rounding mode.
@@ -169,6 +174,30 @@ std::uint16_t TDemineurInteractor::ReadMineCounter()
         value = static_cast<std::uint16_t>(10 * value + ReadDigit(left, kCounterTop));
     }
     return value;
+}
+
+TDemineurInteractor::FaceReading TDemineurInteractor::ReadFaceOf(WndHandle window)
+{
+    RefreshWindow(desktop_, window);
+    WinRect client{};
+    if (!desktop_.GetClientRect(window, &client)) return FaceReading::Unreadable;
+    // Too small for a board of one square: no game.
+    if (client.right < kFrameWidth + kSquareSize || client.bottom < kFrameHeight + kSquareSize)
+        return FaceReading::NotAFace;
+    const long long columns = RoundHalfToEven((static_cast<double>(client.right) - kFrameWidth) / kSquareSize);
+    DcHandle dcField = 0;
+    const WindowDc dc(desktop_, window, dcField);
+    if (!dc) return FaceReading::Unreadable;
+
+    const int faceX = 8 * static_cast<int>(columns) + 8;
+    const std::array<ColorRef, 3> probes{desktop_.GetPixel(dcField, faceX, kFaceProbeTop),
+                                         desktop_.GetPixel(dcField, faceX + 1, kFaceProbeTop + 1),
+                                         desktop_.GetPixel(dcField, faceX, kFaceProbeTop + 2)};
+    if (std::find(probes.begin(), probes.end(), CLR_INVALID) != probes.end()) return FaceReading::Unreadable;
+    const bool faceColours = std::all_of(probes.begin(), probes.end(),
+                                         [](ColorRef probe) { return probe == kFaceYellow || probe == kBlack; });
+    const bool yellow = std::find(probes.begin(), probes.end(), kFaceYellow) != probes.end();
+    return faceColours && yellow ? FaceReading::GameFace : FaceReading::NotAFace;
 }
 
 std::uint8_t TDemineurInteractor::GetGameState()

@@ -19,11 +19,18 @@ inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
 inline const WndHandle HWND_TOPMOST = static_cast<WndHandle>(-1);
 inline constexpr WndHandle HWND_TOP = 0;
 
+inline constexpr WndHandle HWND_NOTOPMOST = static_cast<WndHandle>(-2);
+
 inline constexpr std::uint32_t SWP_NOSIZE = 0x0001;
+inline constexpr std::uint32_t SWP_NOMOVE = 0x0002;
+inline constexpr std::uint32_t SWP_NOACTIVATE = 0x0010;
 inline constexpr std::uint32_t SWP_SHOWWINDOW = 0x0040;
 
-inline constexpr int HORZSIZE = 4; // screen width in millimetres
-inline constexpr int VERTSIZE = 6; // screen height in millimetres
+inline constexpr int SW_RESTORE = 9;
+
+inline constexpr int HORZSIZE = 4;   // screen width in millimetres
+inline constexpr int VERTSIZE = 6;   // screen height in millimetres
+inline constexpr int BITSPIXEL = 12; // bits per pixel of the screen's colours
 
 inline constexpr std::uint32_t MENU_ITEM_NONE = 0xFFFFFFFFu; // GetMenuItemID: no command there
 
