@@ -23,6 +23,9 @@ std::string PassedOverLine(const PassedOverWindow& passed)
     const std::string passedOver = "A window titled \"" + passed.title + "\" was passed over: ";
     switch (passed.reason) {
     case PassedOverWindow::Reason::NotRestored: return passedOver + "it is minimised and could not be restored.";
+    case PassedOverWindow::Reason::FaceUnreadable:
+        return passedOver + "the game's face could not be read in it, even on top (covered by a top-most window, "
+                            "off the screen or not answering).";
     case PassedOverWindow::Reason::NoGameFace: break;
     }
     return passedOver + "it does not show the game's face, so it is not the game.";

@@ -83,7 +83,9 @@ bool TDemineurInteractor::ShowsTheGame(WndHandle window, const char* title)
     if (face == FaceReading::GameFace) return true;
     // Whatever else bears the title (a terminal, a document) is never
     // clicked into.
-    PassedOver.push_back({window, title, PassedOverWindow::Reason::NoGameFace});
+    PassedOver.push_back({window, title,
+                          face == FaceReading::NotAFace ? PassedOverWindow::Reason::NoGameFace
+                                                        : PassedOverWindow::Reason::FaceUnreadable});
     return false;
 }
 
@@ -173,7 +175,8 @@ WinBool FindGameWindowProc(WndHandle window, std::intptr_t param)
     desktop.GetWindowTextA(window, title.data(), kTitleMaxCount);
     if (!desktop.IsWindowVisible(window)) return 1;
     if (!IsGameTitle(title.data())) return 1;
-    // A window passed over once stays passed over for this connection.
+    // A window passed over stays passed over for this connection: each
+    // costs its waits (a restore, a repaint) once.
     if (interactor.WasPassedOver(window) || !interactor.ShowsTheGame(window, title.data())) return 1;
     interactor.Handle = window;
     return 0;

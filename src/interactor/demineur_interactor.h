@@ -12,8 +12,9 @@
 // A window titled as the game that Connect did not take, and why.
 struct PassedOverWindow {
     enum class Reason {
-        NoGameFace,  // the face of the game cannot be read in it, even on top
-        NotRestored, // minimised, and it did not come back when restored
+        NoGameFace,     // it shows colours where the game shows its face: not the game
+        FaceUnreadable, // nothing can be read where the face would be, even on top
+        NotRestored,    // minimised, and it did not come back when restored
     };
     WndHandle window = 0;
     std::string title; // Windows-1252, as the search read it
@@ -58,7 +59,9 @@ public:
     std::uint8_t RestoreIfMinimised();
 
     // The windows titled as the game that the connection passed over, in
-    // the order met. The interactor writes no log: its callers report them.
+    // the order met. Each window is looked at once per connection: one
+    // passed over is not looked at again by the later searches. The
+    // interactor writes no log: its callers report them.
     std::vector<PassedOverWindow> PassedOver;
 
     WndHandle Handle = 0;
