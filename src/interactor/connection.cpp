@@ -69,17 +69,27 @@ bool TDemineurInteractor::ShowsTheGame(WndHandle window, const char* title)
         PassedOver.push_back({window, title, PassedOverWindow::Reason::NotRestored});
         return false;
     }
+    // A window that cannot be read where it is (covered, off the screen) is
+    // placed as a connection places the game: on top and at its place it
+    // shows, if it is the game. A window manager may take a moment to show a
+    // window it maps, frames or restores (the game repaints once it is shown
+    // again), so the face is looked for a bounded time before the window is
+    // passed over.
     FaceReading face = ReadFaceOf(window);
-    if (face == FaceReading::Unreadable) {
-        // Covered or off the screen: on top and at its place it shows, if it
-        // is the game. Placed as a connection places the game.
-        Handle = window;
-        PlaceWindow(HWND_TOPMOST);
-        Handle = 0;
+    bool placed = false;
+    for (int check = 0; face != FaceReading::GameFace && check < kRestoreChecks; ++check) {
+        if (face == FaceReading::Unreadable && !placed) {
+            Handle = window;
+            PlaceWindow(HWND_TOPMOST);
+            Handle = 0;
+            placed = true;
+        } else {
+            desktop_.Sleep(kRestorePauseMs);
+        }
         face = ReadFaceOf(window);
-        if (face != FaceReading::GameFace)
-            desktop_.SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
+    if (placed && face != FaceReading::GameFace)
+        desktop_.SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (face == FaceReading::GameFace) return true;
     // Whatever else bears the title (a terminal, a document) is never
     // clicked into.

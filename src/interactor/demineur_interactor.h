@@ -74,7 +74,10 @@ public:
     static constexpr int kSearchesAfterStart = 100;
     static constexpr std::uint32_t kSearchPauseMs = 100;
     // A minimised window asked to restore is looked at this many times,
-    // 100 ms apart, before it counts as not restored: about 1 s.
+    // 100 ms apart, before it counts as not restored: about 1 s. A window
+    // titled as the game whose face does not read is read as often again
+    // (on top, when it could not be read where it was) before it is passed
+    // over.
     static constexpr int kRestoreChecks = 10;
     static constexpr std::uint32_t kRestorePauseMs = 100;
 
