@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/list_box.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,20 +16,36 @@ namespace {
 constexpr int kTextIndent = 2;
 } // namespace
 
-TListBox::TListBox(QWidget* parent) : QAbstractScrollArea(parent)
+TListBox::TListBox(QWidget* parent)
+    : QAbstractScrollArea(parent), copyLine_(new QAction(QString::fromUtf8("Copier la ligne"), this)),
+      copyAll_(new QAction(QString::fromUtf8("Copier tout le journal"), this))
 {
     setFocusPolicy(Qt::StrongFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setSingleStep(fontMetrics().averageCharWidth());
+
+    copyLine_->setShortcut(QKeySequence::Copy);
+    copyLine_->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyLine_, &QAction::triggered, this, &TListBox::copySelectedLine);
+    connect(copyAll_, &QAction::triggered, this, &TListBox::copyWholeLog);
+    addAction(copyLine_);
+    addAction(copyAll_);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     updateScrollRange();
 }
 
 int TListBox::addString(const QString& text)
 {
     lines_.append(text);
+    const int width = fontMetrics().horizontalAdvance(text) + 2 * kTextIndent;
+    if (width > widestLine_) {
+        widestLine_ = width;
+        updateHorizontalRange();
+    }
     updateScrollRange();
     const int row = count() - 1;
     if (row >= topRow() && row <= topRow() + wholeRowsShown()) viewport()->update(lineRect(row));
@@ -59,6 +77,29 @@ int TListBox::topRow() const
 QRect TListBox::lineRect(int row) const
 {
     return {0, (row - topRow()) * kItemHeight, viewport()->width(), kItemHeight};
+}
+
+QString TListBox::allText() const
+{
+    QString text;
+    for (const QString& line : lines_) text += line + QLatin1Char('\n');
+    return text;
+}
+
+void TListBox::copySelectedLine() const
+{
+    if (current_ >= 0) QGuiApplication::clipboard()->setText(lines_.at(current_));
+}
+
+void TListBox::copyWholeLog() const
+{
+    QGuiApplication::clipboard()->setText(allText());
+}
+
+void TListBox::updateHorizontalRange()
+{
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setRange(0, std::max(0, widestLine_ - viewport()->width()));
 }
 
 int TListBox::rowAt(const QPoint& point) const
@@ -103,9 +144,11 @@ void TListBox::paintEvent(QPaintEvent* event)
         } else {
             painter.setPen(colours.color(QPalette::Text));
         }
-        // Cut at the right edge, as a list box cuts a long line.
-        painter.drawText(line.adjusted(kTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         lines_.at(row));
+        // Shifted by the horizontal scroll bar: a line wider than the box
+        // is read by scrolling.
+        const QRect textRect(kTextIndent - horizontalScrollBar()->value(), line.top(),
+                             std::max(widestLine_, line.width()), line.height());
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines_.at(row));
         if (row == current_ && hasFocus()) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);
@@ -120,6 +163,7 @@ void TListBox::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollRange();
+    updateHorizontalRange();
 }
 
 void TListBox::mousePressEvent(QMouseEvent* event)
@@ -131,6 +175,12 @@ void TListBox::mousePressEvent(QMouseEvent* event)
 
 void TListBox::keyPressEvent(QKeyEvent* event)
 {
+    // Ctrl+C is the copy entry's shortcut; taken here too for a key that
+    // reaches the box without passing the shortcut map.
+    if (event->matches(QKeySequence::Copy)) {
+        copySelectedLine();
+        return;
+    }
     if (count() == 0) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
@@ -150,7 +200,7 @@ void TListBox::keyPressEvent(QKeyEvent* event)
     setCurrentRow(std::clamp(to, 0, count() - 1));
 }
 
-void TListBox::scrollContentsBy(int /*dx*/, int dy)
+void TListBox::scrollContentsBy(int dx, int dy)
 {
-    viewport()->scroll(0, dy * kItemHeight);
+    viewport()->scroll(dx, dy * kItemHeight);
 }

@@ -10,9 +10,14 @@
 // Here every line has one height, a line's place is a product, and
 // appending, selecting and showing a line take the same time however long
 // the log has grown.
+//
+// A line wider than the box is reached with the horizontal scroll bar, and
+// the log can be copied: Ctrl+C copies the selected line, and the context
+// menu copies the selected line or the whole log.
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QString>
 #include <QVector>
 
@@ -43,6 +48,12 @@ public:
     // The line at a point of the viewport, -1 below the last line.
     int rowAt(const QPoint& point) const;
 
+    // Every line, each ended by a line feed.
+    QString allText() const;
+    // The context menu's entries, also reached from the keyboard.
+    QAction* copyLineAction() const { return copyLine_; }
+    QAction* copyAllAction() const { return copyAll_; }
+
 signals:
     void currentRowChanged(int row);
 
@@ -57,7 +68,13 @@ private:
     int wholeRowsShown() const;
     void updateScrollRange();
     void ensureVisible(int row);
+    void updateHorizontalRange();
+    void copySelectedLine() const;
+    void copyWholeLog() const;
 
     QVector<QString> lines_;
     int current_ = -1;
+    int widestLine_ = 0; // in pixels, in the widget's font
+    QAction* copyLine_;
+    QAction* copyAll_;
 };

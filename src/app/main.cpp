@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/tform1.h"
+#include "batch/display_check.h"
 
 #ifdef _WIN32
 #include "platform/win32/win32_desktop.h"
@@ -48,6 +49,11 @@ int main(int argc, char* argv[])
     // Checked before Qt starts, which would abort without a display.
     const std::unique_ptr<Desktop> desktop = OpenDesktop();
     if (!desktop) return 1;
+    // On a screen that cannot show the game's colours no game could be read.
+    if (const std::string problem = DisplayColourProblem(*desktop); !problem.empty()) {
+        std::fprintf(stderr, "demineur: %s\n", problem.c_str());
+        return 1;
+    }
 
     // The command line is not looked at: Qt sees the program name only.
     int qtArgc = argc > 0 ? 1 : 0;

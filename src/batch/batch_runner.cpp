@@ -18,6 +18,19 @@ void Emit(const std::function<void(const std::string&)>& sink, const std::string
     if (sink) sink(line);
 }
 
+std::string PassedOverLine(const PassedOverWindow& passed)
+{
+    const std::string passedOver = "A window titled \"" + passed.title + "\" was passed over: ";
+    switch (passed.reason) {
+    case PassedOverWindow::Reason::NotRestored: return passedOver + "it is minimised and could not be restored.";
+    case PassedOverWindow::Reason::FaceUnreadable:
+        return passedOver + "the game's face could not be read in it, even on top (covered by a top-most window, "
+                            "off the screen or not answering).";
+    case PassedOverWindow::Reason::NoGameFace: break;
+    }
+    return passedOver + "it does not show the game's face, so it is not the game.";
+}
+
 } // namespace
 
 BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const BatchCallbacks& callbacks,
@@ -28,9 +41,12 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
 
     TMinesweeperAI solver(&desktop, std::move(random));
     solver.OnLog = callbacks.trace ? callbacks.trace : callbacks.log;
+    // Why a game was abandoned is news for the user, trace or no trace.
+    solver.OnGameAbandoned = callbacks.log;
     if (settings.prepareSolver) settings.prepareSolver(solver);
     TDemineurInteractor& game = *solver.Interactor;
     outcome.connected = game.Handle != 0;
+    for (const PassedOverWindow& passed : game.PassedOver) Emit(callbacks.log, PassedOverLine(passed));
 
     BatchStatistics statistics;
     int unplayableInARow = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/batch_runner.h"
+#include "batch/display_check.h"
 #include "cli/desktop_choice.h"
 #include "cli/options.h"
 #include "cli/progress_bar.h"
@@ -82,6 +83,12 @@ int main(int argc, char** argv)
     ChosenDesktop chosen = ChooseDesktop(options.desktop, StreamSeed(seed, SeedStream::Mines));
     if (!chosen.desktop) {
         std::fprintf(stderr, "demineur-batch: %s\n", chosen.error.c_str());
+        return 1;
+    }
+    // Checked before the game is looked for: on such a screen no game
+    // could be read, and every game would be given up.
+    if (const std::string problem = DisplayColourProblem(*chosen.desktop); !problem.empty()) {
+        std::fprintf(stderr, "demineur-batch: %s\n", problem.c_str());
         return 1;
     }
 

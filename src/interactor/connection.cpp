@@ -49,6 +49,56 @@ bool TDemineurInteractor::SearchGameWindow()
     return Handle != 0;
 }
 
+bool TDemineurInteractor::WasPassedOver(WndHandle window) const
+{
+    return std::any_of(PassedOver.begin(), PassedOver.end(),
+                       [window](const PassedOverWindow& passed) { return passed.window == window; });
+}
+
+bool TDemineurInteractor::Restore(WndHandle window)
+{
+    if (!desktop_.IsIconic(window)) return true;
+    desktop_.ShowWindow(window, SW_RESTORE);
+    for (int check = 0; check < kRestoreChecks && desktop_.IsIconic(window); ++check) desktop_.Sleep(kRestorePauseMs);
+    return !desktop_.IsIconic(window);
+}
+
+bool TDemineurInteractor::ShowsTheGame(WndHandle window, const char* title)
+{
+    if (!Restore(window)) {
+        PassedOver.push_back({window, title, PassedOverWindow::Reason::NotRestored});
+        return false;
+    }
+    // A window that cannot be read where it is (covered, off the screen) is
+    // placed as a connection places the game: on top and at its place it
+    // shows, if it is the game. A window manager may take a moment to show a
+    // window it maps, frames or restores (the game repaints once it is shown
+    // again), so the face is looked for a bounded time before the window is
+    // passed over.
+    FaceReading face = ReadFaceOf(window);
+    bool placed = false;
+    for (int check = 0; face != FaceReading::GameFace && check < kRestoreChecks; ++check) {
+        if (face == FaceReading::Unreadable && !placed) {
+            Handle = window;
+            PlaceWindow(HWND_TOPMOST);
+            Handle = 0;
+            placed = true;
+        } else {
+            desktop_.Sleep(kRestorePauseMs);
+        }
+        face = ReadFaceOf(window);
+    }
+    if (placed && face != FaceReading::GameFace)
+        desktop_.SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (face == FaceReading::GameFace) return true;
+    // Whatever else bears the title (a terminal, a document) is never
+    // clicked into.
+    PassedOver.push_back({window, title,
+                          face == FaceReading::NotAFace ? PassedOverWindow::Reason::NoGameFace
+                                                        : PassedOverWindow::Reason::FaceUnreadable});
+    return false;
+}
+
 std::uint8_t TDemineurInteractor::TakeFoundWindow()
 {
     PlaceWindow(HWND_TOPMOST); // a window left in place still serves
@@ -135,6 +185,9 @@ WinBool FindGameWindowProc(WndHandle window, std::intptr_t param)
     desktop.GetWindowTextA(window, title.data(), kTitleMaxCount);
     if (!desktop.IsWindowVisible(window)) return 1;
     if (!IsGameTitle(title.data())) return 1;
+    // A window passed over stays passed over for this connection: each
+    // costs its waits (a restore, a repaint) once.
+    if (interactor.WasPassedOver(window) || !interactor.ShowsTheGame(window, title.data())) return 1;
     interactor.Handle = window;
     return 0;
 }
@@ -152,4 +205,13 @@ std::uint32_t TDemineurInteractor::GetTickCount()
 bool TDemineurInteractor::GameWindowExists()
 {
     return Handle != 0 && desktop_.IsWindow(Handle) != 0;
+}
+
+std::uint8_t TDemineurInteractor::RestoreIfMinimised()
+{
+    if (Handle == 0) return MSI_ERROR;
+    if (!desktop_.IsIconic(Handle)) return MSI_OK;
+    if (!Restore(Handle)) return MSI_ERROR;
+    TakeFoundWindow(); // back on top, at its place, focused
+    return MSI_OK;
 }

@@ -5,8 +5,21 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/desktop.h"
+
+// A window titled as the game that Connect did not take, and why.
+struct PassedOverWindow {
+    enum class Reason {
+        NoGameFace,     // it shows colours where the game shows its face: not the game
+        FaceUnreadable, // nothing can be read where the face would be, even on top
+        NotRestored,    // minimised, and it did not come back when restored
+    };
+    WndHandle window = 0;
+    std::string title; // Windows-1252, as the search read it
+    Reason reason = Reason::NoGameFace;
+};
 
 class TDemineurInteractor {
 public:
@@ -40,6 +53,16 @@ public:
     std::uint32_t GetTickCount();
     // Whether the connected game window still exists (false when none is).
     bool GameWindowExists();
+    // A minimised game window is restored and placed on top again: MSI_OK
+    // when the window is not minimised (or no longer is), MSI_ERROR when it
+    // stays minimised or no game window is connected.
+    std::uint8_t RestoreIfMinimised();
+
+    // The windows titled as the game that the connection passed over, in
+    // the order met. Each window is looked at once per connection: one
+    // passed over is not looked at again by the later searches. The
+    // interactor writes no log: its callers report them.
+    std::vector<PassedOverWindow> PassedOver;
 
     WndHandle Handle = 0;
     DcHandle DC = 0;
@@ -50,6 +73,13 @@ public:
     // 100 ms apart, before it gives up: about 10 s in all.
     static constexpr int kSearchesAfterStart = 100;
     static constexpr std::uint32_t kSearchPauseMs = 100;
+    // A minimised window asked to restore is looked at this many times,
+    // 100 ms apart, before it counts as not restored: about 1 s. A window
+    // titled as the game whose face does not read is read as often again
+    // (on top, when it could not be read where it was) before it is passed
+    // over.
+    static constexpr int kRestoreChecks = 10;
+    static constexpr std::uint32_t kRestorePauseMs = 100;
 
 private:
     friend WinBool FindGameWindowProc(WndHandle window, std::intptr_t param);
@@ -61,6 +91,21 @@ private:
     std::uint8_t TakeFoundWindow();
     // Every reading starts with a repaint of the client area and the focus.
     void PrepareReading();
+
+    // What the face probes of a window show: the game's face (yellow or
+    // black at each probe, yellow at one at least), colours that belong to
+    // no face, or nothing readable (covered, off the screen, not answering).
+    enum class FaceReading { GameFace, NotAFace, Unreadable };
+    FaceReading ReadFaceOf(WndHandle window);
+    // Restores a minimised window and waits a bounded time for it to show;
+    // true when it is not minimised afterwards.
+    bool Restore(WndHandle window);
+    // Whether a visible window titled as the game shows the game: restored
+    // when minimised, brought to its place on top when its face cannot be
+    // read where it is. A window that does not is recorded in PassedOver and
+    // left where it was put, no longer top-most.
+    bool ShowsTheGame(WndHandle window, const char* title);
+    bool WasPassedOver(WndHandle window) const;
 
     Desktop& desktop_;
 };

@@ -3,6 +3,8 @@
 // size, the squares, the mines-left counter and the face.
 #include "interactor/demineur_interactor.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/codes.h"
@@ -63,6 +65,27 @@ std::uint16_t TDemineurInteractor::ReadMineCounter()
         value = static_cast<std::uint16_t>(10 * value + ReadDigit(left, layout::kCounterTop));
     }
     return value;
+}
+
+TDemineurInteractor::FaceReading TDemineurInteractor::ReadFaceOf(WndHandle window)
+{
+    RefreshWindow(desktop_, window);
+    WinRect client{};
+    if (!desktop_.GetClientRect(window, &client)) return FaceReading::Unreadable;
+    // Too small for a board of one square: no game.
+    if (client.right < layout::ClientWidth(1) || client.bottom < layout::ClientHeight(1)) return FaceReading::NotAFace;
+    const std::uint8_t columns =
+        probes::BoardDimension((static_cast<double>(client.right) - layout::kFrameWidth) / layout::kSquareSize);
+    DcHandle dcField = 0;
+    const WindowDc dc(desktop_, window, dcField);
+    if (!dc) return FaceReading::Unreadable;
+
+    const int faceX = probes::FaceProbeX(columns);
+    const std::array<ColorRef, 3> colours{desktop_.GetPixel(dcField, faceX, probes::kFaceProbeTop),
+                                          desktop_.GetPixel(dcField, faceX + 1, probes::kFaceProbeTop + 1),
+                                          desktop_.GetPixel(dcField, faceX, probes::kFaceProbeTop + 2)};
+    if (std::find(colours.begin(), colours.end(), CLR_INVALID) != colours.end()) return FaceReading::Unreadable;
+    return probes::ShowsGameFace(colours) ? FaceReading::GameFace : FaceReading::NotAFace;
 }
 
 std::uint8_t TDemineurInteractor::GetGameState()

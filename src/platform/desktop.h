@@ -34,6 +34,12 @@ public:
     // Answers the window that had the focus before, 0 on failure.
     virtual WndHandle SetFocus(WndHandle window) = 0;
     virtual WinBool GetClientRect(WndHandle window, WinRect* rect) = 0;
+    // Minimised windows: IsIconic answers TRUE for a minimised (iconified)
+    // window, which IsWindowVisible still counts as visible; ShowWindow with
+    // SW_RESTORE asks for it to be shown again (the window system may take a
+    // moment). A desktop without minimised windows keeps these defaults.
+    virtual WinBool IsIconic(WndHandle /*window*/) { return 0; }
+    virtual WinBool ShowWindow(WndHandle /*window*/, int /*command*/) { return 0; }
 
     // Painting: after InvalidateRect and UpdateWindow the window has painted
     // the invalid area before UpdateWindow returns.

@@ -23,11 +23,15 @@ inline constexpr WndHandle HWND_TOP = 0;
 inline constexpr std::uint32_t SWP_NOSIZE = 0x0001;
 inline constexpr std::uint32_t SWP_NOMOVE = 0x0002;
 inline constexpr std::uint32_t SWP_NOZORDER = 0x0004;
+inline constexpr std::uint32_t SWP_NOACTIVATE = 0x0010;
 inline constexpr std::uint32_t SWP_SHOWWINDOW = 0x0040;
 inline constexpr std::uint32_t SWP_HIDEWINDOW = 0x0080;
 
-inline constexpr int HORZSIZE = 4; // screen width in millimetres
-inline constexpr int VERTSIZE = 6; // screen height in millimetres
+inline constexpr int SW_RESTORE = 9;
+
+inline constexpr int HORZSIZE = 4;   // screen width in millimetres
+inline constexpr int VERTSIZE = 6;   // screen height in millimetres
+inline constexpr int BITSPIXEL = 12; // bits per pixel of the screen's colours
 
 inline constexpr std::uint32_t MENU_ITEM_NONE = 0xFFFFFFFFu; // GetMenuItemID: no command there
 

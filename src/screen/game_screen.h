@@ -128,6 +128,20 @@ inline constexpr bool IsDark(std::uint32_t colour)
     return (colour & 0xFF) == 0;
 }
 
+// The face is drawn in yellow and black only: at the three probes every look
+// of it (smiling, surprised, won, lost) shows these colours, and yellow at
+// one of them at least. Anything else there is some other window.
+inline constexpr std::uint32_t kFaceYellow = 0x00FFFF;
+inline constexpr bool ShowsGameFace(const std::array<std::uint32_t, 3>& faceProbes)
+{
+    bool yellow = false;
+    for (const std::uint32_t colour : faceProbes) {
+        if (colour != kFaceYellow && colour != kBlack) return false;
+        yellow = yellow || colour == kFaceYellow;
+    }
+    return yellow;
+}
+
 // The symbol of the square whose origin is (x0, y0), reading its pixels
 // through pixel(x, y), first (9, 11) then, only when needed, one more.
 template <typename PixelAt>

@@ -77,6 +77,8 @@ struct SimDesktop::Window {
     int x = 0;
     int y = 0;
     bool topmost = false;
+    bool minimised = false;
+    bool restorable = true;
     int messagesUntilClose = -1; // -1: never
 
     int ClientWidth() const { return game ? game->ClientWidth() : clientWidth; }
@@ -180,6 +182,19 @@ void SimDesktop::CloseAfterMessages(WndHandle handle, int count)
 void SimDesktop::CoverWindow(WndHandle handle, WinRect clientRect, bool coverIsTopmost)
 {
     if (Window* window = Find(handle)) window->covers.push_back({clientRect, coverIsTopmost});
+}
+
+void SimDesktop::Uncover(WndHandle handle)
+{
+    if (Window* window = Find(handle)) window->covers.clear();
+}
+
+void SimDesktop::Minimise(WndHandle handle, bool restorable)
+{
+    if (Window* window = Find(handle)) {
+        window->minimised = true;
+        window->restorable = restorable;
+    }
 }
 
 void SimDesktop::At(std::uint64_t delayMs, std::function<void()> action)
@@ -349,6 +364,24 @@ WinBool SimDesktop::GetClientRect(WndHandle handle, WinRect* rect)
     return kTrue;
 }
 
+WinBool SimDesktop::IsIconic(WndHandle handle)
+{
+    const Window* window = Find(handle);
+    return window != nullptr && window->minimised ? kTrue : kFalse;
+}
+
+WinBool SimDesktop::ShowWindow(WndHandle handle, int command)
+{
+    Window* window = Find(handle);
+    if (window == nullptr) return kFalse;
+    const WinBool wasVisible = IsWindowVisible(handle);
+    if (command == SW_RESTORE) {
+        window->visible = true;
+        if (window->restorable) window->minimised = false;
+    }
+    return wasVisible;
+}
+
 // ---- painting --------------------------------------------------------------
 
 // Every repaint counts, but pixels are drawn only when they would change:
@@ -420,7 +453,7 @@ ColorRef SimDesktop::GetPixel(DcHandle dc, int x, int y)
     // The screen's own pixels are not modelled; only windows are read.
     if (entry == dcs_.end() || entry->window == 0) return CLR_INVALID;
     const Window* window = Find(entry->window);
-    if (window == nullptr || IsWindowVisible(entry->window) == kFalse) return CLR_INVALID;
+    if (window == nullptr || IsWindowVisible(entry->window) == kFalse || window->minimised) return CLR_INVALID;
     if (x < 0 || y < 0 || x >= window->ClientWidth() || y >= window->ClientHeight()) return CLR_INVALID;
     for (const Cover& cover : window->covers)
         if (x >= cover.rect.left && x < cover.rect.right && y >= cover.rect.top && y < cover.rect.bottom)
@@ -435,6 +468,7 @@ int SimDesktop::GetDeviceCaps(DcHandle dc, int index)
     if (!known) return 0;
     if (index == HORZSIZE) return horizontalMm_;
     if (index == VERTSIZE) return verticalMm_;
+    if (index == BITSPIXEL) return bitsPerPixel_;
     return 0;
 }
 

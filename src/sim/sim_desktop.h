@@ -107,6 +107,14 @@ public:
     // CLR_INVALID. A cover that is not top-most goes away when the window is
     // brought to the top (SetWindowPos with HWND_TOP or HWND_TOPMOST).
     void CoverWindow(WndHandle window, WinRect clientRect, bool coverIsTopmost = false);
+    // Every cover of the window goes away, top-most ones too.
+    void Uncover(WndHandle window);
+    // Minimised: still visible to IsWindowVisible, but none of its points
+    // can be read until ShowWindow(SW_RESTORE) restores it; a window that
+    // is not restorable stays minimised.
+    void Minimise(WndHandle window, bool restorable = true);
+    // What GetDeviceCaps(BITSPIXEL) answers for the screen (32 at first).
+    void SetBitsPerPixel(int bits) { bitsPerPixel_ = bits; }
     // Runs action once the virtual clock has advanced by delayMs.
     void At(std::uint64_t delayMs, std::function<void()> action);
 
@@ -145,6 +153,8 @@ public:
                          std::uint32_t flags) override;
     WndHandle SetFocus(WndHandle window) override;
     WinBool GetClientRect(WndHandle window, WinRect* rect) override;
+    WinBool IsIconic(WndHandle window) override;
+    WinBool ShowWindow(WndHandle window, int command) override;
     WinBool InvalidateRect(WndHandle window, const WinRect* rect, WinBool erase) override;
     WinBool UpdateWindow(WndHandle window) override;
     DcHandle GetDC(WndHandle window) override;
@@ -200,6 +210,7 @@ private:
     std::uint32_t tickAtZero_ = 0; // the tick count when nowMs_ was 0
     int horizontalMm_ = 320;
     int verticalMm_ = 240;
+    int bitsPerPixel_ = 32;
     std::string windowsDirectory_ = "C:\\WINDOWS";
     std::uintptr_t nextHandle_ = 0x10000;
     std::uint32_t nextProcessId_ = 1000;

@@ -19,11 +19,12 @@ namespace {
 // covered, stopped, or shows a board on which no move can be found).
 constexpr int kMaxUnchangedTurns = 50;
 
-// A board of which no square can be read (the window is covered, off the
-// screen, or the game does not answer its repaints) is read again after a
-// pause, so that a short cover or pause does not lose the game, and given
-// up after this many turns in a row: about 5 seconds of pauses, plus what
-// the reads themselves wait.
+// A snapshot with unreadable squares (the window is covered in part or in
+// whole, off the screen, minimised, or the game does not answer its
+// repaints) is never acted on: its moves are dropped, and the board is read
+// again after a pause, so that a short cover or pause does not lose the
+// game. The game is given up after this many such turns in a row: about 5
+// seconds of pauses, plus what the reads themselves wait.
 constexpr int kMaxUnreadableTurns = 10;
 constexpr std::uint32_t kUnreadablePauseMs = 500;
 
@@ -131,27 +132,43 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
         // readings of the face, so that a window closed during the 10 ms
         // wait is not read square by square either.
         if (!Interactor->GameWindowExists()) {
-            Log("The game window is gone: this game is abandoned.");
+            LogAbandoned("The game window is gone: this game is abandoned.");
             return MSI_ERROR;
         }
         const std::uint8_t lastMove = FindMoves();
 
-        const bool unreadable = !Board.empty() && std::all_of(Board.begin(), Board.end(),
-                                                              [](std::uint8_t symbol) { return symbol == MSI_ERROR; });
-        if (!unreadable) {
-            unreadableTurns = 0;
-        } else if (++unreadableTurns >= kMaxUnreadableTurns) {
-            Log(FormatLine("No square of the board could be read for %u turns (the game window is covered, off the "
-                           "screen or not answering): this game is abandoned.",
-                           {kMaxUnreadableTurns}));
+        // Moves decided on a board read in part are guesses about squares
+        // that cannot be seen: none is clicked.
+        const auto unreadableSquares = std::count(Board.begin(), Board.end(), MSI_ERROR);
+        if (unreadableSquares > 0) {
             Queue.Clear();
-            return MSI_ERROR;
+            const bool minimised = Interactor->RestoreIfMinimised() != MSI_OK;
+            if (++unreadableTurns >= kMaxUnreadableTurns) {
+                if (minimised)
+                    LogAbandoned("The game window is minimised and could not be restored: this game is abandoned.");
+                else if (static_cast<std::size_t>(unreadableSquares) == Board.size())
+                    LogAbandoned(FormatLine("No square of the board could be read for %u turns (the game window is "
+                                            "covered, off the screen or not answering): this game is abandoned.",
+                                            {kMaxUnreadableTurns}));
+                else
+                    LogAbandoned(FormatLine("%u of the board's %u squares could not be read for %u turns (covered "
+                                            "by another window or off the screen): this game is abandoned.",
+                                            {static_cast<std::uint32_t>(unreadableSquares),
+                                             static_cast<std::uint32_t>(Board.size()), kMaxUnreadableTurns}));
+                return MSI_ERROR;
+            }
+            if (LogSteps)
+                Log(FormatLine("%u squares could not be read: no move is made, the board is read again in %u ms.",
+                               {static_cast<std::uint32_t>(unreadableSquares), kUnreadablePauseMs}));
+            Interactor->Sleep(kUnreadablePauseMs);
+            continue;
         }
+        unreadableTurns = 0;
 
         if (Board == previousBoard && MinesLeft == previousMinesLeft) {
             if (++unchangedTurns >= kMaxUnchangedTurns) {
-                Log(FormatLine("The board has not changed for %u turns: this game is abandoned.",
-                               {kMaxUnchangedTurns}));
+                LogAbandoned(FormatLine("The board has not changed for %u turns: this game is abandoned.",
+                                        {kMaxUnchangedTurns}));
                 Queue.Clear();
                 return MSI_ERROR;
             }
@@ -169,7 +186,6 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
         }
         if (StopOnGuess && lastMove == AI_PROBABILITY) break;
         ExecuteQueue();
-        if (unreadable) Interactor->Sleep(kUnreadablePauseMs);
     }
     return state;
 }

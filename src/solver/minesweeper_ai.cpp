@@ -30,6 +30,14 @@ void TMinesweeperAI::Log(const std::string& line) const
     if (OnLog) OnLog(line);
 }
 
+void TMinesweeperAI::LogAbandoned(const std::string& line) const
+{
+    if (OnGameAbandoned)
+        OnGameAbandoned(line);
+    else
+        Log(line);
+}
+
 std::uint8_t TMinesweeperAI::GetSquare(std::int32_t x, std::int32_t y) const
 {
     // Signed, so that the neighbour scans may step off every edge.

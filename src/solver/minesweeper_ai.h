@@ -79,6 +79,10 @@ public:
 
     std::unique_ptr<TDemineurInteractor> Interactor;
     TLogEvent OnLog;
+    // The lines that say why a game was abandoned; when unset they go to
+    // OnLog with the rest of the trace. A front that hides the trace still
+    // shows these.
+    TLogEvent OnGameAbandoned;
 
     std::vector<std::uint8_t> Board; // row after row; empty before the first snapshot
     std::uint8_t Width = 0;
@@ -91,5 +95,6 @@ public:
 
 private:
     void Log(const std::string& line) const;
+    void LogAbandoned(const std::string& line) const;
     RandomIndexSource random_;
 };

@@ -329,7 +329,9 @@ TEST_P(WindowLost, StopsTheBatchWithALineAndTheSummaryOfAllGames)
     EXPECT_TRUE(outcome.connected);
     EXPECT_TRUE(outcome.gameWindowLost);
     EXPECT_EQ(outcome.played, GetParam().gamesBefore);
-    EXPECT_EQ(Count(recorded.trace, "The game window is gone: this game is abandoned."), 1u);
+    // Why the game was abandoned is for the user: in the log, not the trace.
+    EXPECT_EQ(Count(recorded.log, "The game window is gone: this game is abandoned."), 1u);
+    EXPECT_EQ(Count(recorded.trace, "The game window is gone: this game is abandoned."), 0u);
     // Nothing is read square by square from a window that is gone.
     EXPECT_EQ(CountPrefixed(recorded.trace, "MSI_ERROR: GetPlayState()"), 0u);
     const std::string stop =
@@ -377,11 +379,13 @@ TEST(BatchRunner, GamesOfWhichNothingCanBeReadAreGivenUpAndThreeInARowStopTheBat
     EXPECT_FALSE(outcome.gameWindowLost);
     EXPECT_TRUE(outcome.gaveUp);
     EXPECT_EQ(outcome.played, 3);
-    EXPECT_EQ(CountPrefixed(recorded.trace, "No square of the board could be read for 10 turns"), 3u);
     EXPECT_EQ(recorded.Numbers(), Range(1, 3));
     // Neither won nor lost; each game waited nine pauses of 500 ms for the
     // board; the summary still speaks of the five games asked for.
-    EXPECT_EQ(recorded.log, (Lines{"The game could not be played 3 times in a row: the batch stops after 3 of 5 games.",
+    const std::string abandoned = "No square of the board could be read for 10 turns (the game window is covered, off "
+                                  "the screen or not answering): this game is abandoned.";
+    EXPECT_EQ(recorded.log, (Lines{abandoned, abandoned, abandoned,
+                                   "The game could not be played 3 times in a row: the batch stops after 3 of 5 games.",
                                    "", "Won 0 games out of 5 (0.00 %)",
                                    "Took 13.500 seconds to play 5 games (0.370 games/second = 2.700 seconds/game)",
                                    "0 of 5 (0.0%) losses occurred within the first 5 moves ",
@@ -402,8 +406,47 @@ TEST(BatchRunner, AGameGivenUpBetweenPlayedGamesDoesNotStopTheBatch)
 
     EXPECT_FALSE(outcome.gaveUp);
     EXPECT_EQ(outcome.played, 3);
-    EXPECT_EQ(CountPrefixed(recorded.trace, "No square of the board could be read"), 1u);
+    EXPECT_EQ(CountPrefixed(recorded.log, "No square of the board could be read"), 1u);
     EXPECT_EQ(recorded.Numbers().back(), 3);
+}
+
+TEST(BatchRunner, AWindowTitledAsTheGameThatIsNotTheGameIsReportedAndNeverClicked)
+{
+    SimDesktop sim;
+    const WndHandle terminal =
+        sim.OpenWindow({.title = "Minesweeper", .clientWidth = 484, .clientHeight = 316, .fill = 0xFFFFFF});
+    const WndHandle game = sim.OpenGameWindow({.seed = 6});
+    Recorded recorded;
+    const BatchOutcome outcome = RunBatch(sim, Settings(2), recorded.Callbacks(), SeededRandom(6));
+
+    EXPECT_EQ(outcome.played, 2);
+    ASSERT_FALSE(recorded.log.empty());
+    EXPECT_EQ(recorded.log[0], "A window titled \"Minesweeper\" was passed over: it does not show the game's face, so "
+                               "it is not the game.");
+    for (const SimDesktop::SentMessage& message : sim.Messages()) EXPECT_NE(message.window, terminal);
+    EXPECT_TRUE(sim.IsTopmost(game));
+    EXPECT_FALSE(sim.IsTopmost(terminal));
+    EXPECT_TRUE(sim.Launches().empty());
+}
+
+TEST(BatchRunner, AMinimisedGameIsRestoredAndPlayedWithoutStartingAnother)
+{
+    SimDesktop sim;
+    RegisterGame(sim, 7);
+    const WndHandle game = sim.OpenGameWindow({.seed = 6});
+    sim.Minimise(game);
+    Recorded recorded;
+    // Minimised again between the games: restored again.
+    recorded.afterGame = [&](std::int64_t finished) {
+        if (finished == 1) sim.Minimise(game);
+    };
+    const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(6));
+
+    EXPECT_EQ(outcome.played, 3);
+    EXPECT_FALSE(outcome.gaveUp);
+    EXPECT_TRUE(sim.Launches().empty());
+    for (const GameReport& report : recorded.reports) EXPECT_NE(report.result, MSI_ERROR);
+    EXPECT_EQ(CountPrefixed(recorded.log, "A window titled"), 0u);
 }
 
 TEST(BatchRunner, WithoutAGameWindowItSaysSoOnceAndWritesNoSummary)

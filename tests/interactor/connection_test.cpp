@@ -44,6 +44,7 @@ TEST_P(WindowSearch, TakesTheFirstVisibleWindowWithAnExactGameTitle)
 {
     RecordingDesktop desktop;
     desktop.windows = GetParam().windows;
+    ShowGameFace(desktop);                 // every window shows it: the title decides
     desktop.createProcessSucceeds = false; // a miss leaves Handle at 0
     TDemineurInteractor interactor(desktop);
     EXPECT_EQ(interactor.Handle, GetParam().expected);
@@ -101,6 +102,17 @@ TEST(Connect, WithTheGameOpenPlacesItTopMostAtVertsizeHorzsizeThenFocusesIt)
         "EnumChildWindows(1)",
         "GetWindowTextA(10,255)",
         "IsWindowVisible(10)",
+        // The face is read where the window is: it shows the game.
+        "SetFocus(10)",
+        "GetClientRect(10)",
+        "InvalidateRect(10,0,0,164,207,0)",
+        "UpdateWindow(10)",
+        "GetClientRect(10)",
+        "GetDC(10)",
+        "GetPixel(1010,80,30)",
+        "GetPixel(1010,81,31)",
+        "GetPixel(1010,80,32)",
+        "ReleaseDC(10,1010)",
         "GetDC(0)",
         "GetDeviceCaps(50,4)",
         "GetDeviceCaps(50,6)",
@@ -153,6 +165,7 @@ TEST_P(SlowGameStart, StartsTheGameOnceInTheWindowsDirectoryAndSearchesEvery100M
     desktop.windowsDirectory = "C:\\WINDOWS";
     desktop.startedGame = GameWindow();
     desktop.startedGameShowsOnSearch = showsOnSearch;
+    ShowGameFace(desktop);
     TDemineurInteractor interactor(desktop);
 
     EXPECT_EQ(interactor.Handle, kGameWindow);
@@ -165,6 +178,7 @@ TEST_P(SlowGameStart, StartsTheGameOnceInTheWindowsDirectoryAndSearchesEvery100M
         expected.push_back("Sleep(100)");
         expected.push_back("EnumChildWindows(1)");
     }
+    expected.push_back("SetFocus(10)"); // the repaint before the face is read
     expected.push_back("SetWindowPos(10,-1,240,320,0,0,65)");
     expected.push_back("SetFocus(10)");
     EXPECT_EQ(ConnectSteps(desktop), expected);

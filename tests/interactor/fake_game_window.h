@@ -23,7 +23,17 @@ inline FakeWindow GameWindow(WndHandle handle = kGameWindow, const char* title =
     return window;
 }
 
+// The smiling face at the three probes of a 9-column board (the default
+// client area of 164 x 207): yellow, where a connection looks for the game's
+// face before it takes the window.
+inline void ShowGameFace(RecordingDesktop& desktop)
+{
+    for (const std::pair<int, int>& probe : {std::pair{80, 30}, std::pair{81, 31}, std::pair{80, 32}})
+        desktop.pixels[probe] = 0x00FFFF;
+}
+
 inline void ShowGameWindow(RecordingDesktop& desktop)
 {
     desktop.windows.push_back(GameWindow());
+    ShowGameFace(desktop);
 }

@@ -220,6 +220,133 @@ TEST_F(InteractorOnSim, ACoveredSquareIsUnreadableUntilTheWindowIsBroughtToTheTo
     EXPECT_EQ(interactor.GetSymbol(0, 0), MSI_BLANK);
 }
 
+// Windows titled as the game that are not the game: a terminal, a black
+// window, a grey window the size of a beginner board, a window too small for
+// a board. Each is passed over without being moved or pinned on top, and
+// the real game behind them is taken.
+struct LookAlikeCase {
+    const char* what;
+    SimDesktop::WindowOptions window;
+};
+
+class LookAlike : public testing::TestWithParam<LookAlikeCase> {};
+
+TEST_P(LookAlike, IsPassedOverAndTheGameBehindItIsTaken)
+{
+    SimDesktop sim;
+    const WndHandle decoy = sim.OpenWindow(GetParam().window);
+    const WndHandle game = sim.OpenGameWindow({});
+    TDemineurInteractor interactor(sim);
+
+    EXPECT_EQ(interactor.Handle, game);
+    EXPECT_TRUE(sim.Launches().empty());
+    ASSERT_EQ(interactor.PassedOver.size(), 1u);
+    EXPECT_EQ(interactor.PassedOver[0].window, decoy);
+    EXPECT_EQ(interactor.PassedOver[0].title, GetParam().window.title);
+    EXPECT_EQ(interactor.PassedOver[0].reason, PassedOverWindow::Reason::NoGameFace);
+    for (const SimDesktop::WindowPosCall& call : sim.WindowPosCalls()) EXPECT_NE(call.window, decoy);
+    EXPECT_FALSE(sim.IsTopmost(decoy));
+    EXPECT_EQ(sim.OpenDcCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, LookAlike,
+    testing::Values(
+        LookAlikeCase{"Terminal", {.title = "Minesweeper", .clientWidth = 484, .clientHeight = 316, .fill = 0xFFFFFF}},
+        LookAlikeCase{"BlackWindow", {.title = "D\xE9mineur", .fill = 0x000000}},
+        LookAlikeCase{"GreyBoardSized", {.title = "Minesweeper", .clientWidth = 164, .clientHeight = 207}},
+        LookAlikeCase{"TooSmallForABoard", {.title = "Minesweeper", .clientWidth = 30, .clientHeight = 60}}),
+    [](const testing::TestParamInfo<LookAlikeCase>& info) { return std::string(info.param.what); });
+
+TEST_F(InteractorOnSim, WithOnlyALookAlikeOpenTheGameIsStartedAndTheLookAlikeReportedOnce)
+{
+    sim.RegisterProgram("winmine.exe", SimDesktop::GameProgram({}, 350)); // shows after several searches
+    const WndHandle decoy = sim.OpenWindow({.title = "Minesweeper", .fill = 0xFFFFFF});
+    TDemineurInteractor interactor(sim);
+
+    ASSERT_NE(interactor.Handle, 0u);
+    EXPECT_NE(interactor.Handle, decoy);
+    EXPECT_EQ(sim.Launches().size(), 1u);
+    ASSERT_EQ(interactor.PassedOver.size(), 1u);
+    EXPECT_EQ(interactor.PassedOver[0].window, decoy);
+}
+
+TEST_F(InteractorOnSim, AMinimisedGameIsRestoredAndTakenWithoutStartingAnother)
+{
+    sim.RegisterProgram("winmine.exe", SimDesktop::GameProgram({}));
+    const WndHandle game = sim.OpenGameWindow({});
+    sim.Minimise(game);
+    TDemineurInteractor interactor(sim);
+
+    EXPECT_EQ(interactor.Handle, game);
+    EXPECT_TRUE(sim.Launches().empty());
+    EXPECT_TRUE(interactor.PassedOver.empty());
+    EXPECT_FALSE(sim.IsIconic(game));
+    EXPECT_TRUE(sim.IsTopmost(game));
+    EXPECT_EQ(interactor.GetGameState(), MSI_PLAYING);
+}
+
+TEST_F(InteractorOnSim, AMinimisedWindowThatStaysMinimisedIsReportedAndTheGameStarted)
+{
+    sim.RegisterProgram("winmine.exe", SimDesktop::GameProgram({}));
+    const WndHandle stuck = sim.OpenGameWindow({});
+    sim.Minimise(stuck, false);
+    TDemineurInteractor interactor(sim);
+
+    ASSERT_NE(interactor.Handle, 0u);
+    EXPECT_NE(interactor.Handle, stuck);
+    EXPECT_EQ(sim.Launches().size(), 1u);
+    ASSERT_EQ(interactor.PassedOver.size(), 1u);
+    EXPECT_EQ(interactor.PassedOver[0].reason, PassedOverWindow::Reason::NotRestored);
+    // Waited for about a second, not for ever.
+    EXPECT_LE(sim.NowMs(), 100u * TDemineurInteractor::kRestoreChecks + 100u);
+}
+
+TEST_F(InteractorOnSim, AGameWhoseFaceIsCoveredIsBroughtOnTopAndTaken)
+{
+    const WndHandle game = sim.OpenGameWindow({});
+    sim.CoverWindow(game, {70, 20, 90, 40}); // over the face
+    TDemineurInteractor interactor(sim);
+    EXPECT_EQ(interactor.Handle, game);
+    EXPECT_TRUE(interactor.PassedOver.empty());
+    EXPECT_EQ(interactor.GetGameState(), MSI_PLAYING);
+}
+
+TEST_F(InteractorOnSim, AWindowWhoseFaceStaysCoveredOnTopIsUnpinnedReportedAndLookedAtOnce)
+{
+    sim.RegisterProgram("winmine.exe", SimDesktop::GameProgram({}, 250));
+    const WndHandle hidden = sim.OpenGameWindow({});
+    sim.CoverWindow(hidden, {70, 20, 90, 40}, true); // a top-most window over the face
+    TDemineurInteractor interactor(sim);
+
+    ASSERT_NE(interactor.Handle, 0u);
+    EXPECT_NE(interactor.Handle, hidden);
+    EXPECT_FALSE(sim.IsTopmost(hidden));
+    ASSERT_EQ(interactor.PassedOver.size(), 1u);
+    EXPECT_EQ(interactor.PassedOver[0].reason, PassedOverWindow::Reason::FaceUnreadable);
+    int placements = 0;
+    for (const SimDesktop::WindowPosCall& call : sim.WindowPosCalls())
+        placements += call.window == hidden && call.insertAfter == HWND_TOPMOST;
+    EXPECT_EQ(placements, 1); // not again by the searches after the start
+}
+
+TEST_F(InteractorOnSim, AGameMinimisedDuringPlayIsRestoredOnRequest)
+{
+    const WndHandle game = sim.OpenGameWindow({});
+    TDemineurInteractor interactor(sim);
+    ASSERT_EQ(interactor.Handle, game);
+    EXPECT_EQ(interactor.RestoreIfMinimised(), MSI_OK); // not minimised: nothing to do
+
+    sim.Minimise(game);
+    EXPECT_EQ(interactor.GetSymbol(0, 0), MSI_ERROR);
+    EXPECT_EQ(interactor.RestoreIfMinimised(), MSI_OK);
+    EXPECT_EQ(interactor.GetSymbol(0, 0), MSI_BLANK);
+    EXPECT_TRUE(sim.IsTopmost(game));
+
+    sim.Minimise(game, false);
+    EXPECT_EQ(interactor.RestoreIfMinimised(), MSI_ERROR);
+}
+
 TEST_F(InteractorOnSim, AClosedGameWindowMakesEveryReadingAnError)
 {
     const WndHandle window = sim.OpenGameWindow({});

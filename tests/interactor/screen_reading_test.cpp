@@ -291,7 +291,10 @@ TEST_P(FaceReading, ProbesTheFaceLeftOfTheCentreOfTheBoardLastRead)
     for (const auto& [client, faceX] :
          {std::pair{WinRect{0, 0, 164, 207}, 80}, std::pair{WinRect{0, 0, 500, 319}, 248}}) {
         Window().client = client;
+        // The smiling face, which the connection looks for.
+        desktop.pixels = {{{faceX, 30}, kYellow}, {{faceX + 1, 31}, kYellow}, {{faceX, 32}, kYellow}};
         TDemineurInteractor& game = Connected();
+        ASSERT_EQ(game.Handle, kGameWindow);
         ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
         desktop.pixels = {{{faceX, 30}, c.f1}, {{faceX + 1, 31}, c.f2}, {{faceX, 32}, c.f3}};
         desktop.calls.clear();

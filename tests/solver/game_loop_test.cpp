@@ -463,8 +463,10 @@ TEST_F(GameLoop, ABoardOfWhichNothingCanBeReadIsReadAgainAfterPausesThenGivenUp)
     EXPECT_EQ(lines.back(), "No square of the board could be read for 10 turns (the game window is covered, off the "
                             "screen or not answering): this game is abandoned.");
     EXPECT_EQ(CountPrefixed(lines, "GetPlayState(): "), 10u);
-    // An empty queue does not stop the loop: every turn but the last ends with it, then a pause.
-    EXPECT_EQ(CountLines(lines, "Queue is empty - cannot execute!"), 9u);
+    // Nothing is executed on such a board: every turn but the last ends with a pause.
+    EXPECT_EQ(CountLines(lines, "81 squares could not be read: no move is made, the board is read again in 500 ms."),
+              9u);
+    EXPECT_EQ(CountLines(lines, "Queue is empty - cannot execute!"), 0u);
     EXPECT_EQ(CountLines(lines, "GetPlayState(): 10 mines left and 0 blanks (game over)"), 10u);
     EXPECT_EQ(std::count(sim.Sleeps().begin(), sim.Sleeps().end(), 500u), 9);
     EXPECT_EQ(sim.NowMs() - start, 9u * 500u);
@@ -485,6 +487,77 @@ TEST_F(GameLoop, ACoverThatGoesAwayWithinTheBoundLetsTheGameGoOn)
     EXPECT_TRUE(result == MSI_WON || result == MSI_LOST) << int(result);
     EXPECT_EQ(CountPrefixed(lines, "No square of the board could be read"), 0u);
     EXPECT_GT(up + c + p, 0);
+}
+
+// A board read in part: a window kept over three columns. Strategies would
+// take the unreadable squares for neither numbers nor covered squares and
+// act on the rest; none of it is clicked.
+TEST_F(GameLoop, NoMoveIsClickedOnABoardReadInPartAndTheLineNamesTheCause)
+{
+    sim.CoverWindow(window, {kBoardLeft, kBoardTop, kBoardLeft + kSquare * 3, kBoardTop + kSquare * 9}, true);
+    std::vector<std::string> abandoned;
+    ai.OnGameAbandoned = [&abandoned](const std::string& line) { abandoned.push_back(line); };
+    std::int16_t up = -1, c = -1, p = -1;
+    const std::uint64_t start = sim.NowMs();
+
+    EXPECT_EQ(Play(up, c, p), MSI_ERROR);
+
+    EXPECT_TRUE(ClicksSent(sim).empty());
+    EXPECT_EQ(up + c + p, 0);
+    EXPECT_EQ(CountLines(lines, "27 squares could not be read: no move is made, the board is read again in 500 ms."),
+              9u);
+    EXPECT_EQ(sim.NowMs() - start, 9u * 500u);
+    // The line that ends the game goes to its own sink, not to the trace.
+    const std::vector<std::string> expected{"27 of the board's 81 squares could not be read for 10 turns (covered by "
+                                            "another window or off the screen): this game is abandoned."};
+    EXPECT_EQ(abandoned, expected);
+    EXPECT_EQ(CountPrefixed(lines, "27 of the board's"), 0u);
+    EXPECT_EQ(CountPrefixed(lines, "The board has not changed"), 0u);
+}
+
+TEST_F(GameLoop, PlayResumesWhenThePartCoverGoesAndNothingWasClickedBefore)
+{
+    CoverSquare(4, 4);
+    CoverSquare(0, 8);
+    std::size_t clicksWhileCovered = 99;
+    sim.At(1500, [&] {
+        clicksWhileCovered = ClicksSent(sim).size();
+        sim.Uncover(window);
+    });
+    std::int16_t up = -1, c = -1, p = -1;
+
+    const std::uint8_t result = Play(up, c, p);
+
+    EXPECT_TRUE(result == MSI_WON || result == MSI_LOST) << int(result);
+    EXPECT_EQ(clicksWhileCovered, 0u);
+    EXPECT_GT(up + c + p, 0);
+    EXPECT_EQ(CountLines(lines, "2 squares could not be read: no move is made, the board is read again in 500 ms."),
+              3u);
+    EXPECT_EQ(CountPrefixed(lines, "2 of the board's"), 0u);
+}
+
+TEST_F(GameLoop, AMinimisedGameIsRestoredAndPlayed)
+{
+    sim.Minimise(window);
+    std::int16_t up = -1, c = -1, p = -1;
+
+    const std::uint8_t result = Play(up, c, p);
+
+    EXPECT_TRUE(result == MSI_WON || result == MSI_LOST) << int(result);
+    EXPECT_FALSE(sim.IsIconic(window));
+    EXPECT_TRUE(sim.IsTopmost(window));
+    EXPECT_GT(up + c + p, 0);
+}
+
+TEST_F(GameLoop, AGameThatStaysMinimisedIsGivenUpWithALineThatSaysSo)
+{
+    sim.Minimise(window, false);
+    std::int16_t up = -1, c = -1, p = -1;
+
+    EXPECT_EQ(Play(up, c, p), MSI_ERROR);
+
+    EXPECT_TRUE(ClicksSent(sim).empty());
+    EXPECT_EQ(lines.back(), "The game window is minimised and could not be restored: this game is abandoned.");
 }
 
 TEST_F(GameLoop, AGameWhoseFaceCannotBeReadIsGivenUpOnceItsBoardStopsChanging)

@@ -115,6 +115,16 @@ ColorRef Win32Desktop::GetPixel(DcHandle dc, int x, int y)
     return ::GetPixel(ToWin<HDC>(dc), x, y);
 }
 
+WinBool Win32Desktop::IsIconic(WndHandle window)
+{
+    return ::IsIconic(ToWin<HWND>(window));
+}
+
+WinBool Win32Desktop::ShowWindow(WndHandle window, int command)
+{
+    return ::ShowWindow(ToWin<HWND>(window), command);
+}
+
 int Win32Desktop::GetDeviceCaps(DcHandle dc, int index)
 {
     return ::GetDeviceCaps(ToWin<HDC>(dc), index);

@@ -18,6 +18,8 @@ public:
                          std::uint32_t flags) override;
     WndHandle SetFocus(WndHandle window) override;
     WinBool GetClientRect(WndHandle window, WinRect* rect) override;
+    WinBool IsIconic(WndHandle window) override;
+    WinBool ShowWindow(WndHandle window, int command) override;
 
     WinBool InvalidateRect(WndHandle window, const WinRect* rect, WinBool erase) override;
     WinBool UpdateWindow(WndHandle window) override;

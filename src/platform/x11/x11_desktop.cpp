@@ -169,12 +169,72 @@ int X11Desktop::GetWindowTextA(WndHandle window, char* buffer, int maxCount)
     return static_cast<int>(copied);
 }
 
+namespace {
+
+// ICCCM WM_STATE: the state a window manager keeps on each client window.
+constexpr std::uint32_t kIconicState = 3;
+
+bool HasIconicWmState(X11Connection& connection, Window window)
+{
+    const Atom wmState = XInternAtom(connection.display(), "WM_STATE", False);
+    const auto state = connection.ReadProperty(window, wmState, wmState);
+    return state && state->format == 32 && !state->items.empty() && state->items[0] == kIconicState;
+}
+
+} // namespace
+
 WinBool X11Desktop::IsWindowVisible(WndHandle window)
 {
     if (state_->dead() || window == 0) return 0;
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(state_->display(), ToWindow(window), &attributes) == 0) return 0;
-    return attributes.map_state == IsViewable ? 1 : 0;
+    if (attributes.map_state == IsViewable) return 1;
+    // Iconified by its window manager: minimised, which is still visible.
+    return HasIconicWmState(*state_->connection, ToWindow(window)) ? 1 : 0;
+}
+
+WinBool X11Desktop::IsIconic(WndHandle window)
+{
+    if (state_->dead() || window == 0) return 0;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(state_->display(), ToWindow(window), &attributes) == 0) return 0;
+    if (attributes.map_state == IsViewable) return 0;
+    return HasIconicWmState(*state_->connection, ToWindow(window)) ? 1 : 0;
+}
+
+WinBool X11Desktop::ShowWindow(WndHandle window, int command)
+{
+    if (state_->dead() || window == 0 || command != SW_RESTORE) return 0;
+    X11Connection& connection = *state_->connection;
+    Display* display = state_->display();
+    const Window target = ToWindow(window);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, target, &attributes) == 0) return 0;
+    const WinBool wasVisible = IsWindowVisible(window);
+    if (attributes.map_state == IsViewable) return wasVisible;
+
+    // ICCCM: a client leaves the iconic state by mapping its window; a
+    // window manager acts on the map request. EWMH managers also restore
+    // a window they are asked to activate. Without a window manager the map
+    // itself shows the window.
+    XMapWindow(display, target);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = kSourceApplication;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, connection.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMapTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline && !state_->dead()) {
+        if (XGetWindowAttributes(display, target, &attributes) == 0) return wasVisible;
+        if (attributes.map_state == IsViewable) break;
+        std::this_thread::sleep_for(kMapPollInterval);
+    }
+    return wasVisible;
 }
 
 WinBool X11Desktop::IsWindow(WndHandle window)

@@ -49,6 +49,12 @@ public:
                          std::uint32_t flags) override;
     WndHandle SetFocus(WndHandle window) override;
     WinBool GetClientRect(WndHandle window, WinRect* rect) override;
+    // A window that its window manager iconified (WM_STATE IconicState, not
+    // viewable) counts as visible and iconic, as a minimised window does on
+    // Windows. SW_RESTORE maps it and asks the window manager to activate
+    // it (_NET_ACTIVE_WINDOW), then waits up to kMapTimeoutMs for it to show.
+    WinBool IsIconic(WndHandle window) override;
+    WinBool ShowWindow(WndHandle window, int command) override;
 
     WinBool InvalidateRect(WndHandle window, const WinRect* rect, WinBool erase) override;
     WinBool UpdateWindow(WndHandle window) override;

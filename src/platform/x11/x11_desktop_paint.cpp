@@ -214,6 +214,7 @@ int X11Desktop::GetDeviceCaps(DcHandle dc, int index)
     switch (index) {
     case HORZSIZE: return DisplayWidthMM(display, screen);
     case VERTSIZE: return DisplayHeightMM(display, screen);
+    case BITSPIXEL: return DefaultDepth(display, screen);
     default: return 0;
     }
 }

@@ -1,0 +1,545 @@
+// SPDX-License-Identifier: MIT
+// demineur-batch on desktops as users have them, each on an X server of the
+// test's own, with and without a window manager (openbox): a window titled
+// as the game that is not the game, a minimised game, a window kept over
+// part of the board, a 16-bit screen.
+#include <gtest/gtest.h> // before the X11 headers, whose None and Bool are macros
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_program.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// The game's client geometry: square (x, y) from (12 + 16 x, 55 + 16 y).
+constexpr int kBoardLeft = 12;
+constexpr int kBoardTop = 55;
+constexpr int kSquare = 16;
+
+// Starts a program with DISPLAY set to the given display and its output
+// thrown away.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& display)
+{
+    std::vector<std::string> environment{"DISPLAY=" + display};
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (std::strncmp(*entry, "DISPLAY=", 8) != 0) environment.emplace_back(*entry);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
+}
+
+std::string DisplayOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    for (std::string entry; std::getline(in, entry, '\0');)
+        if (entry.starts_with("DISPLAY=")) return entry.substr(8);
+    return "";
+}
+
+// The stand-in games of this build running on the display.
+std::vector<pid_t> GamesOn(const std::string& display)
+{
+    char resolved[PATH_MAX];
+    const std::string exe = realpath(WINMINE_EXE, resolved) != nullptr ? resolved : WINMINE_EXE;
+    std::vector<pid_t> pids;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return pids;
+    while (const dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0') continue;
+        char target[PATH_MAX];
+        const std::string link = std::string("/proc/") + entry->d_name + "/exe";
+        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        target[n] = '\0';
+        if (exe == target && DisplayOf(static_cast<pid_t>(pid)) == display) pids.push_back(static_cast<pid_t>(pid));
+    }
+    closedir(proc);
+    return pids;
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds patience = 10s)
+{
+    const auto deadline = Clock::now() + patience;
+    while (Clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return condition();
+}
+
+// An X server of the test's own (Xvfb) of the given depth, with openbox on
+// it when asked, and the test's connection to it. Everything started on it
+// ends with it.
+class PrivateDesktop {
+public:
+    PrivateDesktop(int depth, bool windowManager)
+    {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                            "-screen",   "0",          "1024x768x" + std::to_string(depth),
+                                            "-nolisten", "tcp",        "-noreset"};
+        std::vector<char*> argv;
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&server_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) server_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (server_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return;
+        name_ = ":" + number;
+        display_ = XOpenDisplay(name_.c_str());
+        if (display_ == nullptr || !windowManager) return;
+        windowManager_ = Spawn({"openbox", "--sm-disable"}, name_);
+        // Ready once it owns the screen's selection and says which window
+        // it checks with (set at the end of its start).
+        const Atom selection = XInternAtom(display_, "WM_S0", False);
+        const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+        managed_ = WaitFor([&] {
+            return XGetSelectionOwner(display_, selection) != None && HasProperty(DefaultRootWindow(display_), check);
+        });
+        // Announced before it manages new windows: a window mapped in the
+        // first moments may be left unmanaged (and unmapped) until another
+        // one is mapped.
+        std::this_thread::sleep_for(1s);
+    }
+    ~PrivateDesktop()
+    {
+        for (const pid_t game : GamesOn(name_)) kill(game, SIGKILL);
+        for (const pid_t child : started_) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        if (display_ != nullptr) XCloseDisplay(display_);
+        for (const pid_t pid : {windowManager_, server_})
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+    }
+    PrivateDesktop(const PrivateDesktop&) = delete;
+    PrivateDesktop& operator=(const PrivateDesktop&) = delete;
+
+    // Up, and managed when a window manager was asked for.
+    bool ready(bool windowManager) const { return display_ != nullptr && (!windowManager || managed_); }
+    const std::string& name() const { return name_; }
+    Display* display() const { return display_; }
+
+    // winmine.exe on this display, once its window shows; 0 when it does not.
+    Window StartGame()
+    {
+        const pid_t pid = Spawn({WINMINE_EXE}, name_);
+        if (pid <= 0) return None;
+        started_.push_back(pid);
+        Window window = None;
+        // Under a window manager, once it manages the window (WM_STATE):
+        // it unmaps and maps again a window that showed before it took it.
+        const bool shown = WaitFor(
+            [&] {
+                window = FindGame(DefaultRootWindow(display_));
+                return window != None && Viewable(window) && (!managed_ || HasWmState(window));
+            },
+            20s);
+        return shown ? window : None;
+    }
+
+    // The first window titled "Minesweeper" that is the game's, depth first.
+    Window FindGame(Window parent)
+    {
+        Window root = None;
+        Window up = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, parent, &root, &up, &children, &count) == 0) return None;
+        Window found = None;
+        for (unsigned i = 0; i < count && found == None; ++i) {
+            char* title = nullptr;
+            if (XFetchName(display_, children[i], &title) != 0 && title != nullptr) {
+                if (std::strcmp(title, "Minesweeper") == 0 && children[i] != lookAlike_) found = children[i];
+                XFree(title);
+            }
+            if (found == None) found = FindGame(children[i]);
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    bool Viewable(Window window)
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
+    void ScreenPosition(Window window, int& x, int& y)
+    {
+        Window child = None;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    }
+
+    // A plain white window titled as the game, on top, that counts the
+    // button presses it gets.
+    Window OpenLookAlike(int x, int y, int width, int height)
+    {
+        const int screen = DefaultScreen(display_);
+        lookAlike_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                                         static_cast<unsigned>(height), 0, BlackPixel(display_, screen),
+                                         WhitePixel(display_, screen));
+        XSizeHints hints{};
+        hints.flags = USPosition | USSize;
+        hints.x = x;
+        hints.y = y;
+        hints.width = width;
+        hints.height = height;
+        XSetWMNormalHints(display_, lookAlike_, &hints);
+        XStoreName(display_, lookAlike_, "Minesweeper");
+        XSelectInput(display_, lookAlike_, ButtonPressMask | ButtonReleaseMask);
+        XMapRaised(display_, lookAlike_);
+        XSync(display_, False);
+        WaitFor([&] { return Viewable(lookAlike_); });
+        return lookAlike_;
+    }
+
+    int ButtonPressesOnLookAlike()
+    {
+        XSync(display_, False);
+        int presses = 0;
+        XEvent event;
+        while (XCheckWindowEvent(display_, lookAlike_, ButtonPressMask | ButtonReleaseMask, &event))
+            presses += event.type == ButtonPress ? 1 : 0;
+        return presses;
+    }
+
+    // An override-redirect window (above everything, managed or not) over
+    // the given screen rectangle.
+    Window Cover(int x, int y, int width, int height)
+    {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = WhitePixel(display_, DefaultScreen(display_));
+        const Window cover = XCreateWindow(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                                           static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
+                                           CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(display_, cover);
+        XSync(display_, False);
+        return cover;
+    }
+
+    bool HasProperty(Window window, Atom property)
+    {
+        int count = 0;
+        Atom* properties = XListProperties(display_, window, &count);
+        const bool found =
+            properties != nullptr && std::find(properties, properties + count, property) != properties + count;
+        if (properties != nullptr) XFree(properties);
+        return found;
+    }
+
+    bool HasWmState(Window window)
+    {
+        const Atom wmState = XInternAtom(display_, "WM_STATE", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const bool read = XGetWindowProperty(display_, window, wmState, 0, 2, False, wmState, &type, &format, &items,
+                                             &after, &data) == Success;
+        if (data != nullptr) XFree(data);
+        return read && type == wmState;
+    }
+
+    bool Iconic(Window window)
+    {
+        const Atom wmState = XInternAtom(display_, "WM_STATE", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, window, wmState, 0, 2, False, wmState, &type, &format, &items, &after,
+                               &data) != Success)
+            return false;
+        const bool iconic = data != nullptr && items > 0 && reinterpret_cast<long*>(data)[0] == IconicState;
+        if (data != nullptr) XFree(data);
+        return iconic && !Viewable(window);
+    }
+
+private:
+    pid_t server_ = -1;
+    pid_t windowManager_ = -1;
+    std::vector<pid_t> started_;
+    std::string name_;
+    Display* display_ = nullptr;
+    bool managed_ = false;
+    Window lookAlike_ = None;
+};
+
+ProgramRun RunBatchOn(const PrivateDesktop& desktop, std::vector<std::string> args)
+{
+    return RunProgram(DEMINEUR_BATCH_EXE, args, {{"DISPLAY", desktop.name()}, {"LC_ALL", "C"}}, 300);
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The turns of a trace: each begins with the empty line that opens a turn.
+std::vector<std::vector<std::string>> Turns(const std::string& out)
+{
+    std::vector<std::vector<std::string>> turns;
+    for (const std::string& line : SplitLines(out)) {
+        if (line.empty() || turns.empty()) turns.emplace_back();
+        turns.back().push_back(line);
+    }
+    return turns;
+}
+
+class OnRealDesktop : public testing::TestWithParam<bool> {
+protected:
+    bool WithWindowManager() const { return GetParam(); }
+};
+
+std::string WindowManagerName(const testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Openbox" : "NoWindowManager";
+}
+
+TEST_P(OnRealDesktop, AWindowTitledAsTheGameThatIsNotTheGameIsPassedOverAndNeverClicked)
+{
+    PrivateDesktop desktop(24, WithWindowManager());
+    ASSERT_TRUE(desktop.ready(WithWindowManager()));
+    const Window game = desktop.StartGame();
+    ASSERT_NE(game, None);
+    // A terminal-sized window with the title, over the game.
+    const Window lookAlike = desktop.OpenLookAlike(100, 100, 484, 316);
+    int x0 = 0, y0 = 0;
+    desktop.ScreenPosition(lookAlike, x0, y0);
+
+    const ProgramRun run = RunBatchOn(desktop, {"--games", "2"});
+
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "A window titled \"Minesweeper\" was passed over: it does not show the game's face, "
+                                  "so it is not the game.\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "Won ")) << run.out;
+    EXPECT_EQ(GamesOn(desktop.name()).size(), 1u) << "the game already open was played, no other started";
+    EXPECT_EQ(desktop.ButtonPressesOnLookAlike(), 0);
+    int x1 = 0, y1 = 0;
+    desktop.ScreenPosition(lookAlike, x1, y1);
+    EXPECT_EQ(x1, x0);
+    EXPECT_EQ(y1, y0);
+}
+
+// A window kept over the four left columns of the board for 2.5 s, a second
+// after the batch starts: the turns that read the board in part click
+// nothing, and play resumes when the window goes.
+TEST_P(OnRealDesktop, NoTurnClicksOnABoardReadInPartAndPlayResumesWhenTheCoverGoes)
+{
+    PrivateDesktop desktop(24, WithWindowManager());
+    ASSERT_TRUE(desktop.ready(WithWindowManager()));
+    std::atomic<bool> covered{false};
+    std::thread cover([&] {
+        std::this_thread::sleep_for(1s);
+        Display* display = XOpenDisplay(desktop.name().c_str());
+        if (display == nullptr) return;
+        // The test's own connection is idle while the batch runs.
+        const Window game = desktop.FindGame(DefaultRootWindow(desktop.display()));
+        if (game == None) {
+            XCloseDisplay(display);
+            return;
+        }
+        int x = 0, y = 0;
+        Window child = None;
+        XTranslateCoordinates(display, game, DefaultRootWindow(display), kBoardLeft, kBoardTop, &x, &y, &child);
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
+        const Window window =
+            XCreateWindow(display, DefaultRootWindow(display), x, y, 4 * kSquare, 9 * kSquare, 0, CopyFromParent,
+                          InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(display, window);
+        XSync(display, False);
+        covered = true;
+        std::this_thread::sleep_for(2500ms);
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    });
+
+    const ProgramRun run = RunBatchOn(desktop, {"--games", "40", "--trace"});
+    cover.join();
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(covered) << "the game window was not found to cover";
+    const auto turns = Turns(run.out);
+    std::size_t halfRead = 0;
+    std::size_t lastHalfRead = 0;
+    for (std::size_t i = 0; i < turns.size(); ++i) {
+        const bool unreadable = std::any_of(turns[i].begin(), turns[i].end(), [](const std::string& line) {
+            return line.starts_with("MSI_ERROR: GetPlayState() cannot get symbol at");
+        });
+        if (!unreadable) continue;
+        ++halfRead;
+        lastHalfRead = i;
+        EXPECT_EQ(std::count(turns[i].begin(), turns[i].end(), "Queue executed!"), 0) << "turn " << i;
+    }
+    EXPECT_GT(halfRead, 0u) << "the cover never lay over the board";
+    // Within the bound: no game was given up, and play went on after it.
+    EXPECT_FALSE(Contains(run.out, "this game is abandoned")) << run.out;
+    std::size_t executedAfter = 0;
+    for (std::size_t i = lastHalfRead + 1; i < turns.size(); ++i)
+        executedAfter += static_cast<std::size_t>(std::count(turns[i].begin(), turns[i].end(), "Queue executed!"));
+    EXPECT_GT(executedAfter, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, OnRealDesktop, testing::Values(false, true), WindowManagerName);
+
+TEST(OnRealDesktopWithOpenbox, AMinimisedGameIsRestoredAndPlayedWithNoSecondGame)
+{
+    PrivateDesktop desktop(24, true);
+    ASSERT_TRUE(desktop.ready(true));
+    const Window game = desktop.StartGame();
+    ASSERT_NE(game, None);
+    const std::vector<pid_t> before = GamesOn(desktop.name());
+    ASSERT_EQ(before.size(), 1u);
+    XIconifyWindow(desktop.display(), game, DefaultScreen(desktop.display()));
+    XSync(desktop.display(), False);
+    ASSERT_TRUE(WaitFor([&] { return desktop.Iconic(game); }));
+
+    const ProgramRun run = RunBatchOn(desktop, {"--games", "2"});
+
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Won ")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "passed over")) << run.out;
+    EXPECT_EQ(GamesOn(desktop.name()), before) << run.out;
+    EXPECT_TRUE(desktop.Viewable(game));
+}
+
+TEST(OnRealDesktopWithOpenbox, AGameMinimisedDuringTheBatchIsRestoredAndPlayedOn)
+{
+    PrivateDesktop desktop(24, true);
+    ASSERT_TRUE(desktop.ready(true));
+    const Window game = desktop.StartGame();
+    ASSERT_NE(game, None);
+    std::thread minimise([&] {
+        std::this_thread::sleep_for(1500ms);
+        Display* display = XOpenDisplay(desktop.name().c_str());
+        if (display == nullptr) return;
+        XIconifyWindow(display, game, DefaultScreen(display));
+        XCloseDisplay(display);
+    });
+
+    const ProgramRun run = RunBatchOn(desktop, {"--games", "20"});
+    minimise.join();
+
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_FALSE(Contains(run.out, "abandoned")) << run.out;
+    EXPECT_EQ(GamesOn(desktop.name()).size(), 1u) << run.out << run.err;
+    EXPECT_TRUE(desktop.Viewable(game));
+}
+
+TEST(OnRealDesktopWithoutTrace, TheLineThatAbandonsAGameIsPrinted)
+{
+    PrivateDesktop desktop(24, false);
+    ASSERT_TRUE(desktop.ready(false));
+    ASSERT_NE(desktop.StartGame(), None);
+    // The batch places the game with its top-left corner at (the screen's
+    // height, its width) in millimetres; a window kept over its three left
+    // columns from before the first click, raised again and again so that
+    // the game's own raise does not hide it.
+    Display* display = desktop.display();
+    const int screen = DefaultScreen(display);
+    const int left = DisplayHeightMM(display, screen) + kBoardLeft;
+    const int top = DisplayWidthMM(display, screen) + kBoardTop;
+    std::atomic<bool> done{false};
+    std::thread cover([&] {
+        Display* own = XOpenDisplay(desktop.name().c_str());
+        if (own == nullptr) return;
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        const Window window =
+            XCreateWindow(own, DefaultRootWindow(own), left, top, 3 * kSquare, 9 * kSquare, 0, CopyFromParent,
+                          InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+        XMapRaised(own, window);
+        while (!done) {
+            XRaiseWindow(own, window);
+            XSync(own, False);
+            std::this_thread::sleep_for(5ms);
+        }
+        XCloseDisplay(own);
+    });
+
+    const ProgramRun run = RunBatchOn(desktop, {"--games", "1"});
+    done = true;
+    cover.join();
+
+    EXPECT_TRUE(Contains(run.out, "27 of the board's 81 squares could not be read for 10 turns (covered by another "
+                                  "window or off the screen): this game is abandoned.\n"))
+        << run.out;
+    EXPECT_FALSE(Contains(run.out, "MSI_ERROR")) << "no trace without --trace";
+}
+
+TEST(OnSixteenBitScreen, TheProgramsSaySoAtOnceAndExitWith1)
+{
+    PrivateDesktop desktop(16, false);
+    ASSERT_TRUE(desktop.ready(false));
+
+    const ProgramRun run = RunBatchOn(desktop, {"--games", "3"});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Contains(run.err, "16 bits per pixel")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "24 bits per pixel")) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_TRUE(GamesOn(desktop.name()).empty()) << "nothing is started on such a screen";
+#ifdef DEMINEUR_EXE
+    const ProgramRun window = RunProgram(DEMINEUR_EXE, {}, {{"DISPLAY", desktop.name()}}, 60);
+    EXPECT_EQ(window.exitCode, 1);
+    EXPECT_TRUE(Contains(window.err, "16 bits per pixel")) << window.err;
+    EXPECT_TRUE(GamesOn(desktop.name()).empty());
+#endif
+}
+
+} // namespace
