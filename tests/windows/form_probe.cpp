@@ -16,12 +16,16 @@
 //                                announces it (WM_SETTINGCHANGE "intl")
 //   form_probe.exe close TITLE   closes the top-level window of that title
 //                                and waits until it is gone
+//   form_probe.exe move TITLE X Y  moves that window's top-left corner
+//   form_probe.exe client TITLE  prints the client area's place on the
+//                                screen: X Y WIDTH HEIGHT
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -414,6 +418,33 @@ int Close(const char* title)
     return ::IsWindow(window) ? 1 : 0;
 }
 
+int Move(const char* title, int x, int y)
+{
+    HWND window = ::FindWindowW(nullptr, Wide(title).c_str());
+    if (window == nullptr) return 1;
+    return ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? 0 : 1;
+}
+
+int Client(const char* title)
+{
+    HWND window = nullptr;
+    for (int attempt = 0; attempt < 200 && window == nullptr; ++attempt) {
+        window = ::FindWindowW(nullptr, Wide(title).c_str());
+        if (window == nullptr || !::IsWindowVisible(window)) {
+            window = nullptr;
+            ::Sleep(100);
+        }
+    }
+    ::Sleep(500); // painted
+    if (window == nullptr) return 1;
+    RECT client{};
+    ::GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ::ClientToScreen(window, &origin);
+    std::printf("%ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -423,6 +454,10 @@ int main(int argc, char** argv)
     if (mode == "play" && argc == 3) return Play(argv[2]);
     if (mode == "decimal" && argc == 3) return SetDecimal(argv[2]);
     if (mode == "close" && argc == 3) return Close(argv[2]);
-    std::fprintf(stderr, "usage: form_probe.exe layout | play GAMES | decimal SEP | close TITLE\n");
+    if (mode == "move" && argc == 5) return Move(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (mode == "client" && argc == 3) return Client(argv[2]);
+    std::fprintf(
+        stderr,
+        "usage: form_probe.exe layout | play GAMES | decimal SEP | close TITLE | move TITLE X Y | client TITLE\n");
     return 2;
 }
