@@ -10,8 +10,10 @@
 //   form_probe.exe play GAMES    types GAMES into the games field, presses
 //                                "Jouer !" (BM_CLICK) and waits up to 240 s
 //                                for the batch's summary; prints the new log
-//                                lines ("log: ..."), then "field: ...",
-//                                "caption: ...", "progress: POS of MIN..MAX"
+//                                lines ("log: ..."), then the selected line,
+//                                the log's width and horizontal extent,
+//                                "field: ...", "caption: ...",
+//                                "progress: POS of MIN..MAX"
 //   form_probe.exe decimal SEP   sets the user's decimal separator and
 //                                announces it (WM_SETTINGCHANGE "intl")
 //   form_probe.exe close TITLE   closes the top-level window of that title
@@ -19,6 +21,10 @@
 //   form_probe.exe move TITLE X Y  moves that window's top-left corner
 //   form_probe.exe client TITLE  prints the client area's place on the
 //                                screen: X Y WIDTH HEIGHT
+//   form_probe.exe screen NAME   the same for a control of Form1
+//   form_probe.exe copied all|selected  checks that the clipboard holds
+//                                the whole log (one line per text line) or
+//                                the selected line; exit code 1 if not
 #include <windows.h>
 
 #include <commctrl.h>
@@ -387,6 +393,10 @@ int Play(const char* games)
     count = static_cast<int>(::SendMessageW(log, LB_GETCOUNT, 0, 0));
     for (int i = before; i < count; ++i) std::printf("log: %s\n", Utf8(LogLine(log, i)).c_str());
     std::printf("selected: %d of %d\n", static_cast<int>(::SendMessageW(log, LB_GETCURSEL, 0, 0)), count);
+    RECT logClient{};
+    ::GetClientRect(log, &logClient);
+    std::printf("log width: %ld, scrolls to %d\n", logClient.right,
+                static_cast<int>(::SendMessageW(log, LB_GETHORIZONTALEXTENT, 0, 0)));
     std::printf("field: %s\n", Utf8(TextOf(at("SpinEdit1"))).c_str());
     std::printf("caption: %s\n", Utf8(TextOf(at("Label5"))).c_str());
     std::printf("caption place: %s\n", Show(PlaceInParent(at("Label5"))).c_str());
@@ -445,6 +455,57 @@ int Client(const char* title)
     return 0;
 }
 
+int ScreenPlace(const char* name)
+{
+    HWND form = FindForm();
+    if (form == nullptr || FindControl(name) == nullptr) return 1;
+    HWND control = Controls(form)[static_cast<std::size_t>(FindControl(name) - FormControls().data())];
+    RECT client{};
+    ::GetClientRect(control, &client);
+    POINT origin{0, 0};
+    ::ClientToScreen(control, &origin);
+    std::printf("%ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+    return 0;
+}
+
+// Line ends shown as " | ", for a one-line report.
+std::wstring OneLine(std::wstring text)
+{
+    for (std::size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at))
+        text.replace(at, 2, L" | ");
+    return text;
+}
+
+int Copied(std::string_view what)
+{
+    HWND form = FindForm();
+    if (form == nullptr) return 1;
+    HWND log = Controls(form)[static_cast<std::size_t>(FindControl("log") - FormControls().data())];
+    std::wstring expected;
+    const auto count = static_cast<int>(::SendMessageW(log, LB_GETCOUNT, 0, 0));
+    if (what == "all")
+        for (int i = 0; i < count; ++i) expected += LogLine(log, i) + L"\r\n";
+    else
+        expected = LogLine(log, static_cast<int>(::SendMessageW(log, LB_GETCURSEL, 0, 0)));
+    std::wstring copied;
+    for (int attempt = 0; attempt < 50 && copied.empty(); ++attempt) {
+        if (::OpenClipboard(nullptr)) {
+            if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+                if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
+                    copied = text;
+                    ::GlobalUnlock(data);
+                }
+            }
+            ::CloseClipboard();
+        }
+        if (copied.empty()) ::Sleep(100);
+    }
+    std::printf("form probe: the clipboard holds %zu characters, the %s %zu: '%s'\n", copied.size(),
+                what == "all" ? "whole log" : "selected line", expected.size(),
+                Utf8(OneLine(expected.substr(0, std::min<std::size_t>(expected.size(), 60)))).c_str());
+    return !expected.empty() && copied == expected ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -456,8 +517,9 @@ int main(int argc, char** argv)
     if (mode == "close" && argc == 3) return Close(argv[2]);
     if (mode == "move" && argc == 5) return Move(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (mode == "client" && argc == 3) return Client(argv[2]);
-    std::fprintf(
-        stderr,
-        "usage: form_probe.exe layout | play GAMES | decimal SEP | close TITLE | move TITLE X Y | client TITLE\n");
+    if (mode == "screen" && argc == 3) return ScreenPlace(argv[2]);
+    if (mode == "copied" && argc == 3) return Copied(argv[2]);
+    std::fprintf(stderr, "usage: form_probe.exe layout | play GAMES | decimal SEP | close TITLE | move TITLE X Y | "
+                         "client TITLE | screen NAME | copied all|selected\n");
     return 2;
 }

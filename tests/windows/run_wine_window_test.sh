@@ -8,6 +8,8 @@
 #  2. 1 game: "Jouer !" starts winmine.exe, plays a game through its
 #     pixels and clicks, and the log holds the trace and the summary; the
 #     caption reads "Partie 1/1" and the progress bar is full;
+#     the log is copied, whole through its context menu and one line by
+#     Ctrl+C (xdotool's real clicks and keys), and the clipboard read back;
 #  3. the regional settings give a comma as decimal separator, the game is
 #     closed, the window started again, and 3 games: the game is started
 #     again, and as this Wine cannot read another process's menu
@@ -34,7 +36,7 @@ fail() {
 }
 
 [[ -n ${DISPLAY:-} ]] || fail "DISPLAY is not set; the test command runs the tests on a private Xvfb (scripts/with-xvfb.sh)"
-for tool in wine wineboot wineserver x86_64-w64-mingw32-g++; do
+for tool in wine wineboot wineserver x86_64-w64-mingw32-g++ xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh --windows installs it)"
 done
 for program in demineur.exe winmine.exe; do
@@ -107,6 +109,27 @@ expect_line '^progress: 1 of 0\.\.1$'
 lines=$(grep -c '^log: ' "$last_output")
 expect_line "^selected: $((lines - 1)) of $lines\$"
 grep -E '^log: (Won|Took|Fastest|Slowest|[0-9]+ of [0-9]+ )' "$last_output" | sed 's/^/  /'
+# The "Took ..." line is wider than the log: the log scrolls sideways to it.
+read -r width extent < <(sed -n 's/^log width: \([0-9]*\), scrolls to \([0-9]*\)$/\1 \2/p' "$last_output")
+[[ -n $width && $extent -gt $width ]] ||
+  fail "the log (${width:-?} pixels wide) should scroll sideways to its longest line, extent ${extent:-?}"
+say "  the log is $width pixels wide and scrolls to $extent"
+
+say "  copying the log: \"Copier tout le journal\" from its context menu, then Ctrl+C on a line"
+probe close Minesweeper || fail "the game window did not close" # it stands over the log
+read -r x y w h < <(probe screen log)
+[[ -n ${h:-} ]] || fail "the log's place on the screen could not be read"
+last_output=$out/copied.txt
+xdotool mousemove $((x + w - 80)) $((y + 20)) click 3
+sleep 0.5
+xdotool key Down Down Return
+probe copied all >"$last_output" || fail "the clipboard does not hold the whole log"
+sed 's/^/  /' "$last_output"
+xdotool mousemove $((x + w - 80)) $((y + 19)) click 1
+sleep 0.3
+xdotool key ctrl+c
+probe copied selected >"$last_output" || fail "Ctrl+C did not copy the selected line"
+sed 's/^/  /' "$last_output"
 
 say "3. a comma as decimal separator, the game closed, the window started again, games 3"
 close_window
