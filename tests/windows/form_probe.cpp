@@ -22,6 +22,7 @@
 //   form_probe.exe client TITLE  prints the client area's place on the
 //                                screen: X Y WIDTH HEIGHT
 //   form_probe.exe screen NAME   the same for a control of Form1
+//   form_probe.exe text NAME     prints the text of a control of Form1
 //   form_probe.exe copied all|selected  checks that the clipboard holds
 //                                the whole log (one line per text line) or
 //                                the selected line; exit code 1 if not
@@ -476,6 +477,15 @@ std::wstring OneLine(std::wstring text)
     return text;
 }
 
+int Text(const char* name)
+{
+    HWND form = FindForm();
+    if (form == nullptr || FindControl(name) == nullptr) return 1;
+    HWND control = Controls(form)[static_cast<std::size_t>(FindControl(name) - FormControls().data())];
+    std::printf("%s\n", Utf8(TextOf(control)).c_str());
+    return 0;
+}
+
 int Copied(std::string_view what)
 {
     HWND form = FindForm();
@@ -519,7 +529,8 @@ int main(int argc, char** argv)
     if (mode == "client" && argc == 3) return Client(argv[2]);
     if (mode == "screen" && argc == 3) return ScreenPlace(argv[2]);
     if (mode == "copied" && argc == 3) return Copied(argv[2]);
+    if (mode == "text" && argc == 3) return Text(argv[2]);
     std::fprintf(stderr, "usage: form_probe.exe layout | play GAMES | decimal SEP | close TITLE | move TITLE X Y | "
-                         "client TITLE | screen NAME | copied all|selected\n");
+                         "client TITLE | screen NAME | text NAME | copied all|selected\n");
     return 2;
 }

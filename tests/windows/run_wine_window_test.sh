@@ -5,6 +5,9 @@
 # through the real Win32 calls:
 #  1. every control is the one of the layout table (class, text, place,
 #     size, settings, tab order, docking);
+#     and the games field settles what is typed into it (xdotool's real
+#     keys) when it loses the focus: 2000 gives 1000, 0 gives 1, letters
+#     are refused;
 #  2. 1 game: "Jouer !" starts winmine.exe, plays a game through its
 #     pixels and clicks, and the log holds the trace and the summary; the
 #     caption reads "Partie 1/1" and the progress bar is full;
@@ -85,6 +88,20 @@ probe layout >"$last_output"
 layout_rc=${PIPESTATUS[0]}
 sed 's/^/  /' "$last_output"
 [[ $layout_rc -eq 0 ]] || fail "the window differs from its layout (see above)"
+
+say "   the games field: typed, then the focus moved to the name field"
+read -r sx sy sw sh < <(probe screen SpinEdit1)
+read -r ex ey ew eh < <(probe screen Edit1)
+[[ -n ${sh:-} && -n ${eh:-} ]] || fail "the fields' places on the screen could not be read"
+for typed_settled in 2000:1000 0:1 -5:1 abc:1 250:250 1x2:12; do
+  typed=${typed_settled%%:*} settled=${typed_settled##*:}
+  xdotool mousemove $((sx + 5)) $((sy + sh / 2)) click 1 key End BackSpace BackSpace BackSpace BackSpace BackSpace
+  xdotool type -- "$typed"
+  xdotool mousemove $((ex + 5)) $((ey + eh / 2)) click 1
+  shown=$(probe text SpinEdit1)
+  say "     typed '$typed': the field shows '$shown'"
+  [[ $shown == "$settled" ]] || fail "typing '$typed' into the games field should leave '$settled', not '$shown'"
+done
 
 # Plays a batch of $1 games through the window into $out/play-$1.txt.
 play() {

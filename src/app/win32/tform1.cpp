@@ -58,7 +58,6 @@ LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
         ::FillRect(reinterpret_cast<HDC>(wParam), &client, ::GetSysColorBrush(COLOR_BTNFACE));
         return 1;
     }
-    case WM_NCHITTEST: return HTCLIENT; // a plain group box lets the mouse through to what lies under it
     default: return CallOldProc(box, message, wParam, lParam);
     }
 }
