@@ -3,7 +3,8 @@
 # Installs every Debian package that building, playing and testing need.
 # Idempotent, and quiet when everything is there already.
 # Usage: scripts/install-deps.sh [--windows]   (--windows: also the MinGW
-# cross-compiler and Wine, for the Windows build and its tests)
+# cross-compiler and Wine, for the Windows build and its tests, and xdotool
+# and ImageMagick, for the pictures of tests/windows/screenshots.sh)
 set -euo pipefail
 
 packages=(
@@ -14,7 +15,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
 )
 if [[ "${1:-}" == "--windows" ]]; then
-  packages+=(g++-mingw-w64-x86-64 wine wine64)
+  packages+=(g++-mingw-w64-x86-64 wine wine64 xdotool imagemagick)
 fi
 
 missing=()

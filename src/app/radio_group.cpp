@@ -4,12 +4,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 
-#include <algorithm>
-
-namespace {
-constexpr int kButtonLeft = 8;
-constexpr int kBottomMargin = 4;
-} // namespace
+#include "app/form_layout.h"
 
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), group_(new QButtonGroup(this))
@@ -56,16 +51,10 @@ void TRadioGroup::changeEvent(QEvent* event)
 // centred in its row, so the group keeps its look at any font size.
 void TRadioGroup::placeButtons()
 {
-    if (buttons_.isEmpty()) return;
-    const int top = QFontMetrics(font()).height() + 2;
-    const int rowsHeight = height() - top - kBottomMargin;
-    const int rows = count();
-    for (int i = 0; i < rows; ++i) {
-        const int rowTop = top + rowsHeight * i / rows;
-        const int rowBottom = top + rowsHeight * (i + 1) / rows;
+    const int captionHeight = QFontMetrics(font()).height();
+    for (int i = 0; i < count(); ++i) {
         QRadioButton* button = buttons_.at(i);
-        const int buttonHeight = std::min(button->sizeHint().height(), rowBottom - rowTop);
-        button->setGeometry(kButtonLeft, rowTop + (rowBottom - rowTop - buttonHeight) / 2, width() - kButtonLeft - 4,
-                            buttonHeight);
+        const Rect place = RadioItemPlace(width(), height(), captionHeight, button->sizeHint().height(), count(), i);
+        button->setGeometry(place.left, place.top, place.width, place.height);
     }
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/spin_edit.h"
 
-#include <algorithm>
+#include "app/form_layout.h"
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent)
 {
@@ -10,10 +10,7 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent)
 
 int TSpinEdit::settledValue(const QString& text) const
 {
-    bool isNumber = false;
-    const qlonglong number = text.trimmed().toLongLong(&isNumber);
-    if (!isNumber) return minimum();
-    return static_cast<int>(std::clamp<qlonglong>(number, minimum(), maximum()));
+    return SettledSpinValue(text.trimmed().toStdString(), minimum(), maximum());
 }
 
 QValidator::State TSpinEdit::validate(QString& input, int& /*pos*/) const

@@ -3,9 +3,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QList>
 #include <QResizeEvent>
 
+#include "app/form_layout.h"
 #include "app/regional_settings.h"
 #include "app/window_font.h"
 #include "app/windows1252.h"
@@ -14,52 +16,75 @@
 
 namespace {
 
-// The window's place and client size. With a classic frame (4 pixels at the
-// sides and bottom, 23 at the top) the outer size is 417 x 536.
-constexpr int kLeft = 236;
-constexpr int kTop = 119;
-constexpr int kClientWidth = 409;
-constexpr int kClientHeight = 509;
-
-// Heights of the docked group boxes.
-constexpr int kConfigurationHeight = 161; // GroupBox1, top
-constexpr int kActionHeight = 112;        // GroupBox3, below GroupBox1
-constexpr int kScoresHeight = 168;        // GroupBox2, bottom
-
 QString Text(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
 
-template <typename T>
-T* Named(T* widget, const char* name)
+// A new control of the layout's kind, with its caption, items and start
+// settings, not yet placed.
+QWidget* MakeControl(const ControlLayout& c, QWidget* parent)
 {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
+    switch (c.kind) {
+    case ControlKind::GroupBox: return new QGroupBox(Text(c.caption), parent);
+    case ControlKind::RadioGroup: {
+        QStringList items;
+        for (const char* item : c.items) items.append(Text(item));
+        auto* group = new TRadioGroup(Text(c.caption), items, parent);
+        group->setItemIndex(c.itemIndex);
+        return group;
+    }
+    case ControlKind::Label: return new QLabel(Text(c.caption), parent);
+    case ControlKind::Edit: return new QLineEdit(Text(c.caption), parent);
+    case ControlKind::SpinEdit: {
+        auto* spin = new TSpinEdit(parent);
+        spin->setRange(c.minimum, c.maximum);
+        spin->setSingleStep(c.step);
+        spin->setValue(c.value);
+        return spin;
+    }
+    case ControlKind::CheckBox: {
+        auto* box = new QCheckBox(Text(c.caption), parent);
+        box->setChecked(c.checked);
+        return box;
+    }
+    case ControlKind::PushButton: return new QPushButton(Text(c.caption), parent);
+    case ControlKind::ProgressBar: {
+        auto* bar = new QProgressBar(parent);
+        bar->setRange(c.minimum, c.maximum);
+        bar->setValue(c.value);
+        bar->setTextVisible(false);
+        return bar;
+    }
+    case ControlKind::Bevel: {
+        auto* line = new QFrame(parent);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        return line;
+    }
+    case ControlKind::ListBox: return new TListBox(parent);
+    }
+    return nullptr;
 }
 
-// A label sized to its caption in its own font, so that a caption that
-// changes (the game count) is never cut.
-QLabel* MakeLabel(const char* name, const char* caption, QWidget* parent, int x, int y, const QFont& font)
+template <typename T>
+T* Control(const QHash<QString, QWidget*>& controls, const char* name)
 {
-    auto* label = Named(new QLabel(Text(caption), parent), name);
-    label->setFont(font);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
+    return qobject_cast<T*>(controls.value(QString::fromLatin1(name)));
 }
 
 } // namespace
 
 TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), desktop_(desktop)
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Form1"));
+    const WindowLayout& window = FormWindow();
+    setObjectName(QString::fromLatin1(window.name));
+    setWindowTitle(QString::fromLatin1(window.name));
     setFont(WindowFont());
     createControls();
     chainTabOrder();
-    move(kLeft, kTop);
-    resize(kClientWidth, kClientHeight);
+    move(window.left, window.top);
+    resize(window.clientWidth, window.clientHeight);
     dockGroupBoxes();
     ApplyRegionalDecimalSeparator();
     // A change of the regional settings is announced to the application
@@ -68,106 +93,79 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), desktop_(de
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
 }
 
+// Every control of the layout, in its order. A control takes the window's
+// font, in bold where the layout says so; in a bold group box only the
+// caption is bold, as each control sets its own font.
 void TForm1::createControls()
 {
     const QFont regular = WindowFont();
     QFont bold = regular;
     bold.setBold(true);
 
-    // "Configuration": the settings of a batch. Only the caption is bold:
-    // each child sets the regular font explicitly.
-    GroupBox1 = Named(new QGroupBox(Text("Configuration"), this), "GroupBox1");
-    GroupBox1->setFont(bold);
+    QHash<QString, QWidget*> controls;
+    controls.insert(objectName(), this);
+    for (const ControlLayout& c : FormControls()) {
+        QWidget* widget = MakeControl(c, controls.value(QString::fromLatin1(c.parent)));
+        widget->setObjectName(QString::fromLatin1(c.name));
+        widget->setFont(c.bold ? bold : regular);
+        const Rect place = PlaceOf(c, FormWindow().clientWidth, FormWindow().clientHeight);
+        if (place.width == kAutoSize) {
+            // Sized to the caption in its own font, so that a caption that
+            // changes (the game count) is never cut.
+            widget->move(place.left, place.top);
+            widget->adjustSize();
+        } else {
+            widget->setGeometry(place.left, place.top, place.width, place.height);
+        }
+        controls.insert(widget->objectName(), widget);
+    }
 
-    Label3 = MakeLabel("Label3", "Nom à entrer en cas de gain : ", GroupBox1, 56, 20, regular);
-    Edit1 = Named(new QLineEdit(Text("Edit1"), GroupBox1), "Edit1");
-    Edit1->setGeometry(208, 16, 181, 21);
-
-    RGNiveau =
-        Named(new TRadioGroup(Text("Niveau"), {Text("Débutant"), Text("Intermediaire"), Text("Expert")}, GroupBox1),
-              "RGNiveau");
-    RGNiveau->setGeometry(14, 40, 185, 73);
-    RGNiveau->setItemIndex(0);
-
-    RadioGroup1 =
-        Named(new TRadioGroup(Text("Mode Triche"),
-                              {Text("Non (Joue pour de vrai !)"), Text("Oui (Gagne à tout les coups)")}, GroupBox1),
-              "RadioGroup1");
-    RadioGroup1->setGeometry(206, 40, 185, 73);
-    RadioGroup1->setItemIndex(-1);
-
-    Label1 = MakeLabel("Label1", "Jouer", GroupBox1, 16, 124, regular);
-    SpinEdit1 = Named(new TSpinEdit(GroupBox1), "SpinEdit1");
-    SpinEdit1->setGeometry(48, 120, 48, 22);
-    SpinEdit1->setRange(1, 1000);
-    SpinEdit1->setSingleStep(1);
-    SpinEdit1->setValue(100);
-    Label2 = MakeLabel("Label2", "Parties D'affilée.", GroupBox1, 98, 124, regular);
-
-    CheckBox1 = Named(new QCheckBox(Text("Statistiques (Efface scores)"), GroupBox1), "CheckBox1");
-    CheckBox1->setGeometry(214, 124, 153, 17);
-    CheckBox1->setChecked(false);
-
-    for (QWidget* child : QList<QWidget*>{Edit1, RGNiveau, RadioGroup1, SpinEdit1, CheckBox1}) child->setFont(regular);
-
-    // "Action": the start button and the progress.
-    GroupBox3 = Named(new QGroupBox(Text("Action"), this), "GroupBox3");
-    GroupBox3->setFont(bold);
-    Button1 = Named(new QPushButton(Text("Jouer !"), GroupBox3), "Button1");
-    Button1->setGeometry(152, 15, 73, 25);
-    Label4 = MakeLabel("Label4", "Etat du jeu : Gagné !", GroupBox3, 8, 40, regular);
-    Label5 = MakeLabel("Label5", "Partie 7/7", GroupBox3, 8, 60, regular);
-    progressControl = Named(new QProgressBar(GroupBox3), "progressControl");
-    progressControl->setGeometry(8, 80, 393, 17);
-    progressControl->setRange(0, 100);
-    progressControl->setValue(0);
-    progressControl->setTextVisible(false);
-    for (QWidget* child : QList<QWidget*>{Button1, progressControl}) child->setFont(regular);
-
-    // The note asking the user to wait for the end of a batch.
-    Label6 = MakeLabel("Label6", "NB : Laissez le temps au logiciel pour vous rendre la main", this, 40, 284, bold);
-    Label7 = MakeLabel("Label7", "après qu'il ait fini de jouer...", this, 72, 300, bold);
-
-    Bevel1 = Named(new QFrame(this), "Bevel1");
-    Bevel1->setFrameShape(QFrame::HLine);
-    Bevel1->setFrameShadow(QFrame::Sunken);
-    Bevel1->setGeometry(24, 326, 361, 3);
-
-    // "Scores Actuels": the log.
-    GroupBox2 = Named(new QGroupBox(Text("Scores Actuels"), this), "GroupBox2");
-    log = Named(new TListBox(GroupBox2), "log");
-    log->setGeometry(8, 24, 393, 97);
-    Button2 = Named(new QPushButton(Text("Reset des scores"), GroupBox2), "Button2");
-    Button2->setGeometry(112, 136, 145, 25);
+    GroupBox1 = Control<QGroupBox>(controls, "GroupBox1");
+    RadioGroup1 = Control<TRadioGroup>(controls, "RadioGroup1");
+    Edit1 = Control<QLineEdit>(controls, "Edit1");
+    CheckBox1 = Control<QCheckBox>(controls, "CheckBox1");
+    GroupBox2 = Control<QGroupBox>(controls, "GroupBox2");
+    RGNiveau = Control<TRadioGroup>(controls, "RGNiveau");
+    SpinEdit1 = Control<TSpinEdit>(controls, "SpinEdit1");
+    Label1 = Control<QLabel>(controls, "Label1");
+    Label2 = Control<QLabel>(controls, "Label2");
+    Label3 = Control<QLabel>(controls, "Label3");
+    GroupBox3 = Control<QGroupBox>(controls, "GroupBox3");
+    Button1 = Control<QPushButton>(controls, "Button1");
+    Label4 = Control<QLabel>(controls, "Label4");
+    Label5 = Control<QLabel>(controls, "Label5");
+    Label6 = Control<QLabel>(controls, "Label6");
+    Label7 = Control<QLabel>(controls, "Label7");
+    Button2 = Control<QPushButton>(controls, "Button2");
+    Bevel1 = Control<QFrame>(controls, "Bevel1");
+    progressControl = Control<QProgressBar>(controls, "progressControl");
+    log = Control<TListBox>(controls, "log");
 }
 
-// The order in which Tab visits the controls: the window's group boxes in
-// their order (Configuration, Scores Actuels, Action), each one's controls
-// in theirs. A radio group takes the focus on its checked item.
+// The order in which Tab visits the controls, from the layout: the
+// window's group boxes in their order (Configuration, Scores Actuels,
+// Action), each one's controls in theirs. A radio group takes the focus on
+// its checked item, so each of its items is in the chain.
 void TForm1::chainTabOrder()
 {
-    const QList<QWidget*> order = {
-        RadioGroup1->button(0),
-        RadioGroup1->button(1),
-        Edit1,
-        CheckBox1,
-        RGNiveau->button(0),
-        RGNiveau->button(1),
-        RGNiveau->button(2),
-        SpinEdit1,
-        Button2,
-        log.data(),
-        Button1,
-    };
+    QList<QWidget*> order;
+    for (const ControlLayout* c : FocusChain()) {
+        auto* widget = findChild<QWidget*>(QString::fromLatin1(c->name));
+        if (auto* group = qobject_cast<TRadioGroup*>(widget))
+            for (int i = 0; i < group->count(); ++i) order.append(group->button(i));
+        else
+            order.append(widget);
+    }
     for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 void TForm1::dockGroupBoxes()
 {
-    const int clientWidth = width();
-    GroupBox1->setGeometry(0, 0, clientWidth, kConfigurationHeight);
-    GroupBox3->setGeometry(0, kConfigurationHeight, clientWidth, kActionHeight);
-    GroupBox2->setGeometry(0, height() - kScoresHeight, clientWidth, kScoresHeight);
+    for (const ControlLayout& c : FormControls()) {
+        if (c.dock == Dock::None) continue;
+        const Rect place = PlaceOf(c, width(), height());
+        findChild<QWidget*>(QString::fromLatin1(c.name))->setGeometry(place.left, place.top, place.width, place.height);
+    }
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

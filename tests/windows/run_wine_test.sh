@@ -32,33 +32,9 @@ for program in demineur-batch.exe winmine.exe; do
   [[ -f $bin/$program ]] || fail "$bin/$program is missing (the windows_cross_build test builds it)"
 done
 
-export WINEPREFIX=$prefix
-export WINEARCH=win64
-export WINEDEBUG=-all
-# No prompts to install Mono or Gecko: nothing here needs them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine reads command lines in the locale's character set: UTF-8 here, so
-# that "Démineur" reaches the game intact.
-export LC_ALL=C.UTF-8
 start=$SECONDS
-wineserver -k 2>/dev/null # a server left over from an interrupted run
-trap 'wineserver -k 2>/dev/null' EXIT
-
-# The prefix is made once per build folder and kept; a half-made one (no
-# mark) is made again.
-ready_mark=$prefix/.demineur-ready
-if [[ ! -f $ready_mark ]]; then
-  rm -rf "$prefix"
-  say "creating the Wine prefix $prefix"
-  wineboot -i >"$prefix.log" 2>&1 || fail "wineboot -i failed (see $prefix.log)"
-  # A crashing program must end with its exit code, not wait on a dialog.
-  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >>"$prefix.log" 2>&1 ||
-    fail "could not turn off Wine's crash dialog (see $prefix.log)"
-  wineserver -w
-  touch "$ready_mark"
-  say "prefix ready in $((SECONDS - start)) s"
-fi
-say "$(wine --version 2>/dev/null)"
+source "$source_dir/tests/windows/wine_env.sh"
+prepare_wine_prefix "$prefix"
 
 x86_64-w64-mingw32-g++ -std=c++20 -O1 -static -Wall -Wextra -Wpedantic -Werror -I"$source_dir/src" \
   -o "$probe" "$source_dir/tests/windows/window_probe.cpp" || fail "building the window probe"

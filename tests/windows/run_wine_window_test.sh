@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The window demineur.exe under Wine, on the display in DISPLAY (the test
+# command's private Xvfb), looked at from another process by form_probe.exe
+# through the real Win32 calls:
+#  1. every control is the one of the layout table (class, text, place,
+#     size, settings, tab order, docking);
+#     and the games field settles what is typed into it (xdotool's real
+#     keys) when it loses the focus: 2000 gives 1000, 0 gives 1, letters
+#     are refused;
+#  2. 1 game: "Jouer !" starts winmine.exe, plays a game through its
+#     pixels and clicks, and the log holds the trace and the summary; the
+#     caption reads "Partie 1/1" and the progress bar is full;
+#     the log is copied, whole through its context menu and one line by
+#     Ctrl+C (xdotool's real clicks and keys), and the clipboard read back;
+#  3. the regional settings give a comma as decimal separator, the game is
+#     closed, the window started again, and 3 games: the game is started
+#     again, and as this Wine cannot read another process's menu
+#     (docs/windows.md) the batch stops after the first game with its line;
+#     the summary speaks of 3 games, with commas. (This Wine reads the
+#     regional settings once per process, so the window's re-reading on
+#     WM_SETTINGCHANGE cannot be seen here.)
+#   run_wine_window_test.sh MINGW_BUILD_DIR WINEPREFIX SOURCE_DIR
+set -uo pipefail
+build_dir=$1 prefix=$2 source_dir=$3
+bin=$build_dir/bin
+probe=$build_dir/form_probe.exe
+out=$build_dir/wine-window
+last_output=""
+
+say() { echo "windows window test: $*"; }
+fail() {
+  echo "windows window test: FAIL: $*" >&2
+  if [[ -n $last_output && -s $last_output ]]; then
+    echo "---- last lines of $last_output ----" >&2
+    tail -n 40 "$last_output" | tr -d '\r' >&2
+  fi
+  exit 1
+}
+
+[[ -n ${DISPLAY:-} ]] || fail "DISPLAY is not set; the test command runs the tests on a private Xvfb (scripts/with-xvfb.sh)"
+for tool in wine wineboot wineserver x86_64-w64-mingw32-g++ xdotool; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh --windows installs it)"
+done
+for program in demineur.exe winmine.exe; do
+  [[ -f $bin/$program ]] || fail "$bin/$program is missing (the windows_cross_build test builds it)"
+done
+
+start=$SECONDS
+source "$source_dir/tests/windows/wine_env.sh"
+prepare_wine_prefix "$prefix"
+
+x86_64-w64-mingw32-g++ -std=c++20 -O1 -static -Wall -Wextra -Wpedantic -Werror -I"$source_dir/src" \
+  -o "$probe" "$source_dir/tests/windows/form_probe.cpp" "$source_dir/src/app/form_layout.cpp" -lcomctl32 -lgdi32 ||
+  fail "building the form probe"
+cd "$bin" || fail "no folder $bin"
+mkdir -p "$out"
+
+probe() { wine "$probe" "$@" 2>/dev/null | tr -d '\r'; }
+count_games() {
+  wine "$build_dir/window_probe.exe" count Minesweeper 2>/dev/null | tr -d '\r'
+}
+x86_64-w64-mingw32-g++ -std=c++20 -O1 -static -I"$source_dir/src" -o "$build_dir/window_probe.exe" \
+  "$source_dir/tests/windows/window_probe.cpp" || fail "building the window probe"
+[[ $(count_games) == 0 ]] || fail "a game window is open before the test"
+
+start_window() {
+  say "starting demineur.exe"
+  wine demineur.exe >"$out/demineur.log" 2>&1 &
+  demineur_pid=$!
+}
+close_window() {
+  say "closing the window"
+  probe close Form1 || fail "the window did not close"
+  wait "$demineur_pid"
+  local rc=$?
+  [[ $rc -eq 0 ]] || fail "demineur.exe ended with exit code $rc"
+}
+
+# The prefix is kept from run to run: its regional settings start with a point.
+trap 'probe decimal . >/dev/null; wineserver -k 2>/dev/null' EXIT
+probe decimal . || fail "could not set the decimal separator"
+start_window
+
+say "1. the controls against the layout table"
+last_output=$out/layout.txt
+probe layout >"$last_output"
+layout_rc=${PIPESTATUS[0]}
+sed 's/^/  /' "$last_output"
+[[ $layout_rc -eq 0 ]] || fail "the window differs from its layout (see above)"
+
+say "   the games field: typed, then the focus moved to the name field"
+read -r sx sy sw sh < <(probe screen SpinEdit1)
+read -r ex ey ew eh < <(probe screen Edit1)
+[[ -n ${sh:-} && -n ${eh:-} ]] || fail "the fields' places on the screen could not be read"
+for typed_settled in 2000:1000 0:1 -5:1 abc:1 250:250 1x2:12; do
+  typed=${typed_settled%%:*} settled=${typed_settled##*:}
+  xdotool mousemove $((sx + 5)) $((sy + sh / 2)) click 1 key End BackSpace BackSpace BackSpace BackSpace BackSpace
+  xdotool type -- "$typed"
+  xdotool mousemove $((ex + 5)) $((ey + eh / 2)) click 1
+  shown=$(probe text SpinEdit1)
+  say "     typed '$typed': the field shows '$shown'"
+  [[ $shown == "$settled" ]] || fail "typing '$typed' into the games field should leave '$settled', not '$shown'"
+done
+
+# Plays a batch of $1 games through the window into $out/play-$1.txt.
+play() {
+  last_output=$out/play-$1.txt
+  local play_start=$SECONDS
+  probe play "$1" >"$last_output" || fail "the batch of $1 games did not end with a summary"
+  say "  the batch ended after $((SECONDS - play_start)) s; $(grep -c '^log: ' "$last_output") new log lines"
+}
+expect_line() { grep -qE "$1" "$last_output" || fail "expected a line matching: $1"; }
+
+say "2. games 1, \"Jouer !\" (no game open: the window starts winmine.exe)"
+play 1
+[[ $(count_games) == 1 ]] || fail "pressing \"Jouer !\" should have started one winmine.exe"
+expect_line '^log: Creating new 9 x 9 board$'
+expect_line '^log: GetPlayState\(\): 10 mines left and 81 blanks \('
+expect_line '^log: Queue executed!$'
+expect_line '^log: Won [01] games out of 1 \([0-9]+\.[0-9]{2} %\)$'
+expect_line '^log: Took [0-9]+\.[0-9]{3} seconds to play 1 games \('
+expect_line '^field: 1$'
+expect_line '^caption: Partie 1/1$'
+expect_line '^progress: 1 of 0\.\.1$'
+lines=$(grep -c '^log: ' "$last_output")
+expect_line "^selected: $((lines - 1)) of $lines\$"
+grep -E '^log: (Won|Took|Fastest|Slowest|[0-9]+ of [0-9]+ )' "$last_output" | sed 's/^/  /'
+# The "Took ..." line is wider than the log: the log scrolls sideways to it.
+read -r width extent < <(sed -n 's/^log width: \([0-9]*\), scrolls to \([0-9]*\)$/\1 \2/p' "$last_output")
+[[ -n $width && $extent -gt $width ]] ||
+  fail "the log (${width:-?} pixels wide) should scroll sideways to its longest line, extent ${extent:-?}"
+say "  the log is $width pixels wide and scrolls to $extent"
+
+say "  copying the log: \"Copier tout le journal\" from its context menu, then Ctrl+C on a line"
+probe close Minesweeper || fail "the game window did not close" # it stands over the log
+read -r x y w h < <(probe screen log)
+[[ -n ${h:-} ]] || fail "the log's place on the screen could not be read"
+last_output=$out/copied.txt
+xdotool mousemove $((x + w - 80)) $((y + 20)) click 3
+sleep 0.5
+xdotool key Down Down Return
+probe copied all >"$last_output" || fail "the clipboard does not hold the whole log"
+sed 's/^/  /' "$last_output"
+xdotool mousemove $((x + w - 80)) $((y + 19)) click 1
+sleep 0.3
+xdotool key ctrl+c
+probe copied selected >"$last_output" || fail "Ctrl+C did not copy the selected line"
+sed 's/^/  /' "$last_output"
+
+say "3. a comma as decimal separator, the game closed, the window started again, games 3"
+close_window
+probe close Minesweeper || fail "the game window did not close"
+[[ $(count_games) == 0 ]] || fail "the game window is still open"
+probe decimal , || fail "could not change the decimal separator"
+start_window
+play 3
+[[ $(count_games) == 1 ]] || fail "the second batch should have started winmine.exe again"
+expect_line '^log: The game refused the new-game command: the batch stops after 1 of 3 games\.$'
+expect_line '^log: Won [01] games out of 3 \([0-9]+,[0-9]{2} %\)$'
+expect_line '^log: Took [0-9]+,[0-9]{3} seconds to play 3 games \('
+expect_line '^log: [01] of [23] \([0-9]+,[0-9]%\) losses occurred within the first 10 moves$'
+expect_line '^caption: Partie 1/3$'
+expect_line '^progress: 1 of 0\.\.3$'
+lines=$(grep -c '^log: ' "$last_output")
+expect_line "^selected: $((lines - 1)) of $lines\$"
+grep -E '^log: (The game|Won|Took|[0-9]+ of [0-9]+ )' "$last_output" | sed 's/^/  /'
+close_window
+say "passed in $((SECONDS - start)) s"

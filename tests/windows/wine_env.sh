@@ -1,0 +1,34 @@
+# SPDX-License-Identifier: MIT
+# Sourced by the Wine tests: the environment they run Wine in, and their
+# Wine prefix, made once per build folder and kept. Needs say and fail.
+#   prepare_wine_prefix PREFIX
+
+prepare_wine_prefix() {
+  local prefix=$1
+  export WINEPREFIX=$prefix
+  export WINEARCH=win64
+  export WINEDEBUG=-all
+  # No prompts to install Mono or Gecko: nothing here needs them.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # Wine reads command lines in the locale's character set: UTF-8 here, so
+  # that "Démineur" reaches the game intact.
+  export LC_ALL=C.UTF-8
+  local start=$SECONDS
+  wineserver -k 2>/dev/null # a server left over from an interrupted run
+  trap 'wineserver -k 2>/dev/null' EXIT
+
+  # A half-made prefix (no mark) is made again.
+  local ready_mark=$prefix/.demineur-ready
+  if [[ ! -f $ready_mark ]]; then
+    rm -rf "$prefix"
+    say "creating the Wine prefix $prefix"
+    wineboot -i >"$prefix.log" 2>&1 || fail "wineboot -i failed (see $prefix.log)"
+    # A crashing program must end with its exit code, not wait on a dialog.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >>"$prefix.log" 2>&1 ||
+      fail "could not turn off Wine's crash dialog (see $prefix.log)"
+    wineserver -w
+    touch "$ready_mark"
+    say "prefix ready in $((SECONDS - start)) s"
+  fi
+  say "$(wine --version 2>/dev/null)"
+}
