@@ -656,10 +656,6 @@ public:
     double Value(const LayoutSet& s, int* bestSquare)
     {
         if (aborted) return 0;
-        if (++nodes > budget) {
-            aborted = true;
-            return 0;
-        }
         int members = 0;
         double total = 0;
         for (std::size_t l = 0; l < layout.size(); ++l)
@@ -686,6 +682,12 @@ public:
         for (const auto& [mine, v] : order) {
             const double bound = (total - mine) / total;
             if (bound <= best + 1e-12) break;
+            // The work is counted in arrangements looked at.
+            nodes += static_cast<std::int64_t>(layout.size());
+            if (nodes > budget) {
+                aborted = true;
+                return 0;
+            }
             std::vector<std::pair<int, LayoutSet>> parts;
             for (std::size_t l = 0; l < layout.size(); ++l) {
                 if (!Has(s, l)) continue;
@@ -737,7 +739,7 @@ bool PrepareEndgame(const Position& p, const StrongSettings& settings, EndgameSe
     std::vector<int> local(static_cast<std::size_t>(p.size), -1);
     for (int v = 0; v < n; ++v) local[static_cast<std::size_t>(search.squares[static_cast<std::size_t>(v)])] = v;
     std::int64_t nodes = 0;
-    Enumerator e(n, nodes, settings.endgameBudget * 4);
+    Enumerator e(n, nodes, settings.endgameBudget / 4);
     for (const Constraint& c : Constraints(p)) {
         std::vector<int> vars;
         for (int s : c.squares) vars.push_back(local[static_cast<std::size_t>(s)]);

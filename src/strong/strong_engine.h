@@ -56,14 +56,14 @@ struct StrongSettings {
     // Search nodes of the frontier enumeration, per turn. A group whose
     // enumeration would pass it gets local estimates instead (see
     // docs/strong-engine.md).
-    std::int64_t enumerationBudget = 400000;
+    std::int64_t enumerationBudget = 150000;
     // The endgame search runs when at most this many covered squares are
     // undecided and they admit at most endgameMaxArrangements arrangements;
-    // it gives up (keeping the guess on probability) after endgameBudget
-    // positions.
+    // it gives up (keeping the guess on probability) once it has looked at
+    // endgameBudget arrangements in all.
     int endgameMaxSquares = 48;
     int endgameMaxArrangements = 256;
-    std::int64_t endgameBudget = 60000;
+    std::int64_t endgameBudget = 1000000;
 };
 
 struct StrongTurn {
