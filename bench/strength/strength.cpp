@@ -7,7 +7,10 @@
 //   demineur_strength [games per level, default 2000] [seed, default 1]
 //                     [--engine spec|strong] [--strong-level certain|probabilities|tiebreaks|endgame]
 //                     [--levels beginner,intermediate,expert] [--jobs N]
+//                     [--tolerance P] [--candidates N]   (the strong engine's guess tuning)
 //
+// Decision times are the processor time of the deciding thread (its own
+// cost, whatever else the machine runs).
 // Every game has its own seeds (from the seed and its number), so a figure
 // is the same with any --jobs.
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -42,7 +46,22 @@ struct Settings {
     StrongSettings::Level level = StrongSettings::Level::Endgame;
     std::vector<int> levels{0, 1, 2};
     int jobs = 1;
+    double tolerance = StrongSettings{}.guessTolerance;
+    int candidates = StrongSettings{}.progressCandidates;
 };
+
+// The processor time of this thread, in milliseconds: a decision's own
+// cost, whatever else the machine runs meanwhile.
+double ThreadMs()
+{
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+#else
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+#endif
+}
 
 Totals Play(const Settings& s, int levelIndex)
 {
@@ -59,12 +78,14 @@ Totals Play(const Settings& s, int levelIndex)
         if (!s.strong) return;
         StrongSettings engine;
         engine.level = s.level;
+        engine.guessTolerance = s.tolerance;
+        engine.progressCandidates = s.candidates;
         UseStrongEngine(solver, engine);
         // Each decision timed on its own (the snapshot before it is not).
         solver.TurnEngine = [inner = solver.TurnEngine, &totals, &timesMutex](TMinesweeperAI& ai) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = ThreadMs();
             const std::uint8_t kind = inner(ai);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            const double ms = ThreadMs() - t0;
             const std::lock_guard<std::mutex> lock(timesMutex);
             totals.decisionMs.push_back(ms);
             return kind;
@@ -146,6 +167,10 @@ int main(int argc, char** argv)
             if (v.find("intermediate") != std::string::npos) s.levels.push_back(1);
             if (v.find("expert") != std::string::npos) s.levels.push_back(2);
             if (s.levels.empty()) return Usage();
+        } else if (arg == "--tolerance" && hasValue) {
+            s.tolerance = std::atof(argv[++i]);
+        } else if (arg == "--candidates" && hasValue) {
+            s.candidates = std::atoi(argv[++i]);
         } else if (arg == "--jobs" && hasValue) {
             s.jobs = std::atoi(argv[++i]);
             if (s.jobs < 1 || s.jobs > 64) return Usage();

@@ -393,6 +393,10 @@ struct Solution {
     double outsideMines = 0;
     bool exact = true;
     bool certainFound = false; // stage 2 decided some square
+    // log of the (weighted) number of layouts of the whole board that fit;
+    // NaN when it is not known exactly (an estimated group, or a counter
+    // that nothing fits).
+    double logWeight = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The weight, relative, of placing k mines among the outside squares.
@@ -448,9 +452,11 @@ Solution Solve(Position& p, std::int64_t budget)
     // ratios), and its feasible counts.
     std::vector<std::vector<double>> scaled;
     std::vector<std::vector<double>> possible;
+    double logTops = 0;
     for (std::size_t gi : exactGroups) {
         const Group& g = sol.groups[gi];
         const double top = *std::max_element(g.count.begin(), g.count.end());
+        logTops += top > 0 ? std::log(top) : kMinusInfinity;
         std::vector<double> s(g.count.size(), 0.0);
         std::vector<double> f(g.count.size(), 0.0);
         for (std::size_t k = 0; k < g.count.size(); ++k) {
@@ -544,6 +550,14 @@ Solution Solve(Position& p, std::int64_t budget)
             g.probability = g.local;
             g.expected = g.fixedMines;
         }
+
+    if (counterUsable && p.consistent) {
+        std::vector<double> all{1.0};
+        for (const auto& sc : scaled) all = Convolve(all, sc);
+        double sum = 0;
+        for (std::size_t m = 0; m < all.size(); ++m) sum += all[m] * outWeight[m];
+        sol.logWeight = sum > 0 ? std::log(sum) + logTops + topLog : kMinusInfinity;
+    }
 
     // The outside squares.
     if (outside > 0) {
@@ -825,6 +839,48 @@ double OpeningChance(const Position& p, const std::vector<double>& prob, int i)
     return chance;
 }
 
+// The chance that uncovering square c, when it is safe, shows a number
+// that decides some other square (an opening always does), from the
+// layouts of each number it can show; negative when that cannot be worked
+// out exactly within the budget.
+double ProgressChance(const StrongBoard& board, const Position& p, int c, std::int64_t budget)
+{
+    int known = 0;
+    int undecided = 0;
+    p.ForNeighbours(c, [&](int n) {
+        if (p.state[static_cast<std::size_t>(n)] == kMine) ++known;
+        if (p.state[static_cast<std::size_t>(n)] == kUnknown) ++undecided;
+    });
+    std::vector<double> logWeight;
+    std::vector<bool> progress;
+    StrongBoard shown = board;
+    for (int v = known; v <= known + undecided; ++v) {
+        shown.squares[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(v);
+        Position q = MakePosition(shown);
+        q.priorActive = p.priorActive && q.state[0] == kUnknown;
+        Deduce(q);
+        if (!q.consistent) continue;
+        const Solution sol = Solve(q, budget);
+        if (!q.consistent || sol.logWeight == kMinusInfinity) continue;
+        if (std::isnan(sol.logWeight)) return -1;
+        bool any = false;
+        for (int i = 0; i < q.size && !any; ++i)
+            any = q.squares[static_cast<std::size_t>(i)] == MSI_BLANK && q.state[static_cast<std::size_t>(i)] == kSafe;
+        logWeight.push_back(sol.logWeight);
+        progress.push_back(any);
+    }
+    if (logWeight.empty()) return -1;
+    const double top = *std::max_element(logWeight.begin(), logWeight.end());
+    double total = 0;
+    double good = 0;
+    for (std::size_t i = 0; i < logWeight.size(); ++i) {
+        const double w = std::exp(logWeight[i] - top);
+        total += w;
+        if (progress[i]) good += w;
+    }
+    return good / total;
+}
+
 int UndecidedNeighbours(const Position& p, int i)
 {
     int count = 0;
@@ -1000,22 +1056,51 @@ StrongTurn StrongEngine::Decide(const StrongBoard& board, bool trace)
     } else {
         double lowest = 2;
         for (int i : undecided) lowest = std::min(lowest, prob[static_cast<std::size_t>(i)]);
-        double bestOpening = -1;
-        int bestNeighbours = 9;
-        for (int i : undecided) {
-            if (prob[static_cast<std::size_t>(i)] > lowest + 1e-9) continue;
-            if (!tieBreaks) {
-                chosen = i;
-                break;
+        if (!tieBreaks) {
+            for (int i : undecided)
+                if (prob[static_cast<std::size_t>(i)] <= lowest + 1e-9) {
+                    chosen = i;
+                    break;
+                }
+        } else {
+            // The candidates: the safest squares, and those nearly as safe,
+            // ordered by safety, then the likelier opening, then the fewer
+            // undecided neighbours (corners, then edges).
+            struct Candidate {
+                int square;
+                double p;
+                double opening;
+                int neighbours;
+            };
+            std::vector<Candidate> candidates;
+            for (int i : undecided) {
+                const double pi = prob[static_cast<std::size_t>(i)];
+                if (pi > lowest + settings_.guessTolerance) continue;
+                candidates.push_back({i, pi, OpeningChance(p, prob, i), UndecidedNeighbours(p, i)});
             }
-            // Among the safest squares: the likeliest opening, then the
-            // fewest undecided neighbours (corners, then edges).
-            const double opening = OpeningChance(p, prob, i);
-            const int neighbours = UndecidedNeighbours(p, i);
-            if (opening > bestOpening + 1e-12 || (opening > bestOpening - 1e-12 && neighbours < bestNeighbours)) {
-                bestOpening = opening;
-                bestNeighbours = neighbours;
-                chosen = i;
+            std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+                if (std::abs(a.p - b.p) > 1e-9) return a.p < b.p;
+                if (std::abs(a.opening - b.opening) > 1e-12) return a.opening > b.opening;
+                return a.neighbours < b.neighbours;
+            });
+            chosen = candidates.front().square;
+            // Among the first few: the best chance of surviving this guess
+            // and not needing another soon, that is, of the guess showing
+            // a number that decides something; a guess without progress is
+            // taken to cost another guess as risky as this one.
+            const std::size_t looked = std::min<std::size_t>(candidates.size(), settings_.progressCandidates);
+            double bestScore = -1;
+            for (std::size_t k = 0; k < looked; ++k) {
+                const double progress = ProgressChance(board, p, candidates[k].square, settings_.enumerationBudget / 8);
+                if (progress < 0) {
+                    chosen = candidates.front().square;
+                    break;
+                }
+                const double score = (1 - candidates[k].p) * (1 - lowest * (1 - progress));
+                if (score > bestScore + 1e-12) {
+                    bestScore = score;
+                    chosen = candidates[k].square;
+                }
             }
         }
         chosenProbability = prob[static_cast<std::size_t>(chosen)];

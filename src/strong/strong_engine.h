@@ -53,6 +53,11 @@ struct StrongSettings {
     // repaint on a real display and helps no decision (the engine finds its
     // mines again from the numbers each turn).
     bool flagMines = false;
+    // Guesses: squares at most this much likelier to be a mine than the
+    // safest are candidates too, and the first progressCandidates of them
+    // are weighed by their chance to show a number that decides something.
+    double guessTolerance = 0.05;
+    int progressCandidates = 5;
     // Search nodes of the frontier enumeration, per turn. A group whose
     // enumeration would pass it gets local estimates instead (see
     // docs/strong-engine.md).
