@@ -7,7 +7,7 @@
 //   demineur_strength [games per level, default 2000] [seed, default 1]
 //                     [--engine spec|strong] [--strong-level certain|probabilities|tiebreaks|endgame]
 //                     [--levels beginner,intermediate,expert] [--jobs N]
-//                     [--tolerance P] [--candidates N]   (the strong engine's guess tuning)
+//                     [--tolerance P] [--candidates N] [--no-relocation-prior]   (the strong engine's tuning)
 //
 // Decision times are the processor time of the deciding thread (its own
 // cost, whatever else the machine runs).
@@ -48,6 +48,7 @@ struct Settings {
     int jobs = 1;
     double tolerance = StrongSettings{}.guessTolerance;
     int candidates = StrongSettings{}.progressCandidates;
+    bool relocationPrior = true;
 };
 
 // The processor time of this thread, in milliseconds: a decision's own
@@ -80,6 +81,7 @@ Totals Play(const Settings& s, int levelIndex)
         engine.level = s.level;
         engine.guessTolerance = s.tolerance;
         engine.progressCandidates = s.candidates;
+        engine.relocationPrior = s.relocationPrior;
         UseStrongEngine(solver, engine);
         // Each decision timed on its own (the snapshot before it is not).
         solver.TurnEngine = [inner = solver.TurnEngine, &totals, &timesMutex](TMinesweeperAI& ai) {
@@ -169,6 +171,8 @@ int main(int argc, char** argv)
             if (s.levels.empty()) return Usage();
         } else if (arg == "--tolerance" && hasValue) {
             s.tolerance = std::atof(argv[++i]);
+        } else if (arg == "--no-relocation-prior") {
+            s.relocationPrior = false;
         } else if (arg == "--candidates" && hasValue) {
             s.candidates = std::atoi(argv[++i]);
         } else if (arg == "--jobs" && hasValue) {

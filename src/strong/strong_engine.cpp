@@ -1072,17 +1072,29 @@ StrongTurn StrongEngine::Decide(const StrongBoard& board, bool trace)
                 double opening;
                 int neighbours;
             };
+            // The squares off the frontier all share one probability (but
+            // the top-left one): only the two best of them stand, so that
+            // they leave room for the frontier's squares.
+            std::vector<bool> frontier(static_cast<std::size_t>(p.size), false);
+            for (const Group& g : sol.groups)
+                for (int sq : g.squares) frontier[static_cast<std::size_t>(sq)] = true;
             std::vector<Candidate> candidates;
+            std::vector<Candidate> outside;
             for (int i : undecided) {
                 const double pi = prob[static_cast<std::size_t>(i)];
                 if (pi > lowest + settings_.guessTolerance) continue;
-                candidates.push_back({i, pi, OpeningChance(p, prob, i), UndecidedNeighbours(p, i)});
+                const Candidate c{i, pi, OpeningChance(p, prob, i), UndecidedNeighbours(p, i)};
+                (frontier[static_cast<std::size_t>(i)] ? candidates : outside).push_back(c);
             }
-            std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+            const auto better = [](const Candidate& a, const Candidate& b) {
                 if (std::abs(a.p - b.p) > 1e-9) return a.p < b.p;
                 if (std::abs(a.opening - b.opening) > 1e-12) return a.opening > b.opening;
                 return a.neighbours < b.neighbours;
-            });
+            };
+            std::stable_sort(outside.begin(), outside.end(), better);
+            if (outside.size() > 2) outside.resize(2);
+            candidates.insert(candidates.end(), outside.begin(), outside.end());
+            std::stable_sort(candidates.begin(), candidates.end(), better);
             chosen = candidates.front().square;
             // Among the first few: the best chance of surviving this guess
             // and not needing another soon, that is, of the guess showing
