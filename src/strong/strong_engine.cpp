@@ -65,6 +65,7 @@ struct Position {
     int minesLeft = 0;        // mines among the covered, unflagged squares
     bool consistent = true;
     bool priorActive = false; // the top-left square carries the relocation weight
+    bool unreadable = false;  // some square could not be read
 
     bool IsNumber(int i) const { return squares[static_cast<std::size_t>(i)] <= 8; }
 
@@ -111,6 +112,19 @@ Position MakePosition(const StrongBoard& board)
         if (s == MSI_FLAG || s == MSI_MINE) p.state[static_cast<std::size_t>(i)] = kMine;
     }
     p.minesLeft = std::max(board.minesLeft, 0);
+    // An unreadable square may hide a mine or a number: the numbers next to
+    // one are not used (what they count is not all seen), and the counter
+    // decides nothing (it may count a mine there).
+    constexpr std::uint8_t kUnusedNumber = 200;
+    std::vector<int> unused;
+    for (int i = 0; i < p.size; ++i) {
+        if (p.squares[static_cast<std::size_t>(i)] != MSI_ERROR) continue;
+        p.unreadable = true;
+        p.ForNeighbours(i, [&](int n) {
+            if (p.IsNumber(n)) unused.push_back(n);
+        });
+    }
+    for (int n : unused) p.squares[static_cast<std::size_t>(n)] = kUnusedNumber;
     return p;
 }
 
@@ -477,7 +491,7 @@ Solution Solve(Position& p, std::int64_t budget)
     }
     // A counter that no arrangement fits (misread, or wrong flags): the
     // numbers alone decide, every count of mines weighing alike.
-    const bool counterUsable = topLog != kMinusInfinity && sol.exact;
+    const bool counterUsable = topLog != kMinusInfinity && sol.exact && !p.unreadable;
     std::vector<double> outWeight(maxTotal + 1, 0.0);
     std::vector<double> outPossible(maxTotal + 1, 0.0);
     for (std::size_t m = 0; m <= maxTotal; ++m) {

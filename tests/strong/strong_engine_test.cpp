@@ -142,6 +142,18 @@ TEST(StrongCertainMoves, TheCounterClearsTheSquaresNoNumberTouches)
     EXPECT_FALSE(guess.moves[0].mark);
 }
 
+TEST(StrongCertainMoves, ANumberNextToAnUnreadableSquareDecidesNothing)
+{
+    // Read as it stands, the left 1 would put its mine on (2, 0) and clear
+    // (4, 0) through the right 1; but its mine may be the unreadable square.
+    StrongEngine engine(Plain());
+    const StrongBoard board = BoardFromPicture({"?1.1."}, 2);
+    const StrongAnalysis a = engine.Analyse(board);
+    EXPECT_EQ(a.certain[2], 0);
+    EXPECT_EQ(a.certain[4], 0);
+    EXPECT_EQ(engine.Decide(board).kind, StrongKind::Guess);
+}
+
 TEST(StrongFirstMove, IsACornerAwayFromWhereTheGameMovesAMine)
 {
     StrongEngine engine;

@@ -10,7 +10,8 @@
 #include "game/field.h"
 #include "strong/strong_engine.h"
 
-// One text row per board row: '0'-'8' numbers, '.' covered, 'F' flagged.
+// One text row per board row: '0'-'8' numbers, '.' covered, 'F' flagged,
+// '?' unreadable.
 inline StrongBoard BoardFromPicture(const std::vector<std::string>& rows, int minesLeft)
 {
     StrongBoard board;
@@ -23,6 +24,8 @@ inline StrongBoard BoardFromPicture(const std::vector<std::string>& rows, int mi
                 board.squares.push_back(static_cast<std::uint8_t>(c - '0'));
             else if (c == 'F')
                 board.squares.push_back(MSI_FLAG);
+            else if (c == '?')
+                board.squares.push_back(MSI_ERROR);
             else
                 board.squares.push_back(MSI_BLANK);
         }
