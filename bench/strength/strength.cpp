@@ -1,19 +1,31 @@
 // SPDX-License-Identifier: MIT
 // The solver's strength and speed on the sim desktop, through the whole
 // pixel path: win rate per level with a 95% interval, the share of moves
-// by each strategy, and games per second of real time on one core.
+// by each strategy, games per second of real time, and for the strong
+// engine the time of each decision.
 //
 //   demineur_strength [games per level, default 2000] [seed, default 1]
+//                     [--engine spec|strong] [--strong-level certain|probabilities|tiebreaks|endgame]
+//                     [--levels beginner,intermediate,expert] [--jobs N]
+//                     [--tolerance P] [--candidates N] [--no-relocation-prior]   (the strong engine's tuning)
+//
+// Decision times are the processor time of the deciding thread (its own
+// cost, whatever else the machine runs).
+// Every game has its own seeds (from the seed and its number), so a figure
+// is the same with any --jobs.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
 #include <string>
+#include <vector>
 
-#include "batch/batch_runner.h"
+#include "cli/sim_batch.h"
 #include "core/codes.h"
-#include "core/split_mix64.h"
-#include "sim/sim_desktop.h"
+#include "strong/strong_turns.h"
 
 namespace {
 
@@ -24,22 +36,63 @@ struct Totals {
     long c = 0;
     long p = 0;
     double seconds = 0.0;
+    std::vector<double> decisionMs; // strong engine only
 };
 
-// One batch of the runner per level, on a sim desktop that starts the game
-// itself as a fresh machine would; the reports carry each game's moves.
-Totals Play(int levelIndex, long games, std::uint64_t seed)
-{
-    SimDesktop sim;
-    sim.SetRecording(false);
-    SimDesktop::GameWindowOptions options;
-    options.seed = StreamSeed(seed, SeedStream::Mines);
-    sim.RegisterProgram("winmine.exe", SimDesktop::GameProgram(options));
+struct Settings {
+    long games = 2000;
+    std::uint64_t seed = 1;
+    bool strong = false;
+    StrongSettings::Level level = StrongSettings::Level::Endgame;
+    std::vector<int> levels{0, 1, 2};
+    int jobs = 1;
+    double tolerance = StrongSettings{}.guessTolerance;
+    int candidates = StrongSettings{}.progressCandidates;
+    bool relocationPrior = true;
+};
 
+// The processor time of this thread, in milliseconds: a decision's own
+// cost, whatever else the machine runs meanwhile.
+double ThreadMs()
+{
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+#else
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+#endif
+}
+
+Totals Play(const Settings& s, int levelIndex)
+{
     Totals totals;
-    BatchSettings settings;
-    settings.games = static_cast<std::int32_t>(games);
-    settings.levelIndex = levelIndex;
+    std::mutex timesMutex;
+    SimBatchSettings batch;
+    batch.seed = s.seed;
+    batch.runGames = s.games;
+    batch.firstGame = 1;
+    batch.lastGame = s.games;
+    batch.levelIndex = levelIndex;
+    batch.jobs = s.jobs;
+    batch.prepareSolver = [&](TMinesweeperAI& solver) {
+        if (!s.strong) return;
+        StrongSettings engine;
+        engine.level = s.level;
+        engine.guessTolerance = s.tolerance;
+        engine.progressCandidates = s.candidates;
+        engine.relocationPrior = s.relocationPrior;
+        UseStrongEngine(solver, engine);
+        // Each decision timed on its own (the snapshot before it is not).
+        solver.TurnEngine = [inner = solver.TurnEngine, &totals, &timesMutex](TMinesweeperAI& ai) {
+            const double t0 = ThreadMs();
+            const std::uint8_t kind = inner(ai);
+            const double ms = ThreadMs() - t0;
+            const std::lock_guard<std::mutex> lock(timesMutex);
+            totals.decisionMs.push_back(ms);
+            return kind;
+        };
+    };
     BatchCallbacks callbacks;
     callbacks.log = [](const std::string&) {};
     callbacks.gameFinished = [&totals](const GameReport& report) {
@@ -50,7 +103,7 @@ Totals Play(int levelIndex, long games, std::uint64_t seed)
         totals.p += report.p;
     };
     const auto start = std::chrono::steady_clock::now();
-    RunBatch(sim, settings, callbacks, SeededRandom(StreamSeed(seed, SeedStream::Solver)));
+    RunSimBatch(batch, callbacks);
     totals.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return totals;
 }
@@ -67,27 +120,93 @@ void Wilson(long won, long games, double& low, double& high)
     high = centre + half;
 }
 
+double Quantile(std::vector<double> values, double q)
+{
+    if (values.empty()) return 0;
+    const auto at = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+    return values[at];
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: demineur_strength [games per level] [seed] [--engine spec|strong]\n"
+                         "         [--strong-level certain|probabilities|tiebreaks|endgame]\n"
+                         "         [--levels beginner,intermediate,expert] [--jobs N]\n");
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const long games = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 2000;
-    const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
-    if (games < 1 || games > 1000000) {
-        std::fprintf(stderr, "usage: demineur_strength [games per level] [seed]\n");
-        return 2;
+    Settings s;
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--engine" && hasValue) {
+            const std::string v = argv[++i];
+            if (v != "spec" && v != "strong") return Usage();
+            s.strong = v == "strong";
+        } else if (arg == "--strong-level" && hasValue) {
+            const std::string v = argv[++i];
+            s.strong = true;
+            if (v == "certain")
+                s.level = StrongSettings::Level::CertainOnly;
+            else if (v == "probabilities")
+                s.level = StrongSettings::Level::Probabilities;
+            else if (v == "tiebreaks")
+                s.level = StrongSettings::Level::TieBreaks;
+            else if (v == "endgame")
+                s.level = StrongSettings::Level::Endgame;
+            else
+                return Usage();
+        } else if (arg == "--levels" && hasValue) {
+            const std::string v = argv[++i];
+            s.levels.clear();
+            if (v.find("beginner") != std::string::npos) s.levels.push_back(0);
+            if (v.find("intermediate") != std::string::npos) s.levels.push_back(1);
+            if (v.find("expert") != std::string::npos) s.levels.push_back(2);
+            if (s.levels.empty()) return Usage();
+        } else if (arg == "--tolerance" && hasValue) {
+            s.tolerance = std::atof(argv[++i]);
+        } else if (arg == "--no-relocation-prior") {
+            s.relocationPrior = false;
+        } else if (arg == "--candidates" && hasValue) {
+            s.candidates = std::atoi(argv[++i]);
+        } else if (arg == "--jobs" && hasValue) {
+            s.jobs = std::atoi(argv[++i]);
+            if (s.jobs < 1 || s.jobs > 64) return Usage();
+        } else if (positional == 0 && !arg.starts_with("--")) {
+            s.games = std::strtol(arg.c_str(), nullptr, 10);
+            ++positional;
+        } else if (positional == 1 && !arg.starts_with("--")) {
+            s.seed = std::strtoull(arg.c_str(), nullptr, 10);
+            ++positional;
+        } else {
+            return Usage();
+        }
     }
+    if (s.games < 1 || s.games > 1000000) return Usage();
     const char* names[] = {"beginner", "intermediate", "expert"};
-    std::printf("| level | games | won | win rate (95%% interval) | UP | C | P | games/s |\n");
-    std::printf("|---|---|---|---|---|---|---|---|\n");
-    for (int level = 0; level < 3; ++level) {
-        const Totals t = Play(level, games, seed);
+    std::printf("| level | games | won | win rate (95%% interval) | UP | C | P | games/s |%s\n",
+                s.strong ? " decision ms: median / 99% / worst |" : "");
+    std::printf("|---|---|---|---|---|---|---|---|%s\n", s.strong ? "---|" : "");
+    for (int level : s.levels) {
+        const Totals t = Play(s, level);
         double low = 0, high = 0;
         Wilson(t.won, t.games, low, high);
         const double moves = static_cast<double>(t.up + t.c + t.p);
-        std::printf("| %s | %ld | %ld | %.1f%% (%.1f-%.1f%%) | %.1f%% | %.1f%% | %.1f%% | %.0f |\n", names[level],
+        std::printf("| %s | %ld | %ld | %.2f%% (%.2f-%.2f%%) | %.1f%% | %.1f%% | %.1f%% | %.0f |", names[level],
                     t.games, t.won, 100.0 * t.won / t.games, 100 * low, 100 * high, 100 * t.up / moves,
                     100 * t.c / moves, 100 * t.p / moves, t.games / t.seconds);
+        if (s.strong) {
+            const double worst = t.decisionMs.empty() ? 0 : *std::max_element(t.decisionMs.begin(), t.decisionMs.end());
+            std::printf(" %.3f / %.3f / %.1f |", Quantile(t.decisionMs, 0.5), Quantile(t.decisionMs, 0.99), worst);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
     }
     return 0;
 }

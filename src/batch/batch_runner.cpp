@@ -63,6 +63,7 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         // Without a new game the window still shows the game just played, and
         // playing on would count its result again for every later game. The
         // first game is played as the window shows it.
+        if (settings.beforeGame) settings.beforeGame(solver, i);
         if (game.NewGame() != MSI_OK && i > 1 && game.GameWindowExists()) {
             outcome.newGameRefused = true;
             Emit(

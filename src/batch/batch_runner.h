@@ -38,6 +38,10 @@ struct BatchSettings {
     // Called once on the new solver before the first game, to change its
     // switches (tests turn StopOnGuess or ShowEachGame on).
     std::function<void(TMinesweeperAI&)> prepareSolver;
+    // Called before each game's new-game command with the game's place in
+    // the batch (1 to games), to seed it (runs that give each game its own
+    // seeds).
+    std::function<void(TMinesweeperAI&, std::int64_t game)> beforeGame;
 };
 
 // What a batch did, for callers that need more than the log.

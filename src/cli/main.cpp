@@ -14,9 +14,11 @@
 #include "cli/desktop_choice.h"
 #include "cli/options.h"
 #include "cli/progress_bar.h"
+#include "cli/sim_batch.h"
 #include "core/log_format.h"
 #include "core/split_mix64.h"
 #include "core/windows_1252.h"
+#include "strong/strong_turns.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -80,21 +82,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "demineur-batch: sim seed %llu (--seed replays this run)\n",
                          static_cast<unsigned long long>(seed));
     }
-    ChosenDesktop chosen = ChooseDesktop(options.desktop, StreamSeed(seed, SeedStream::Mines));
-    if (!chosen.desktop) {
-        std::fprintf(stderr, "demineur-batch: %s\n", chosen.error.c_str());
-        return 1;
-    }
-    // Checked before the game is looked for: on such a screen no game
-    // could be read, and every game would be given up.
-    if (const std::string problem = DisplayColourProblem(*chosen.desktop); !problem.empty()) {
-        std::fprintf(stderr, "demineur-batch: %s\n", problem.c_str());
-        return 1;
-    }
-
     const bool barOn = isatty(fileno(stderr)) != 0;
     const bool clearBar = barOn && isatty(fileno(stdout)) != 0;
-    ProgressBar bar(stderr, options.games);
+
+    // With --jobs or --shard every game gets seeds of its own, from --seed
+    // and its number in the run; without them the run plays one game after
+    // another from one generator, as it always has.
+    const bool perGameSeeds = options.jobs.has_value() || options.shard.has_value();
+    std::int64_t firstGame = 1;
+    std::int64_t lastGame = options.games;
+    if (options.shard) ShardRange(options.games, options.shard->first, options.shard->second, firstGame, lastGame);
+    ProgressBar bar(stderr, lastGame - firstGame + 1);
 
     BatchCallbacks callbacks;
     callbacks.log = [&](const std::string& line) { PrintLine(line, clearBar ? &bar : nullptr); };
@@ -105,15 +103,42 @@ int main(int argc, char** argv)
     if (barOn) {
         callbacks.gameFinished = [&](const GameReport& report) { bar.Update(report.number, report.wonSoFar); };
     }
+    const auto prepareSolver = [&options](TMinesweeperAI& solver) {
+        if (options.engine == BatchOptions::Engine::Strong) UseStrongEngine(solver);
+    };
 
-    BatchSettings settings;
-    settings.games = options.games;
-    settings.levelIndex = options.levelIndex;
-    RandomIndexSource random = options.desktop == BatchOptions::DesktopKind::Sim
-                                   ? SeededRandom(StreamSeed(seed, SeedStream::Solver))
-                                   : ClockSeededRandom();
-
-    const BatchOutcome outcome = RunBatch(*chosen.desktop, settings, callbacks, std::move(random));
+    BatchOutcome outcome;
+    if (perGameSeeds) {
+        SimBatchSettings settings;
+        settings.seed = seed;
+        settings.runGames = options.games;
+        settings.firstGame = firstGame;
+        settings.lastGame = lastGame;
+        settings.levelIndex = options.levelIndex;
+        settings.jobs = options.jobs.value_or(1);
+        settings.prepareSolver = prepareSolver;
+        outcome = RunSimBatch(settings, callbacks);
+    } else {
+        ChosenDesktop chosen = ChooseDesktop(options.desktop, StreamSeed(seed, SeedStream::Mines));
+        if (!chosen.desktop) {
+            std::fprintf(stderr, "demineur-batch: %s\n", chosen.error.c_str());
+            return 1;
+        }
+        // Checked before the game is looked for: on such a screen no game
+        // could be read, and every game would be given up.
+        if (const std::string problem = DisplayColourProblem(*chosen.desktop); !problem.empty()) {
+            std::fprintf(stderr, "demineur-batch: %s\n", problem.c_str());
+            return 1;
+        }
+        BatchSettings settings;
+        settings.games = options.games;
+        settings.levelIndex = options.levelIndex;
+        settings.prepareSolver = prepareSolver;
+        RandomIndexSource random = options.desktop == BatchOptions::DesktopKind::Sim
+                                       ? SeededRandom(StreamSeed(seed, SeedStream::Solver))
+                                       : ClockSeededRandom();
+        outcome = RunBatch(*chosen.desktop, settings, callbacks, std::move(random));
+    }
     bar.Finish();
     std::fflush(stdout);
 

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::int32_t kMaxGames = 1000000;
+constexpr std::uint64_t kMaxJobs = 64;
 
 bool ParseUnsigned(const std::string& text, std::uint64_t& value)
 {
@@ -33,6 +34,10 @@ std::string BatchUsage()
 #endif
            "                                         sim: an in-process desktop and game, no display needed\n"
            "  --seed S                               sim only: the games' mines and the solver's draws\n"
+           "  --engine spec|strong                   the engine that decides each turn (default spec)\n"
+           "  --jobs N                               sim only: play on N threads, 1 to 64 (same results\n"
+           "                                         for every N)\n"
+           "  --shard K/N                            sim only: play the K-th of N equal parts of the run\n"
            "  --help                                 this text\n"
            "\n"
            "Exit codes: 0 the batch ran; 1 no game window could be found or started, or it went away;\n"
@@ -104,6 +109,35 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& args)
                 return parsed;
             }
             o.seed = s;
+        } else if (arg == "--engine") {
+            if (!value(v)) return parsed;
+            if (v == "spec")
+                o.engine = BatchOptions::Engine::Spec;
+            else if (v == "strong")
+                o.engine = BatchOptions::Engine::Strong;
+            else {
+                parsed.error = "--engine takes spec or strong, not '" + v + "'";
+                return parsed;
+            }
+        } else if (arg == "--jobs") {
+            if (!value(v)) return parsed;
+            std::uint64_t n = 0;
+            if (!ParseUnsigned(v, n) || n < 1 || n > kMaxJobs) {
+                parsed.error = "--jobs takes a whole number from 1 to 64, not '" + v + "'";
+                return parsed;
+            }
+            o.jobs = static_cast<int>(n);
+        } else if (arg == "--shard") {
+            if (!value(v)) return parsed;
+            const std::size_t slash = v.find('/');
+            std::uint64_t k = 0;
+            std::uint64_t n = 0;
+            if (slash == std::string::npos || !ParseUnsigned(v.substr(0, slash), k) ||
+                !ParseUnsigned(v.substr(slash + 1), n) || k < 1 || n < 1 || k > n || n > kMaxGames) {
+                parsed.error = "--shard takes K/N with 1 <= K <= N, not '" + v + "'";
+                return parsed;
+            }
+            o.shard = std::make_pair(static_cast<int>(k), static_cast<int>(n));
         } else {
             parsed.error = "unknown option '" + arg + "'";
             return parsed;
@@ -111,6 +145,15 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& args)
     }
     if (o.seed && o.desktop != BatchOptions::DesktopKind::Sim) {
         parsed.error = "--seed goes with --desktop sim (the real game draws its own mines)";
+        return parsed;
+    }
+    if ((o.jobs || o.shard) && o.desktop != BatchOptions::DesktopKind::Sim) {
+        parsed.error = std::string(o.jobs ? "--jobs" : "--shard") +
+                       " goes with --desktop sim (one game window plays one game at a time)";
+        return parsed;
+    }
+    if (o.shard && o.shard->second > o.games) {
+        parsed.error = "--shard cuts the run into more parts than it has games";
         return parsed;
     }
     return parsed;

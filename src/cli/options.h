@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct BatchOptions {
@@ -15,6 +16,13 @@ struct BatchOptions {
     DesktopKind desktop = DesktopKind::Real;
     std::optional<std::uint64_t> seed;
     bool help = false;
+    // Which engine decides the turns: the three strategies, or the strong engine.
+    enum class Engine { Spec, Strong };
+    Engine engine = Engine::Spec;
+    // Sim only: threads of the batch, and the part of a seeded run to play
+    // (shard K of N). Either gives every game seeds of its own.
+    std::optional<int> jobs;
+    std::optional<std::pair<int, int>> shard;
 };
 
 struct ParsedOptions {

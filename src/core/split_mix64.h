@@ -29,3 +29,13 @@ inline std::uint64_t StreamSeed(std::uint64_t seed, SeedStream stream)
     SplitMix64Next(state);
     return SplitMix64Next(state);
 }
+
+// The seed of one stream of one game of a run (games numbered from 1): a
+// game plays alike whichever thread or machine plays it, and in whatever
+// order.
+inline std::uint64_t GameStreamSeed(std::uint64_t seed, std::int64_t game, SeedStream stream)
+{
+    std::uint64_t state = StreamSeed(seed, stream) ^ (static_cast<std::uint64_t>(game) * 0xA24BAED4963EE407ull);
+    SplitMix64Next(state);
+    return SplitMix64Next(state);
+}

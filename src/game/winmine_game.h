@@ -63,6 +63,9 @@ public:
     void SetClock(std::uint64_t nowMs);
 
     void NewGame();
+    // The mines of the next new game, and of the games after it, come from
+    // this seed (a run that gives each game a seed of its own).
+    void SetSeed(std::uint64_t seed) { rngState_ = seed; }
     void SetLevel(GameLevel level); // also starts a new game
 
     GameLevel level() const { return level_; }

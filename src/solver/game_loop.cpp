@@ -72,6 +72,7 @@ std::uint8_t TMinesweeperAI::FindMoves()
     if (LogSteps) Log("");
     GetPlayState();
     Queue.Clear();
+    if (TurnEngine) return TurnEngine(*this);
     if (LogSteps) Log("Looking for unit propagation moves ...");
     for (std::uint8_t x = 0; x < Width; ++x)
         for (std::uint8_t y = 0; y < Height; ++y) TryUnitPropagation(x, y);

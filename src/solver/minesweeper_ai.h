@@ -83,6 +83,11 @@ public:
     // OnLog with the rest of the trace. A front that hides the trace still
     // shows these.
     TLogEvent OnGameAbandoned;
+    // Another engine for the decision of each turn: when set, FindMoves
+    // takes the snapshot as always, then asks it instead of the three
+    // strategies. It fills Queue and answers AI_UNIT_PROPAGATION,
+    // AI_CONTRADICTION or AI_PROBABILITY.
+    std::function<std::uint8_t(TMinesweeperAI&)> TurnEngine;
 
     std::vector<std::uint8_t> Board; // row after row; empty before the first snapshot
     std::uint8_t Width = 0;

@@ -8,25 +8,27 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(units core screen protocol platform platform/x11 platform/win32 game game/x11 game/win32 sim
-          interactor solver batch cli app app/win32)
+set(units core screen protocol win32 platform platform/x11 platform/win32 game game/x11 game/win32 sim
+          interactor solver strong batch cli app app/win32)
 
 set(allowed_core "")
 set(allowed_screen core)
 set(allowed_protocol core)
+set(allowed_win32 core)
 set(allowed_platform core)
 set(allowed_platform/x11 platform protocol core)
 set(allowed_platform/win32 platform core)
 set(allowed_game screen core)
 set(allowed_game/x11 game protocol screen core)
-set(allowed_game/win32 game screen core)
+set(allowed_game/win32 game win32 screen core)
 set(allowed_sim platform game screen core)
 set(allowed_interactor platform screen core)
 set(allowed_solver interactor platform core)
+set(allowed_strong solver core)
 set(allowed_batch solver interactor platform core)
-set(allowed_cli batch solver interactor sim platform platform/x11 platform/win32 core)
+set(allowed_cli batch strong solver interactor sim platform platform/x11 platform/win32 core)
 set(allowed_app batch solver interactor platform platform/x11 platform/win32 core)
-set(allowed_app/win32 app batch solver interactor platform platform/win32 core)
+set(allowed_app/win32 app win32 batch solver interactor platform platform/win32 core)
 
 # System headers that only some layers may include, by the pattern of the
 # include's name.
@@ -35,7 +37,7 @@ set(pattern_x11 "^X11/")
 set(pattern_win32 "^(windows|winuser|wingdi|commctrl|shellapi|io)\\.h$")
 set(pattern_qt "^Q[A-Za-z]*$|^Qt")
 set(users_x11 platform/x11 game/x11)
-set(users_win32 platform/win32 game/win32 app/win32 cli)
+set(users_win32 win32 platform/win32 game/win32 app/win32 cli)
 set(users_qt app)
 
 # The unit of a path below src/: the longest listed folder that holds it.

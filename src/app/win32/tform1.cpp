@@ -11,7 +11,7 @@
 #include "batch/batch_runner.h"
 #include "core/log_format.h"
 #include "core/windows_1252.h"
-#include "game/win32/wide_text.h"
+#include "win32/wide_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/pixel_buffer.h"
-#include "game/win32/wide_text.h"
 #include "game/winmine_game.h"
+#include "win32/wide_text.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/win32/game_window.h"
-#include "game/win32/wide_text.h"
 #include "game/winmine_main.h"
+#include "win32/wide_text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "game/win32/wide_text.h"
+#include "win32/wide_text.h"
 
 #include <windows.h>
 

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: MIT
+// The strong engine: decides the moves of a turn from a snapshot of the
+// board alone (no window, no pixels, no game loop). Certain moves first
+// (single numbers, then pairs of numbers and a full enumeration of the
+// frontier), else a guess on exact mine probabilities with tie-breaks, and
+// an exact search for the best guess when few arrangements remain.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the engine sees: width x height symbols, row after row, as the
+// snapshot holds them (0-8, MSI_BLANK, MSI_FLAG, MSI_MINE, MSI_ERROR), and
+// the mine counter (mines minus flags).
+struct StrongBoard {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> squares;
+    int minesLeft = 0;
+};
+
+struct StrongMove {
+    std::uint8_t x = 0;
+    std::uint8_t y = 0;
+    bool mark = false; // true: flag; false: uncover
+    bool operator==(const StrongMove&) const = default;
+};
+
+// How a turn was decided.
+enum class StrongKind {
+    None,         // nothing to do (game over, or no covered square)
+    SingleNumber, // certain moves that single numbers give
+    Deduction,    // certain moves that need several numbers or the counter
+    Guess,        // one uncover on the best guess
+};
+
+struct StrongSettings {
+    // How much of the engine plays (the steps of the ablation): every level
+    // includes the ones before it.
+    enum class Level {
+        CertainOnly,   // certain moves; guesses on a local estimate
+        Probabilities, // + guesses on exact probabilities (lowest first, ties by place)
+        TieBreaks,     // + tie-breaks towards openings and corners, and a corner first click
+        Endgame,       // + exact search for the best guess when few arrangements remain
+    };
+    Level level = Level::Endgame;
+    // The game moves a mine under the first uncover to the first free
+    // square in row order, which makes the top-left square likelier to
+    // hold a mine: weight arrangements with a mine there twice.
+    bool relocationPrior = true;
+    // Flag certain mines too. Off by default: a flag is one more click and
+    // repaint on a real display and helps no decision (the engine finds its
+    // mines again from the numbers each turn).
+    bool flagMines = false;
+    // Guesses: squares at most this much likelier to be a mine than the
+    // safest are candidates too, and the first progressCandidates of them
+    // are weighed by their chance to show a number that decides something.
+    double guessTolerance = 0.05;
+    int progressCandidates = 5;
+    // Search nodes of the frontier enumeration, per turn. A group whose
+    // enumeration would pass it gets local estimates instead (see
+    // docs/strong-engine.md).
+    std::int64_t enumerationBudget = 150000;
+    // The endgame search runs when at most this many covered squares are
+    // undecided and they admit at most endgameMaxArrangements arrangements;
+    // it gives up (keeping the guess on probability) once it has looked at
+    // endgameBudget arrangements in all.
+    int endgameMaxSquares = 48;
+    int endgameMaxArrangements = 256;
+    std::int64_t endgameBudget = 1000000;
+};
+
+struct StrongTurn {
+    StrongKind kind = StrongKind::None;
+    std::vector<StrongMove> moves;
+    std::vector<std::string> trace; // filled only when asked for
+};
+
+// The analysis behind a turn, for tests and the trace.
+struct StrongAnalysis {
+    bool consistent = true; // false: some number cannot be satisfied
+    bool exact = true;      // every group was enumerated within the budget
+    // Per square, row after row: the mine probability of an undecided
+    // covered square; 0 or 1 for a decided one; -1 for a square that is not
+    // covered (a number, a flag, a shown mine, an unreadable square).
+    std::vector<double> mine;
+    // Per square: 0 undecided or not covered, 1 certainly safe, 2 certainly a mine.
+    std::vector<std::uint8_t> certain;
+    // Which certain squares single numbers alone find.
+    std::vector<bool> bySingleNumbers;
+    struct Group {
+        std::vector<int> squares; // indices y * width + x
+        double expectedMines = 0; // sum of the mine probabilities over the arrangements
+        bool exact = true;
+    };
+    std::vector<Group> groups;
+    int outsideCount = 0;      // undecided covered squares that touch no number
+    double outsideMines = 0.0; // their expected mines
+};
+
+class StrongEngine {
+public:
+    explicit StrongEngine(StrongSettings settings = {});
+
+    // The moves of one turn.
+    StrongTurn Decide(const StrongBoard& board, bool trace = false);
+    // The analysis of a position (no state is kept).
+    StrongAnalysis Analyse(const StrongBoard& board);
+
+    // The endgame search on its own: the square (index) to uncover that
+    // wins most often and that chance, or -1 when the position is too large
+    // or the search passes its budget.
+    struct EndgameChoice {
+        int square = -1;
+        double winProbability = 0.0;
+        std::int64_t arrangements = 0;
+    };
+    EndgameChoice SolveEndgame(const StrongBoard& board);
+
+    const StrongSettings& settings() const { return settings_; }
+
+private:
+    StrongSettings settings_;
+    int firstClick_ = -1; // the square of this game's first uncover, when the engine made it
+};

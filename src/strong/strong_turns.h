@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// Joins the strong engine to the solver's game loop: the solver keeps its
+// snapshot, clicks, counters and log; each turn's decision comes from the
+// engine instead of the three strategies.
+#pragma once
+
+#include <cstdint>
+
+#include "solver/minesweeper_ai.h"
+#include "strong/strong_engine.h"
+
+// The solver's decision kind for an engine's turn, so that the per-strategy
+// counters stay meaningful: certain moves from single numbers count as unit
+// propagation, other certain moves as contradiction, guesses as probability.
+std::uint8_t DecisionKindOf(StrongKind kind);
+
+// From now on the solver asks a strong engine with these settings for
+// every turn (one engine per solver; it keeps the square of each game's
+// first uncover).
+void UseStrongEngine(TMinesweeperAI& solver, StrongSettings settings = {});

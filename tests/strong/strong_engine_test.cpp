@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: MIT
+// The strong engine on positions whose answers are worked out by hand, and
+// on positions from real games checked against the true layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/split_mix64.h"
+#include "strong_test_support.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+StrongSettings Plain()
+{
+    StrongSettings s;
+    s.relocationPrior = false;
+    return s;
+}
+
+int Index(const StrongBoard& b, int x, int y)
+{
+    return y * b.width + x;
+}
+
+// ---- exact probabilities ----
+
+struct ProbabilityCase {
+    const char* name;
+    Rows picture;
+    int minesLeft;
+    bool relocationPrior;
+    int x;
+    int y;
+    int numerator; // the mine probability as a fraction
+    int denominator;
+};
+
+class Probabilities : public testing::TestWithParam<ProbabilityCase> {};
+
+TEST_P(Probabilities, MatchTheHandWorkedFraction)
+{
+    const ProbabilityCase& c = GetParam();
+    StrongSettings settings = Plain();
+    settings.relocationPrior = c.relocationPrior;
+    StrongEngine engine(settings);
+    const StrongBoard board = BoardFromPicture(c.picture, c.minesLeft);
+    const StrongAnalysis a = engine.Analyse(board);
+    ASSERT_TRUE(a.consistent);
+    ASSERT_TRUE(a.exact);
+    EXPECT_NEAR(a.mine[static_cast<std::size_t>(Index(board, c.x, c.y))],
+                static_cast<double>(c.numerator) / c.denominator, 1e-12);
+}
+
+// How they were worked out:
+// "1." / "..": one mine among the 1's three squares, none elsewhere.
+// ".1.1....": the two 1s share the square between them: either it is the
+// mine (1 mine), or both outer squares are (2 mines). The three squares
+// right of them touch no number; with 2 mines left the first way leaves
+// C(3,1) = 3 ways outside, the second C(3,0) = 1: 3/4 against 1/4, and an
+// outside square holds the remaining mine in 3 of the 4 weighted ways, a
+// third of the time each: 1/4. With 3 mines: C(3,2) = 3 against C(3,1) = 3.
+// With the top-left square weighted twice (the game moves a first-click
+// mine there), the second way weighs 2: 3/5 and 2/5.
+// "1.." / "...": the 1's three squares hold one mine; the two right-hand
+// squares hold the rest of the counter: 0, 1 or 2 of 2.
+// "11." / "...": 3 x 2 with numbers at the top left: the left 1 sees
+// (0,1), (1,1); the right 1 sees (0,1), (1,1), (2,0), (2,1), so (2,0) and
+// (2,1) are safe (a subset), and the mine is (0,1) or (1,1): 1/2 each.
+INSTANTIATE_TEST_SUITE_P(
+    HandWorked, Probabilities,
+    testing::Values(ProbabilityCase{"OneAmongThree", {"1.", ".."}, 1, false, 1, 1, 1, 3},
+                    ProbabilityCase{"SharedSquareTwoMinesLeft", {".1.1...."}, 2, false, 2, 0, 3, 4},
+                    ProbabilityCase{"OuterSquareTwoMinesLeft", {".1.1...."}, 2, false, 0, 0, 1, 4},
+                    ProbabilityCase{"OutsideTwoMinesLeft", {".1.1...."}, 2, false, 6, 0, 1, 4},
+                    ProbabilityCase{"SharedSquareThreeMinesLeft", {".1.1...."}, 3, false, 2, 0, 1, 2},
+                    ProbabilityCase{"OutsideThreeMinesLeft", {".1.1...."}, 3, false, 7, 0, 1, 2},
+                    ProbabilityCase{"TopLeftWeightedTwice", {".1.1...."}, 2, true, 0, 0, 2, 5},
+                    ProbabilityCase{"SharedSquareWithTopLeftWeighted", {".1.1...."}, 2, true, 2, 0, 3, 5},
+                    ProbabilityCase{"CounterOneOutsideSafe", {"1..", "..."}, 1, false, 2, 1, 0, 1},
+                    ProbabilityCase{"CounterTwoOutsideHalf", {"1..", "..."}, 2, false, 2, 1, 1, 2},
+                    ProbabilityCase{"CounterThreeOutsideMine", {"1..", "..."}, 3, false, 2, 0, 1, 1},
+                    ProbabilityCase{"CounterThreeFrontierThird", {"1..", "..."}, 3, false, 1, 1, 1, 3},
+                    ProbabilityCase{"SubsetLeavesAHalf", {"11.", "..."}, 1, false, 0, 1, 1, 2},
+                    ProbabilityCase{"SubsetSquareSafe", {"11.", "..."}, 1, false, 2, 1, 0, 1},
+                    ProbabilityCase{"FlagCountsAsAMine", {"2F", ".."}, 1, false, 0, 1, 1, 2}),
+    [](const testing::TestParamInfo<ProbabilityCase>& info) { return std::string(info.param.name); });
+
+// ---- certain moves ----
+
+TEST(StrongCertainMoves, APairOfNumbersDecidesWhatNoSingleNumberCan)
+{
+    // The 1-2-1 under three covered squares: the 2 sees all three, the 1 on
+    // its left two of them, so the third is a mine; then the right 1 has its
+    // mine, and the middle square is safe.
+    StrongEngine engine(Plain());
+    const StrongBoard board = BoardFromPicture({"...", "121"}, 2);
+    const StrongAnalysis a = engine.Analyse(board);
+    EXPECT_EQ(a.certain[0], 2);
+    EXPECT_EQ(a.certain[1], 1);
+    EXPECT_EQ(a.certain[2], 2);
+    EXPECT_FALSE(a.bySingleNumbers[1]);
+
+    const StrongTurn turn = engine.Decide(board);
+    EXPECT_EQ(turn.kind, StrongKind::Deduction);
+    EXPECT_EQ(turn.moves, (std::vector<StrongMove>{{1, 0, false}}));
+}
+
+TEST(StrongCertainMoves, SingleNumbersComeFirstAndFlagsOnlyWhenAsked)
+{
+    // The lower left 1 has one covered square, a mine; it is the upper 1's
+    // mine too, which clears the right column.
+    const StrongBoard board = BoardFromPicture({".1.", "11."}, 1);
+    StrongEngine engine(Plain());
+    const StrongTurn turn = engine.Decide(board);
+    EXPECT_EQ(turn.kind, StrongKind::SingleNumber);
+    EXPECT_EQ(turn.moves, (std::vector<StrongMove>{{2, 0, false}, {2, 1, false}}));
+
+    StrongSettings flagging = Plain();
+    flagging.flagMines = true;
+    StrongEngine flagger(flagging);
+    const StrongTurn flagged = flagger.Decide(board);
+    EXPECT_EQ(flagged.kind, StrongKind::SingleNumber);
+    EXPECT_EQ(flagged.moves, (std::vector<StrongMove>{{2, 0, false}, {2, 1, false}, {0, 0, true}}));
+}
+
+TEST(StrongCertainMoves, TheCounterClearsTheSquaresNoNumberTouches)
+{
+    // The 1's squares hold the only mine left: the right column is safe.
+    StrongEngine engine(Plain());
+    const StrongTurn turn = engine.Decide(BoardFromPicture({"1..", "..."}, 1));
+    EXPECT_EQ(turn.kind, StrongKind::Deduction);
+    EXPECT_EQ(turn.moves, (std::vector<StrongMove>{{2, 0, false}, {2, 1, false}}));
+    // With two mines left nothing is certain: a guess, never a flag.
+    const StrongTurn guess = engine.Decide(BoardFromPicture({"1..", "..."}, 2));
+    EXPECT_EQ(guess.kind, StrongKind::Guess);
+    ASSERT_EQ(guess.moves.size(), 1u);
+    EXPECT_FALSE(guess.moves[0].mark);
+}
+
+TEST(StrongCertainMoves, ANumberNextToAnUnreadableSquareDecidesNothing)
+{
+    // Read as it stands, the left 1 would put its mine on (2, 0) and clear
+    // (4, 0) through the right 1; but its mine may be the unreadable square.
+    StrongEngine engine(Plain());
+    const StrongBoard board = BoardFromPicture({"?1.1."}, 2);
+    const StrongAnalysis a = engine.Analyse(board);
+    EXPECT_EQ(a.certain[2], 0);
+    EXPECT_EQ(a.certain[4], 0);
+    EXPECT_EQ(engine.Decide(board).kind, StrongKind::Guess);
+}
+
+TEST(StrongFirstMove, IsACornerAwayFromWhereTheGameMovesAMine)
+{
+    StrongEngine engine;
+    const StrongTurn turn = engine.Decide(BoardFromPicture({".....", ".....", "....."}, 4));
+    EXPECT_EQ(turn.kind, StrongKind::Guess);
+    EXPECT_EQ(turn.moves, (std::vector<StrongMove>{{4, 2, false}}));
+}
+
+// ---- the endgame search ----
+
+// Every layout of `mines` mines among the covered squares of a picture
+// that agrees with its numbers, found by brute force.
+std::vector<std::vector<bool>> Layouts(const StrongBoard& board, int mines)
+{
+    std::vector<int> covered;
+    for (int i = 0; i < static_cast<int>(board.squares.size()); ++i)
+        if (board.squares[static_cast<std::size_t>(i)] == MSI_BLANK) covered.push_back(i);
+    std::vector<std::vector<bool>> out;
+    const int n = static_cast<int>(covered.size());
+    for (unsigned bits = 0; bits < (1u << n); ++bits) {
+        if (std::popcount(bits) != mines) continue;
+        std::vector<bool> layout(board.squares.size(), false);
+        for (int v = 0; v < n; ++v)
+            if (((bits >> v) & 1u) != 0) layout[static_cast<std::size_t>(covered[static_cast<std::size_t>(v)])] = true;
+        bool fits = true;
+        for (int i = 0; i < static_cast<int>(board.squares.size()) && fits; ++i) {
+            if (board.squares[static_cast<std::size_t>(i)] > 8) continue;
+            int around = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int x = i % board.width + dx;
+                    const int y = i / board.width + dy;
+                    if ((dx != 0 || dy != 0) && x >= 0 && y >= 0 && x < board.width && y < board.height &&
+                        layout[static_cast<std::size_t>(y * board.width + x)])
+                        ++around;
+                }
+            fits = around == board.squares[static_cast<std::size_t>(i)];
+        }
+        if (fits) out.push_back(layout);
+    }
+    return out;
+}
+
+// The share of the layouts that an engine wins from the position, playing
+// each of them out on a real field.
+double WinShare(const StrongSettings& settings, const StrongBoard& board, const std::vector<std::vector<bool>>& layouts)
+{
+    int won = 0;
+    for (const std::vector<bool>& layout : layouts) {
+        Field field(board.width, board.height, layout);
+        for (int i = 0; i < static_cast<int>(board.squares.size()); ++i)
+            if (board.squares[static_cast<std::size_t>(i)] <= 8) field.Uncover(i % board.width, i / board.width);
+        EXPECT_EQ(BoardFromField(field).squares, board.squares);
+        StrongEngine engine(settings);
+        PlayOut(engine, field);
+        if (field.state() == FieldState::Won) ++won;
+    }
+    return static_cast<double>(won) / static_cast<double>(layouts.size());
+}
+
+TEST(StrongEndgame, TheBestGuessIsNotTheSafestSquare)
+{
+    // Four mines among nine covered squares, ten layouts. The safest square
+    // (4, 1) is a mine in 2 of 10, but what it shows leaves a coin toss;
+    // (2, 0) is a mine in 4 of 10 and, when safe, settles everything.
+    const StrongBoard board = BoardFromPicture({"01...", "12...", "..2.1"}, 4);
+    const auto layouts = Layouts(board, 4);
+    ASSERT_EQ(layouts.size(), 10u);
+
+    StrongEngine engine(Plain());
+    const StrongAnalysis a = engine.Analyse(board);
+    const StrongEngine::EndgameChoice choice = engine.SolveEndgame(board);
+    ASSERT_EQ(choice.square, Index(board, 2, 0));
+    EXPECT_EQ(choice.arrangements, 10);
+    EXPECT_NEAR(a.mine[static_cast<std::size_t>(choice.square)], 0.4, 1e-12);
+    EXPECT_NEAR(a.mine[static_cast<std::size_t>(Index(board, 4, 1))], 0.2, 1e-12);
+    EXPECT_NEAR(choice.winProbability, 0.5, 1e-12);
+
+    // Played out on every layout: the search's engine wins what it said,
+    // the engine that guesses the safest square wins less.
+    EXPECT_NEAR(WinShare(Plain(), board, layouts), 0.5, 1e-12);
+    StrongSettings safest = Plain();
+    safest.level = StrongSettings::Level::TieBreaks;
+    EXPECT_LT(WinShare(safest, board, layouts), 0.5);
+}
+
+// ---- properties on positions from real games ----
+
+struct GameSize {
+    int width;
+    int height;
+    int mines;
+    int games;
+};
+
+TEST(StrongProperties, CertainMovesAreRightAndProbabilitiesAddUpInRealGames)
+{
+    long certainChecked = 0;
+    long won = 0;
+    for (const GameSize& size : {GameSize{9, 9, 10, 30}, GameSize{16, 16, 40, 12}, GameSize{30, 16, 99, 6}}) {
+        for (int g = 0; g < size.games; ++g) {
+            std::uint64_t rng = GameStreamSeed(77, g + 1, SeedStream::Mines);
+            Field field = Field::WithRandomMines(size.width, size.height, size.mines, rng);
+            StrongEngine engine;
+            StrongEngine analyst;
+            for (int turn = 0; turn < 2000 && !field.Over(); ++turn) {
+                const StrongBoard board = BoardFromField(field);
+                if (field.Started()) {
+                    const StrongAnalysis a = analyst.Analyse(board);
+                    ASSERT_TRUE(a.consistent);
+                    double expected = 0;
+                    for (std::size_t i = 0; i < a.certain.size(); ++i) {
+                        const int x = static_cast<int>(i) % size.width;
+                        const int y = static_cast<int>(i) / size.width;
+                        if (a.certain[i] != 0) {
+                            ASSERT_EQ(a.certain[i] == 2, field.HasMine(x, y)) << "square " << x << ", " << y;
+                            ++certainChecked;
+                        }
+                        if (a.mine[i] >= 0) expected += a.mine[i];
+                    }
+                    for (const StrongAnalysis::Group& group : a.groups) {
+                        if (!group.exact) continue;
+                        double sum = 0;
+                        for (int s : group.squares) sum += a.mine[static_cast<std::size_t>(s)];
+                        EXPECT_NEAR(sum, group.expectedMines, 1e-9 * (1 + sum));
+                    }
+                    if (a.exact) {
+                        EXPECT_NEAR(expected, board.minesLeft, 1e-6);
+                    }
+                }
+                const StrongTurn t = engine.Decide(board);
+                ASSERT_FALSE(t.moves.empty());
+                if (t.kind == StrongKind::Guess) {
+                    ASSERT_EQ(t.moves.size(), 1u);
+                }
+                for (const StrongMove& m : t.moves) {
+                    ASSERT_FALSE(m.mark);
+                    if (t.kind != StrongKind::Guess) {
+                        ASSERT_FALSE(field.HasMine(m.x, m.y));
+                    }
+                    field.Uncover(m.x, m.y);
+                }
+            }
+            ASSERT_TRUE(field.Over());
+            if (field.state() == FieldState::Won) ++won;
+        }
+    }
+    EXPECT_GT(certainChecked, 1000);
+    EXPECT_GT(won, 10);
+}
+
+} // namespace
