@@ -20,6 +20,7 @@
 //   the rest      the image: one palette index per pixel, row after row,
 //                 repeated to fill it; the image is tiled over the client area
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -94,6 +95,25 @@ void ReadSquare(TDemineurInteractor& interactor, const FuzzDesktop& desktop, int
     if (unreadable) Require(symbol == MSI_ERROR, "a square whose probe cannot be read is MSI_ERROR");
 }
 
+// Whether the game window shows the game's face where a connection looks for
+// it: the three face probes of the board its client width holds, each the
+// face's yellow or black, one at least yellow.
+bool ShowsTheFace(const FuzzDesktop& desktop)
+{
+    const FuzzScene& scene = desktop.scene();
+    if (scene.clientRectFails || scene.dcFails || scene.clientWidth < 36 || scene.clientHeight < 79) return false;
+    // Rounded half to even, as the board size is.
+    const long columns = std::lrint((static_cast<double>(scene.clientWidth) - 20) / 16);
+    const int faceX = 8 * static_cast<int>(columns) + 8;
+    const ColorRef probes[] = {desktop.PixelAt(faceX, 30), desktop.PixelAt(faceX + 1, 31), desktop.PixelAt(faceX, 32)};
+    bool yellow = false;
+    for (const ColorRef probe : probes) {
+        if (probe != 0x00FFFF && probe != 0x000000) return false;
+        yellow = yellow || probe == 0x00FFFF;
+    }
+    return yellow;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -105,7 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzDesktop desktop(ReadScene(data, size, digitX, digitY, extraX, extraY));
 
     TDemineurInteractor interactor(desktop);
-    if (desktop.scene().gameWindowVisible) Require(interactor.Handle != 0, "a visible game window is found");
+    // A window is taken only when it shows the game's face; a visible game
+    // window that shows it is found.
+    if (interactor.Handle != 0) Require(ShowsTheFace(desktop), "a window taken shows the game's face");
+    if (desktop.scene().gameWindowVisible && ShowsTheFace(desktop))
+        Require(interactor.Handle != 0, "a visible game window that shows the face is found");
     Require(desktop.OpenDcCount() == 0, "connecting releases the screen's device context");
 
     const std::uint8_t sizeRead = interactor.ReadBoardSize();

@@ -77,7 +77,8 @@ bool TDemineurInteractor::ShowsTheGame(WndHandle window, const char* title)
     // passed over.
     FaceReading face = ReadFaceOf(window);
     bool placed = false;
-    for (int check = 0; face != FaceReading::GameFace && check < kRestoreChecks; ++check) {
+    // A window that is gone is not waited for.
+    for (int check = 0; face != FaceReading::GameFace && check < kRestoreChecks && desktop_.IsWindow(window); ++check) {
         if (face == FaceReading::Unreadable && !placed) {
             Handle = window;
             PlaceWindow(HWND_TOPMOST);
