@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <exception>
 #include <locale>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch/batch_runner.h"
+#include "cli/csv_report.h"
 #include "cli/desktop_choice.h"
 #include "cli/options.h"
 #include "cli/progress_bar.h"
@@ -68,6 +70,10 @@ int main(int argc, char** argv)
         std::fputs(BatchUsage().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::puts("demineur-batch " DEMINEUR_VERSION);
+        return 0;
+    }
     SetLogDecimalSeparator(UserDecimalSeparator());
 
     std::uint64_t seed = 0;
@@ -79,9 +85,32 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "demineur-batch: sim seed %llu (--seed replays this run)\n",
                          static_cast<unsigned long long>(seed));
     }
+    // The results file is opened before anything is played, so that a name
+    // that cannot be written costs no games.
+    CsvReport csv;
+    if (!options.csvPath.empty()) {
+        static const char* const kLevels[] = {"beginner", "intermediate", "expert"};
+        std::string error;
+        const std::optional<std::uint64_t> csvSeed =
+            options.desktop == BatchOptions::DesktopKind::Sim ? std::optional<std::uint64_t>(seed) : std::nullopt;
+        if (!csv.Open(options.csvPath, kLevels[options.levelIndex], csvSeed, error)) {
+            std::fprintf(stderr, "demineur-batch: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    // Reported once the batch is over, whatever ended it: the rows written
+    // so far stay in the file either way.
+    const auto closeCsv = [&csv]() {
+        std::string error;
+        if (csv.Close(error)) return true;
+        std::fprintf(stderr, "demineur-batch: %s\n", error.c_str());
+        return false;
+    };
+
     ChosenDesktop chosen = ChooseDesktop(options.desktop, StreamSeed(seed, SeedStream::Mines));
     if (!chosen.desktop) {
         std::fprintf(stderr, "demineur-batch: %s\n", chosen.error.c_str());
+        closeCsv();
         return 1;
     }
 
@@ -95,8 +124,12 @@ int main(int argc, char** argv)
         callbacks.trace = callbacks.log;
     else
         callbacks.trace = [](const std::string&) {};
-    if (barOn) {
-        callbacks.gameFinished = [&](const GameReport& report) { bar.Update(report.number, report.wonSoFar); };
+    const bool csvOn = !options.csvPath.empty();
+    if (barOn || csvOn) {
+        callbacks.gameFinished = [&](const GameReport& report) {
+            if (csvOn) csv.Write(report);
+            if (barOn) bar.Update(report.number, report.wonSoFar);
+        };
     }
 
     BatchSettings settings;
@@ -109,6 +142,7 @@ int main(int argc, char** argv)
     const BatchOutcome outcome = RunBatch(*chosen.desktop, settings, callbacks, std::move(random));
     bar.Finish();
     std::fflush(stdout);
+    const bool csvComplete = closeCsv();
 
     if (!outcome.connected) {
         std::fprintf(stderr,
@@ -130,5 +164,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "demineur-batch: the game's menu could not start a new game; the batch stopped early.\n");
         return 1;
     }
-    return 0;
+    return csvComplete ? 0 : 1;
 }

@@ -15,6 +15,8 @@ struct BatchOptions {
     DesktopKind desktop = DesktopKind::Real;
     std::optional<std::uint64_t> seed;
     bool help = false;
+    bool version = false;
+    std::string csvPath; // --csv: one row per finished game; empty when not asked
 };
 
 struct ParsedOptions {

@@ -51,6 +51,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         std::fputs(WinmineUsage().c_str(), stdout);
         return 0;
     }
+    if (options->version) {
+        std::puts("winmine " DEMINEUR_VERSION);
+        return 0;
+    }
     const std::uint64_t seed = options->seed.value_or(FreshSeed());
     return RunGameWindow(instance, *options, seed);
 }

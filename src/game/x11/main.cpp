@@ -50,6 +50,10 @@ int main(int argc, char** argv)
         std::fputs(WinmineUsage().c_str(), stdout);
         return 0;
     }
+    if (options->version) {
+        std::puts("winmine.exe " DEMINEUR_VERSION);
+        return 0;
+    }
 
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
