@@ -19,7 +19,8 @@ const char* ResultName(std::uint8_t result)
 
 const char* CsvReport::Header()
 {
-    return "game,result,unit_propagation_moves,contradiction_moves,probability_moves,play_time_ms,level,seed";
+    return "game,result,unit_propagation_moves,contradiction_moves,probability_moves,play_time_ms,level,seed,elapsed_"
+           "ms";
 }
 
 CsvReport::~CsvReport()
@@ -54,13 +55,14 @@ bool CsvReport::Flush()
     return false;
 }
 
-void CsvReport::Write(const GameReport& report)
+void CsvReport::Write(const GameReport& report, std::int64_t elapsedMs)
 {
     if (file_ == nullptr || failure_ != 0) return;
     errno = 0;
-    const int written = std::fprintf(file_, "%lld,%s,%d,%d,%d,%lu,%s,%s\n", static_cast<long long>(report.number),
+    const int written = std::fprintf(file_, "%lld,%s,%d,%d,%d,%lu,%s,%s,%lld\n", static_cast<long long>(report.number),
                                      ResultName(report.result), report.up, report.c, report.p,
-                                     static_cast<unsigned long>(report.playTimeMs), level_.c_str(), seed_.c_str());
+                                     static_cast<unsigned long>(report.playTimeMs), level_.c_str(), seed_.c_str(),
+                                     static_cast<long long>(elapsedMs));
     if (written < 0) {
         failure_ = errno != 0 ? errno : EIO;
         return;

@@ -24,9 +24,10 @@ public:
     // Creates (or empties) the file and writes the header. False, with the
     // reason in error, when that fails.
     bool Open(const std::string& path, std::string level, std::optional<std::uint64_t> seed, std::string& error);
-    // One row. After a failed write the later rows are not attempted; Close
+    // One row; elapsedMs is the wall-clock time since the batch started.
+    // After a failed write the later rows are not attempted; Close
     // reports the failure.
-    void Write(const GameReport& report);
+    void Write(const GameReport& report, std::int64_t elapsedMs);
     // Closes the file. False, with the reason in error, when a row or the
     // close itself failed.
     bool Close(std::string& error);

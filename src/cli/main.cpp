@@ -125,9 +125,13 @@ int main(int argc, char** argv)
     else
         callbacks.trace = [](const std::string&) {};
     const bool csvOn = !options.csvPath.empty();
+    const auto batchStart = std::chrono::steady_clock::now();
     if (barOn || csvOn) {
         callbacks.gameFinished = [&](const GameReport& report) {
-            if (csvOn) csv.Write(report);
+            if (csvOn)
+                csv.Write(report, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - batchStart)
+                                      .count());
             if (barOn) bar.Update(report.number, report.wonSoFar);
         };
     }

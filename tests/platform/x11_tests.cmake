@@ -12,6 +12,9 @@ demineur_test(x11_process_tests
   SOURCES x11_process_test.cpp
   LIBS demineur_platform_x11
   LABELS unit)
+# The path from the installed programs to the installed game, as the
+# install rules give it to the process search.
+target_compile_definitions(x11_process_tests PRIVATE DEMINEUR_HELPERS_FROM_BINDIR="${DEMINEUR_HELPERS_FROM_BINDIR}")
 
 demineur_test(x11_desktop_tests
   SOURCES x11_test_support.cpp x11_enumeration_test.cpp x11_pixels_test.cpp x11_repaint_test.cpp
