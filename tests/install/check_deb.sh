@@ -54,7 +54,7 @@ depends=$(dpkg-deb --field "$deb" Depends)
 needed=(libc6 libstdc++6 libx11-6)
 [[ "$with_window" == 1 ]] && needed+=(libqt6widgets6 libqt6gui6 libqt6core6)
 for package in "${needed[@]}"; do
-  grep -Eq "(^|, )$package \(>= [^)]+\)" <<<"$depends" || fail "Depends lacks a versioned $package: $depends"
+  grep -Eq "(^|, )${package//+/\\+} \(>= [^)]+\)" <<<"$depends" || fail "Depends lacks a versioned $package: $depends"
 done
 [[ "$(dpkg-deb --field "$deb" Package)" == demineur ]] || fail "package name"
 [[ "$(dpkg-deb --field "$deb" Section)" == games ]] || fail "section: $(dpkg-deb --field "$deb" Section)"

@@ -52,8 +52,7 @@ grep -q "no game window" <<<"$out" || fail "no clear message without the game: $
 mv "$game.away" "$game"
 
 # The manual page, as man finds it under the prefix.
-if command -v man >/dev/null; then
-  MANPATH=$prefix/share/man man -P cat demineur-batch 2>/dev/null | grep -q -- "--csv" ||
-    fail "man demineur-batch does not show the installed page"
-fi
+command -v man >/dev/null || fail "man is missing (package man-db; scripts/install-deps.sh)"
+MANPATH=$prefix/share/man man -P cat demineur-batch 2>/dev/null | grep -q -- "--csv" ||
+  fail "man demineur-batch does not show the installed page"
 echo "installed batch: 3 games by $batch against $game"
