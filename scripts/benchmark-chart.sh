@@ -77,7 +77,7 @@ set style fill solid 0.8
 plot "< grep '^sim ' $summary" using (\$2-0.12):9 with boxes lc rgb "#1f77b4" title "sim", \
      "< grep '^x11 ' $summary" using (\$2+0.12):9 with boxes lc rgb "#d62728" title "X11 (Xvfb)", \
      "< grep '^sim ' $summary" using (\$2-0.12):9:(sprintf("%.0f", \$9)) with labels offset 0,0.7 notitle, \
-     "< grep '^x11 ' $summary" using (\$2+0.12):9:(sprintf("%.1f", \$9)) with labels offset 0,0.7 notitle
+     "< grep '^x11 ' $summary" using (\$2+0.12):9:(sprintf("%.2g", \$9)) with labels offset 0,0.7 notitle
 unset multiplot
 GNUPLOT
 echo "benchmark-chart: wrote docs/benchmarks-chart.png" >&2

@@ -151,8 +151,11 @@ int main(int argc, char** argv)
     if (!outcome.connected) {
         std::fprintf(stderr,
                      "demineur-batch: no game window: none titled \"Minesweeper\" or \"Démineur\" was found, and "
-                     "starting winmine.exe (searched in this program's folder, then PATH) failed or showed no "
-                     "window within 10 seconds.\n");
+                     "starting winmine.exe (searched in this program's folder, "
+#ifndef _WIN32
+                     "then where an install puts it, "
+#endif
+                     "then PATH) failed or showed no window within 10 seconds.\n");
         return 1;
     }
     if (outcome.gameWindowLost) {
