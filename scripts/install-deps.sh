@@ -13,6 +13,7 @@ packages=(
   libx11-dev libxdamage-dev libxext-dev xvfb xauth x11-utils openbox
   qt6-base-dev fonts-dejavu-core fonts-liberation2
   clang libclang-rt-14-dev clang-format
+  help2man desktop-file-utils dpkg-dev file man-db gnuplot-nox
 )
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64 wine wine64 xdotool imagemagick)

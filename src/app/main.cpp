@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// demineur: the program's window. It takes no command-line arguments and
+// demineur: the program's window. It takes no command-line arguments (but
+// answers --help and --version, for the manual page and packaging) and
 // reads no settings: it connects to the desktop the games are played on,
 // shows the window and runs the event loop until the window is closed.
 #include <QApplication>
 #include <QByteArray>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -19,6 +21,19 @@
 #endif
 
 namespace {
+
+const char kUsage[] =
+    "Usage: demineur [--help | --version]\n"
+    "Opens the window of D\xC3\xA9mineur, which plays batches of Minesweeper games by itself in the game's\n"
+    "window: choose the level and the number of games, then press \"Jouer !\". When no game window is\n"
+    "open, it starts winmine.exe. The log shows the player's reasoning and the summary of each batch.\n"
+    "It needs an X display; demineur-batch plays the same without a window.\n"
+    "\n"
+    "  --help       this text\n"
+    "  --version    the program's version\n"
+    "\n"
+    "Any other argument is ignored: the window reads no settings.\n"
+    "Exit codes: 0 the window was closed; 1 no X display.\n";
 
 std::unique_ptr<Desktop> OpenDesktop()
 {
@@ -46,6 +61,15 @@ std::unique_ptr<Desktop> OpenDesktop()
 
 int main(int argc, char* argv[])
 {
+    // Answered before anything else, without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("demineur " DEMINEUR_VERSION);
+        return 0;
+    }
     // Checked before Qt starts, which would abort without a display.
     const std::unique_ptr<Desktop> desktop = OpenDesktop();
     if (!desktop) return 1;

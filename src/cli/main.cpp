@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <exception>
 #include <locale>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch/batch_runner.h"
 #include "batch/display_check.h"
+#include "cli/csv_report.h"
 #include "cli/desktop_choice.h"
 #include "cli/options.h"
 #include "cli/progress_bar.h"
@@ -71,6 +73,10 @@ int main(int argc, char** argv)
         std::fputs(BatchUsage().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::puts("demineur-batch " DEMINEUR_VERSION);
+        return 0;
+    }
     SetLogDecimalSeparator(UserDecimalSeparator());
 
     std::uint64_t seed = 0;
@@ -82,6 +88,28 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "demineur-batch: sim seed %llu (--seed replays this run)\n",
                          static_cast<unsigned long long>(seed));
     }
+    // The results file is opened before anything is played, so that a name
+    // that cannot be written costs no games.
+    CsvReport csv;
+    if (!options.csvPath.empty()) {
+        static const char* const kLevels[] = {"beginner", "intermediate", "expert"};
+        std::string error;
+        const std::optional<std::uint64_t> csvSeed =
+            options.desktop == BatchOptions::DesktopKind::Sim ? std::optional<std::uint64_t>(seed) : std::nullopt;
+        if (!csv.Open(options.csvPath, kLevels[options.levelIndex], csvSeed, error)) {
+            std::fprintf(stderr, "demineur-batch: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    // Reported once the batch is over, whatever ended it: the rows written
+    // so far stay in the file either way.
+    const auto closeCsv = [&csv]() {
+        std::string error;
+        if (csv.Close(error)) return true;
+        std::fprintf(stderr, "demineur-batch: %s\n", error.c_str());
+        return false;
+    };
+
     const bool barOn = isatty(fileno(stderr)) != 0;
     const bool clearBar = barOn && isatty(fileno(stdout)) != 0;
 
@@ -100,8 +128,21 @@ int main(int argc, char** argv)
         callbacks.trace = callbacks.log;
     else
         callbacks.trace = [](const std::string&) {};
-    if (barOn) {
-        callbacks.gameFinished = [&](const GameReport& report) { bar.Update(report.number, report.wonSoFar); };
+    const bool csvOn = !options.csvPath.empty();
+    const auto batchStart = std::chrono::steady_clock::now();
+    if (barOn || csvOn) {
+        callbacks.gameFinished = [&](const GameReport& report) {
+            if (csvOn) {
+                // A shard's rows carry the games' numbers in the whole run,
+                // so that the parts' files merge into one.
+                GameReport row = report;
+                row.number += firstGame - 1;
+                csv.Write(row, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                     batchStart)
+                                   .count());
+            }
+            if (barOn) bar.Update(report.number, report.wonSoFar);
+        };
     }
     const auto prepareSolver = [&options](TMinesweeperAI& solver) {
         if (options.engine == BatchOptions::Engine::Strong) UseStrongEngine(solver);
@@ -122,12 +163,14 @@ int main(int argc, char** argv)
         ChosenDesktop chosen = ChooseDesktop(options.desktop, StreamSeed(seed, SeedStream::Mines));
         if (!chosen.desktop) {
             std::fprintf(stderr, "demineur-batch: %s\n", chosen.error.c_str());
+            closeCsv();
             return 1;
         }
         // Checked before the game is looked for: on such a screen no game
         // could be read, and every game would be given up.
         if (const std::string problem = DisplayColourProblem(*chosen.desktop); !problem.empty()) {
             std::fprintf(stderr, "demineur-batch: %s\n", problem.c_str());
+            closeCsv();
             return 1;
         }
         BatchSettings settings;
@@ -141,12 +184,16 @@ int main(int argc, char** argv)
     }
     bar.Finish();
     std::fflush(stdout);
+    const bool csvComplete = closeCsv();
 
     if (!outcome.connected) {
         std::fprintf(stderr,
                      "demineur-batch: no game window: none titled \"Minesweeper\" or \"Démineur\" was found, and "
-                     "starting winmine.exe (searched in this program's folder, then PATH) failed or showed no "
-                     "window within 10 seconds.\n");
+                     "starting winmine.exe (searched in this program's folder, "
+#ifndef _WIN32
+                     "then where an install puts it, "
+#endif
+                     "then PATH) failed or showed no window within 10 seconds.\n");
         return 1;
     }
     if (outcome.gameWindowLost) {
@@ -162,5 +209,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "demineur-batch: the game's menu could not start a new game; the batch stopped early.\n");
         return 1;
     }
-    return 0;
+    return csvComplete ? 0 : 1;
 }

@@ -38,10 +38,16 @@ std::string BatchUsage()
            "  --jobs N                               sim only: play on N threads, 1 to 64 (same results\n"
            "                                         for every N)\n"
            "  --shard K/N                            sim only: play the K-th of N equal parts of the run\n"
+           "  --csv FILE                             also write one row per game to FILE (CSV with a header:\n"
+           "                                         game, result, moves by each strategy, play time in ms,\n"
+           "                                         level, seed, wall-clock ms since the start); the printed\n"
+           "                                         output stays the same\n"
            "  --help                                 this text\n"
+           "  --version                              the program's version\n"
            "\n"
            "Exit codes: 0 the batch ran; 1 no game window could be found or started, or it went away;\n"
-           "2 bad command line.\n";
+           "2 bad command line.\n"
+           "With --csv: 1 also when a row could not be written; 2 when FILE cannot be opened.\n";
 }
 
 ParsedOptions ParseBatchOptions(const std::vector<std::string>& args)
@@ -61,6 +67,15 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& args)
         std::string v;
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--csv") {
+            if (!value(v)) return parsed;
+            if (v.empty()) {
+                parsed.error = "--csv takes a file name, not ''";
+                return parsed;
+            }
+            o.csvPath = v;
         } else if (arg == "--trace") {
             o.trace = true;
         } else if (arg == "--level") {

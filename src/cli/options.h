@@ -23,6 +23,8 @@ struct BatchOptions {
     // (shard K of N). Either gives every game seeds of its own.
     std::optional<int> jobs;
     std::optional<std::pair<int, int>> shard;
+    bool version = false;
+    std::string csvPath; // --csv: one row per finished game; empty when not asked
 };
 
 struct ParsedOptions {

@@ -15,7 +15,7 @@ std::uint64_t FreshSeed()
 
 } // namespace
 
-int RunWinmine(const std::string& programName, const std::vector<std::string>& args,
+int RunWinmine(const std::string& programName, const std::string& version, const std::vector<std::string>& args,
                const std::function<int(const WinmineOptions& options, std::uint64_t seed)>& run)
 {
     std::string error;
@@ -26,6 +26,10 @@ int RunWinmine(const std::string& programName, const std::vector<std::string>& a
     }
     if (options->help) {
         std::fputs(WinmineUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("%s %s\n", programName.c_str(), version.c_str());
         return 0;
     }
     return run(*options, options->seed.value_or(FreshSeed()));

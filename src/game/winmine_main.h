@@ -12,7 +12,8 @@
 
 // Parses args (the arguments after the program name). A bad command line
 // prints the reason and the usage on standard error and answers 2; --help
-// prints the usage and answers 0; otherwise answers what run answers, called
+// prints the usage and --version the program's name and version, and both
+// answer 0; otherwise answers what run answers, called
 // with the options and the first game's seed (--seed, else a fresh one).
-int RunWinmine(const std::string& programName, const std::vector<std::string>& args,
+int RunWinmine(const std::string& programName, const std::string& version, const std::vector<std::string>& args,
                const std::function<int(const WinmineOptions& options, std::uint64_t seed)>& run);

@@ -40,6 +40,9 @@ std::optional<WinmineOptions> ParseWinmineOptions(const std::vector<std::string>
         if (name == "--help" || name == "-h") {
             if (!noValue()) return std::nullopt;
             options.help = true;
+        } else if (name == "--version") {
+            if (!noValue()) return std::nullopt;
+            options.version = true;
         } else if (name == "--no-menu") {
             if (!noValue()) return std::nullopt;
             options.publishMenu = false;
@@ -81,5 +84,6 @@ std::string WinmineUsage()
            "  --title T    the window title (default: Minesweeper)\n"
            "  --no-menu    publish no menu bar\n"
            "  --help       this text\n"
+           "  --version    the program's version\n"
            "Keys: F2 new game; 1, 2, 3 beginner, intermediate, expert.\n";
 }

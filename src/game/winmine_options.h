@@ -17,6 +17,7 @@ struct WinmineOptions {
     std::string title = "Minesweeper"; // UTF-8
     bool publishMenu = true;
     bool help = false;
+    bool version = false;
 };
 
 // Nothing, with the reason in error, for an unknown option, a missing or

@@ -34,7 +34,8 @@ std::vector<std::string> CommandLineArguments()
 // console or a file only when the caller redirected them.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    return RunWinmine("winmine", CommandLineArguments(), [instance](const WinmineOptions& options, std::uint64_t seed) {
-        return RunGameWindow(instance, options, seed);
-    });
+    return RunWinmine("winmine", DEMINEUR_VERSION, CommandLineArguments(),
+                      [instance](const WinmineOptions& options, std::uint64_t seed) {
+                          return RunGameWindow(instance, options, seed);
+                      });
 }

@@ -56,5 +56,5 @@ int RunOnX11(const WinmineOptions& options, std::uint64_t seed)
 
 int main(int argc, char** argv)
 {
-    return RunWinmine("winmine.exe", std::vector<std::string>(argv + 1, argv + argc), RunOnX11);
+    return RunWinmine("winmine.exe", DEMINEUR_VERSION, std::vector<std::string>(argv + 1, argv + argc), RunOnX11);
 }

@@ -97,7 +97,24 @@ std::string OwnProgramFolder()
     return slash == 0 ? std::string("/") : exe.substr(0, slash);
 }
 
+std::string InstalledHelperFolder(const std::string& ownFolder)
+{
+#ifdef DEMINEUR_HELPERS_FROM_BINDIR
+    const std::string relative = DEMINEUR_HELPERS_FROM_BINDIR;
+#else
+    const std::string relative;
+#endif
+    if (ownFolder.empty() || relative.empty()) return {};
+    return ownFolder + (ownFolder.back() == '/' ? "" : "/") + relative;
+}
+
 std::string FindProgram(std::string_view word, const std::string& ownFolder, const char* pathVariable)
+{
+    return FindProgram(word, ownFolder, std::string(), pathVariable);
+}
+
+std::string FindProgram(std::string_view word, const std::string& ownFolder, const std::string& installedFolder,
+                        const char* pathVariable)
 {
     if (word.empty()) return {};
     const std::string name(word);
@@ -105,6 +122,8 @@ std::string FindProgram(std::string_view word, const std::string& ownFolder, con
 
     std::vector<std::string> folders;
     if (!ownFolder.empty()) folders.push_back(ownFolder);
+    // Absolute only, as the PATH entries below: never the current folder.
+    if (!installedFolder.empty() && installedFolder.front() == '/') folders.push_back(installedFolder);
     std::string_view path = pathVariable != nullptr ? pathVariable : "";
     while (!path.empty()) {
         const std::size_t colon = path.find(':');
@@ -134,7 +153,8 @@ WinBool UnixProcesses::CreateProcessA(const char* applicationName, const char* c
         if (!IsExecutableFile(program)) return 0;
     } else {
         if (args.empty()) return 0;
-        program = FindProgram(args.front(), OwnProgramFolder(), std::getenv("PATH"));
+        const std::string own = OwnProgramFolder();
+        program = FindProgram(args.front(), own, InstalledHelperFolder(own), std::getenv("PATH"));
         if (program.empty()) return 0;
     }
 

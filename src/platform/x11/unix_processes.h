@@ -3,8 +3,10 @@
 // on plain POSIX calls.
 //
 // The search for a program given by a bare name follows Windows where Unix
-// allows it: the program's own folder first, then the absolute entries of
-// PATH. The current folder is never searched, neither implicitly nor through
+// allows it: the program's own folder first, then the folder where an
+// installed copy keeps its helper programs (found from the program's own
+// folder, so that an install into any prefix works), then the absolute
+// entries of PATH. The current folder is never searched, neither implicitly nor through
 // an empty or relative PATH entry: on Unix that is a known way to make a
 // program run someone else's file.
 //
@@ -42,6 +44,17 @@ std::string OwnProgramFolder();
 // pathVariable. Only regular files that we may execute count. Empty when
 // nothing is found.
 std::string FindProgram(std::string_view word, const std::string& ownFolder, const char* pathVariable);
+// The same with installedFolder searched between ownFolder and PATH (left
+// out when empty).
+std::string FindProgram(std::string_view word, const std::string& ownFolder, const std::string& installedFolder,
+                        const char* pathVariable);
+
+// Where the install puts the programs we start (winmine.exe), for a program
+// whose own folder is ownFolder: ownFolder joined with the path from the
+// installed programs' folder to the helpers' folder that the build was
+// configured with ("../libexec/demineur" for the usual layout). Empty when
+// ownFolder is, or when the build names no such path.
+std::string InstalledHelperFolder(const std::string& ownFolder);
 
 class UnixProcesses {
 public:

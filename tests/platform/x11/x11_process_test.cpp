@@ -120,6 +120,37 @@ TEST_F(ProcessStart, SearchesTheOwnFolderBeforePath)
     EXPECT_EQ(FindProgram(kTool, (base_ / "own").string(), pathVariable.c_str()), (base_ / "path" / kTool).string());
 }
 
+TEST_F(ProcessStart, SearchesTheInstalledFolderBetweenTheOwnFolderAndPath)
+{
+    for (const char* dir : {"libexec", "bin"}) fs::create_directory(base_ / dir);
+    WriteTool("own", "own");
+    WriteTool("libexec", "installed");
+    WriteTool("path", "path");
+    const std::string pathVariable = (base_ / "path").string();
+    const std::string installed = (base_ / "libexec").string();
+    EXPECT_EQ(FindProgram(kTool, (base_ / "own").string(), installed, pathVariable.c_str()),
+              (base_ / "own" / kTool).string());
+    EXPECT_EQ(FindProgram(kTool, (base_ / "bin").string(), installed, pathVariable.c_str()),
+              (base_ / "libexec" / kTool).string());
+    // Written through the programs' folder, as an install computes it.
+    const std::string throughBin = (base_ / "bin").string() + "/../libexec";
+    EXPECT_EQ(FindProgram(kTool, (base_ / "bin").string(), throughBin, pathVariable.c_str()), throughBin + "/" + kTool);
+    // A relative folder would name a place below the current folder: never searched.
+    WriteTool("cwd", "cwd");
+    EXPECT_EQ(FindProgram(kTool, (base_ / "bin").string(), ".", pathVariable.c_str()),
+              (base_ / "path" / kTool).string());
+    EXPECT_EQ(FindProgram(kTool, (base_ / "bin").string(), "", pathVariable.c_str()),
+              (base_ / "path" / kTool).string());
+}
+
+TEST(InstalledHelperFolder, FollowsTheProgramsFolderByTheInstallsRelativePath)
+{
+    EXPECT_EQ(InstalledHelperFolder(""), "");
+    ASSERT_STRNE(DEMINEUR_HELPERS_FROM_BINDIR, "");
+    EXPECT_EQ(InstalledHelperFolder("/opt/x/bin"), std::string("/opt/x/bin/") + DEMINEUR_HELPERS_FROM_BINDIR);
+    EXPECT_EQ(InstalledHelperFolder("/"), std::string("/") + DEMINEUR_HELPERS_FROM_BINDIR);
+}
+
 TEST_F(ProcessStart, FindsTheGameInTheProgramsOwnFolderWithoutPath)
 {
     // The test program lives in the build's bin folder, beside winmine.exe.
