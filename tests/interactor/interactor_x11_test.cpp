@@ -9,12 +9,12 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "core/codes.h"
-#include "interactor/child_games.h"
 #include "interactor/demineur_interactor.h"
 #include "platform/x11/x11_desktop.h"
+#include "support/child_games.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -24,12 +24,7 @@ using namespace std::chrono_literals;
 // effect is looked for again until it shows, within a bound.
 bool Eventually(const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
+    return WaitUntil(5s, condition, 20ms);
 }
 
 // The visible window titled exactly `title`, or 0.
