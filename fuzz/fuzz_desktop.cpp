@@ -123,11 +123,6 @@ int FuzzDesktop::GetDeviceCaps(DcHandle, int index)
     return 0;
 }
 
-std::uint32_t FuzzDesktop::GetMenuItemID(MenuHandle, int)
-{
-    return MENU_ITEM_NONE;
-}
-
 WinBool FuzzDesktop::SendNotifyMessageA(WndHandle window, std::uint32_t, std::uintptr_t, std::intptr_t)
 {
     return IsWindow(window);

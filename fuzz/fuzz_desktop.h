@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop.h"
+#include "support/failing_desktop.h"
 
 struct FuzzScene {
     struct Decoy {
@@ -30,7 +30,8 @@ struct FuzzScene {
     std::vector<std::uint8_t> image; // palette indices, row after row, repeated to fill the image
 };
 
-class FuzzDesktop : public Desktop {
+// The calls it does not model fail (menus, processes); time stands still.
+class FuzzDesktop : public FailingDesktop {
 public:
     static constexpr WndHandle kDesktopWindow = 1;
     static constexpr WndHandle kGameWindow = 0x1000;
@@ -58,21 +59,9 @@ public:
     int ReleaseDC(WndHandle window, DcHandle dc) override;
     ColorRef GetPixel(DcHandle dc, int x, int y) override;
     int GetDeviceCaps(DcHandle dc, int index) override;
-    MenuHandle GetMenu(WndHandle) override { return 0; }
-    MenuHandle GetSubMenu(MenuHandle, int) override { return 0; }
-    std::uint32_t GetMenuItemID(MenuHandle, int) override;
     WinBool SendNotifyMessageA(WndHandle window, std::uint32_t message, std::uintptr_t wParam,
                                std::intptr_t lParam) override;
-    // There is no game to start: the connection stands or falls with the
-    // windows already open.
-    WinBool CreateProcessA(const char*, const char*, WinBool, std::uint32_t, const char*, ProcessInformation*) override
-    {
-        return 0;
-    }
-    WinBool CloseHandle(SysHandle) override { return 0; }
     std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) override;
-    void Sleep(std::uint32_t) override {}
-    std::uint32_t GetTickCount() override { return 0; }
 
 private:
     // The title and visibility of a window of this desktop; null for none.

@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "sim/sim_desktop.h"
 #ifdef DEMINEUR_BENCH_X11
 #include "platform/x11/x11_desktop.h"
+#include "support/desktop_windows.h"
 #endif
 
 namespace {
@@ -61,21 +61,6 @@ BENCHMARK(BM_GetSymbolExpertBoard_Sim)->Unit(benchmark::kMillisecond);
 
 #ifdef DEMINEUR_BENCH_X11
 constexpr int kExitMenuPosition = 6; // the stand-in game's own Exit command
-
-WinBool StopAtGameWindow(WndHandle window, std::intptr_t param)
-{
-    auto& desktop = *reinterpret_cast<Desktop*>(param);
-    char title[256] = {};
-    desktop.GetWindowTextA(window, title, 255);
-    const bool game = std::strcmp(title, "Minesweeper") == 0 || std::strcmp(title, "D\xE9mineur") == 0;
-    return desktop.IsWindowVisible(window) && game ? 0 : 1;
-}
-
-bool AnyGameWindow(Desktop& desktop)
-{
-    return desktop.EnumChildWindows(desktop.GetDesktopWindow(), StopAtGameWindow,
-                                    reinterpret_cast<std::intptr_t>(&desktop)) == 0;
-}
 
 // The X11 desktop and a connected interactor on an expert board, shared by
 // the X11 benchmarks: Xvfb resets itself when its last client leaves, so one

@@ -5,10 +5,7 @@
 // changes), and gives the window back when the batch is over.
 #include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -16,17 +13,15 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/painter.h"
 #include "game/winmine_game.h"
 #include "platform/win_values.h"
 #include "platform/x11/x11_desktop.h"
-
-extern char** environ;
+#include "support/process.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -37,50 +32,6 @@ using namespace std::chrono_literals;
 // place plus the control's place in it.
 const int kGamesFieldX = 48 + 12, kGamesFieldY = 120 + 11;       // SpinEdit1 in GroupBox1 at (0, 0)
 const int kPlayButtonX = 152 + 36, kPlayButtonY = 161 + 15 + 12; // Button1 in GroupBox3 at (0, 161)
-
-bool WaitUntil(std::chrono::milliseconds bound, const std::function<bool()>& done)
-{
-    const auto end = Clock::now() + bound;
-    while (Clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return done();
-}
-
-// A program started for the test and ended by it.
-class Process {
-public:
-    explicit Process(const std::string& path)
-    {
-        char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-        if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
-    }
-    ~Process() { Kill(pid_); }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    pid_t pid() const { return pid_; }
-    bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-
-    // Ends a process, ours or one it started, by its id.
-    static void Kill(pid_t pid)
-    {
-        if (pid <= 0 || kill(pid, 0) != 0) return;
-        kill(pid, SIGTERM);
-        const bool ended = WaitUntil(5s, [pid] {
-            waitpid(pid, nullptr, WNOHANG); // reaps our own child; fails harmlessly for others
-            return kill(pid, 0) != 0;
-        });
-        if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-};
 
 // The test's own connection, to find windows and send them events.
 class XClient {
@@ -290,12 +241,15 @@ protected:
 
     void TearDown() override
     {
+        // TearDown runs also when SetUp failed: without a display there is
+        // nothing to end.
+        if (client.display() == nullptr) return;
         // The game outlives the program that started it: end it too.
-        for (const Window game : client.WindowsTitled(kGameTitles)) Process::Kill(static_cast<pid_t>(client.Pid(game)));
+        for (const Window game : client.WindowsTitled(kGameTitles)) EndProcess(static_cast<pid_t>(client.Pid(game)));
     }
 
     // The window of the started program, once it shows.
-    Window WaitForForm(const Process& program)
+    Window WaitForForm(const ChildProcess& program)
     {
         Window form = 0;
         WaitUntil(20s, [&] {
@@ -312,8 +266,8 @@ protected:
 
 TEST_F(DemineurOnX11, PlayStartsTheGamePlaysTheBatchAndGivesTheWindowBack)
 {
-    Process program(DEMINEUR_EXE);
-    ASSERT_GT(program.pid(), 0);
+    ChildProcess program({DEMINEUR_EXE});
+    ASSERT_TRUE(program.started());
     const Window form = WaitForForm(program);
     ASSERT_NE(form, 0u) << "demineur showed no window titled Form1";
     ASSERT_TRUE(client.Ping(form, 10s)) << "the idle window answers";

@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/tform1.h"
 #include "qt_test_app.h"
@@ -31,6 +33,14 @@ protected:
         form->show();
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // The lines of the window's log, first to last.
+    std::vector<std::string> LogLines() const
+    {
+        std::vector<std::string> lines;
+        for (int row = 0; row < form->log->count(); ++row) lines.push_back(form->log->text(row).toStdString());
+        return lines;
     }
 
     SimDesktop desktop;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cli/run_program.h"
+#include "support/process.h"
 
 namespace {
 

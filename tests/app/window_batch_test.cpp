@@ -13,32 +13,12 @@
 #include "app/tform1.h"
 #include "core/log_format.h"
 #include "form_fixture.h"
+#include "support/lines.h"
 
 namespace {
 
 using WindowBatchTest = FormFixture;
 using AddLogTest = FormFixture;
-
-std::vector<std::string> LogLines(const TForm1& form)
-{
-    std::vector<std::string> lines;
-    for (int row = 0; row < form.log->count(); ++row) lines.push_back(form.log->text(row).toStdString());
-    return lines;
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-// Rows of the log whose line starts with the prefix.
-std::vector<int> RowsStartingWith(const std::vector<std::string>& lines, const std::string& prefix)
-{
-    std::vector<int> rows;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (StartsWith(lines[i], prefix)) rows.push_back(static_cast<int>(i));
-    return rows;
-}
 
 void SetGames(TForm1& form, const QString& typed)
 {
@@ -61,19 +41,17 @@ TEST_F(WindowBatchTest, ClickPlaysTheBatchAndShowsTraceSummaryCaptionAndProgress
     EXPECT_EQ(form->progressControl->maximum(), 3);
     EXPECT_EQ(form->progressControl->value(), 3);
 
-    const std::vector<std::string> lines = LogLines(*form);
-    const std::vector<int> won = RowsStartingWith(lines, "Won ");
+    const std::vector<std::string> lines = LogLines();
+    const std::vector<std::size_t> won = RowsStartingWith(lines, "Won ");
     ASSERT_EQ(won.size(), 1u);
-    const int summary = won.front();
-    EXPECT_TRUE(StartsWith(lines[static_cast<std::size_t>(summary)], "Won ") &&
-                lines[static_cast<std::size_t>(summary)].find(" games out of 3 (") != std::string::npos)
-        << lines[static_cast<std::size_t>(summary)];
-    ASSERT_GE(summary, 2) << "the solver's trace comes before the summary";
-    EXPECT_EQ(lines[static_cast<std::size_t>(summary) - 1], "") << "the summary starts with an empty line";
+    const std::size_t summary = won.front();
+    EXPECT_NE(lines[summary].find(" games out of 3 ("), std::string::npos) << lines[summary];
+    ASSERT_GE(summary, 2u) << "the solver's trace comes before the summary";
+    EXPECT_EQ(lines[summary - 1], "") << "the summary starts with an empty line";
     EXPECT_FALSE(RowsStartingWith(lines, "Creating new 9 x 9 board").empty()) << "a beginner board was played";
-    ASSERT_LT(static_cast<std::size_t>(summary) + 1, lines.size());
-    EXPECT_TRUE(StartsWith(lines[static_cast<std::size_t>(summary) + 1], "Took "));
-    EXPECT_NE(lines[static_cast<std::size_t>(summary) + 1].find(" to play 3 games"), std::string::npos);
+    ASSERT_LT(summary + 1, lines.size());
+    EXPECT_TRUE(lines[summary + 1].starts_with("Took "));
+    EXPECT_NE(lines[summary + 1].find(" to play 3 games"), std::string::npos);
 
     // The newest line is the selected one.
     EXPECT_EQ(form->log->currentRow(), form->log->count() - 1);
@@ -84,18 +62,18 @@ TEST_F(WindowBatchTest, SecondClickAppendsANewTraceAndSummaryBelowTheFirst)
     ShowAndActivate();
     SetGames(*form, QStringLiteral("2"));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    const std::vector<std::string> first = LogLines(*form);
+    const std::vector<std::string> first = LogLines();
 
     form->RGNiveau->button(1)->click(); // the second batch at the intermediate level
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    const std::vector<std::string> both = LogLines(*form);
+    const std::vector<std::string> both = LogLines();
 
     ASSERT_GT(both.size(), first.size());
     EXPECT_TRUE(std::equal(first.begin(), first.end(), both.begin())) << "the first batch's lines stay as they were";
-    const std::vector<int> summaries = RowsStartingWith(both, "Won ");
+    const std::vector<std::size_t> summaries = RowsStartingWith(both, "Won ");
     ASSERT_EQ(summaries.size(), 2u);
-    EXPECT_LT(static_cast<std::size_t>(summaries[0]), first.size());
-    const std::vector<int> boards = RowsStartingWith(both, "Creating new 16 x 16 board");
+    EXPECT_LT(summaries[0], first.size());
+    const std::vector<std::size_t> boards = RowsStartingWith(both, "Creating new 16 x 16 board");
     ASSERT_FALSE(boards.empty()) << "the second batch played at the level chosen for it";
     EXPECT_GT(boards.front(), summaries[0]);
     EXPECT_EQ(form->Label5->text(), QStringLiteral("Partie 2/2"));
@@ -115,10 +93,10 @@ TEST_F(WindowBatchTest, TypedTwoThousandBecomesOneThousandGames)
     EXPECT_EQ(form->Label5->text(), QStringLiteral("Partie 1000/1000"));
     EXPECT_EQ(form->progressControl->maximum(), 1000);
     EXPECT_EQ(form->progressControl->value(), 1000);
-    const std::vector<std::string> lines = LogLines(*form);
-    const std::vector<int> summary = RowsStartingWith(lines, "Won ");
+    const std::vector<std::string> lines = LogLines();
+    const std::vector<std::size_t> summary = RowsStartingWith(lines, "Won ");
     ASSERT_EQ(summary.size(), 1u);
-    EXPECT_NE(lines[static_cast<std::size_t>(summary.front())].find(" games out of 1000 ("), std::string::npos);
+    EXPECT_NE(lines[summary.front()].find(" games out of 1000 ("), std::string::npos);
 }
 
 // "Reset des scores", "Mode Triche", the check box and the edit field are

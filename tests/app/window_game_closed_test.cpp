@@ -16,31 +16,10 @@
 #include "app/tform1.h"
 #include "form_fixture.h"
 #include "platform/win_values.h"
+#include "support/lines.h"
+#include "support/sim_windows.h"
 
 namespace {
-
-std::vector<std::string> LogLines(const TForm1& form)
-{
-    std::vector<std::string> lines;
-    for (int row = 0; row < form.log->count(); ++row) lines.push_back(form.log->text(row).toStdString());
-    return lines;
-}
-
-std::vector<std::size_t> RowsStartingWith(const std::vector<std::string>& lines, const std::string& prefix,
-                                          std::size_t from = 0)
-{
-    std::vector<std::size_t> rows;
-    for (std::size_t i = from; i < lines.size(); ++i)
-        if (lines[i].starts_with(prefix)) rows.push_back(i);
-    return rows;
-}
-
-WndHandle OpenGameWindow(SimDesktop& desktop)
-{
-    const std::vector<WndHandle> open = desktop.OpenWindows();
-    const auto game = std::find_if(open.begin(), open.end(), [&](WndHandle w) { return desktop.GameOf(w) != nullptr; });
-    return game == open.end() ? 0 : *game;
-}
 
 // When the closing is armed (virtual time from the click) and whether the
 // window then goes during the first game or after some games were played.
@@ -69,14 +48,14 @@ TEST_P(GameWindowClosed, LogSaysSoSummaryFollowsAndTheNextClickStartsTheGameAgai
     form->SpinEdit1->setValue(kGames);
     // The game window closes on the third message after the arming: a
     // button press, in the middle of a game (two messages per click).
-    desktop.At(GetParam().armAtMs, [this] { desktop.CloseAfterMessages(OpenGameWindow(desktop), 3); });
+    desktop.At(GetParam().armAtMs, [this] { desktop.CloseAfterMessages(FindGameWindow(desktop), 3); });
     const QString captionBefore = form->Label5->text();
 
     QTest::mouseClick(form->Button1, Qt::LeftButton); // returns once the batch is over
 
     ASSERT_EQ(desktop.Launches().size(), 1u);
-    EXPECT_EQ(OpenGameWindow(desktop), 0) << "the game window was closed";
-    const std::vector<std::string> first = LogLines(*form);
+    EXPECT_EQ(FindGameWindow(desktop), 0) << "the game window was closed";
+    const std::vector<std::string> first = LogLines();
     EXPECT_EQ(std::count(first.begin(), first.end(), "The game window is gone: this game is abandoned."), 1);
     const std::vector<std::size_t> stops = RowsStartingWith(first, kStopPrefix);
     ASSERT_EQ(stops.size(), 1u);
@@ -108,13 +87,13 @@ TEST_P(GameWindowClosed, LogSaysSoSummaryFollowsAndTheNextClickStartsTheGameAgai
     ASSERT_EQ(desktop.Launches().size(), 2u);
     EXPECT_EQ(desktop.Launches()[1].commandLine, "winmine.exe");
     EXPECT_TRUE(desktop.Launches()[1].started);
-    const WndHandle again = OpenGameWindow(desktop);
+    const WndHandle again = FindGameWindow(desktop);
     ASSERT_NE(again, 0u);
     const auto clicksOnNewWindow =
         std::count_if(desktop.Messages().begin(), desktop.Messages().end(),
                       [&](const auto& m) { return m.window == again && m.message == WM_LBUTTONDOWN && m.delivered; });
     EXPECT_GT(clicksOnNewWindow, 0) << "the new game window was played";
-    const std::vector<std::string> both = LogLines(*form);
+    const std::vector<std::string> both = LogLines();
     ASSERT_GT(both.size(), first.size());
     EXPECT_TRUE(std::equal(first.begin(), first.end(), both.begin()));
     EXPECT_TRUE(RowsStartingWith(both, kStopPrefix, first.size()).empty()) << "the second batch ran to its end";

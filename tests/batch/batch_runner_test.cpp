@@ -15,6 +15,8 @@
 #include "core/codes.h"
 #include "platform/win_values.h"
 #include "sim/sim_desktop.h"
+#include "support/lines.h"
+#include "support/sim_windows.h"
 
 namespace {
 
@@ -64,17 +66,6 @@ BatchSettings Settings(std::int32_t games, int levelIndex = 0,
     settings.levelIndex = levelIndex;
     settings.prepareSolver = std::move(prepareSolver);
     return settings;
-}
-
-std::size_t Count(const Lines& lines, const std::string& wanted)
-{
-    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), wanted));
-}
-
-std::size_t CountPrefixed(const Lines& lines, const std::string& prefix)
-{
-    return static_cast<std::size_t>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }));
 }
 
 std::vector<int> Range(int from, int to)
@@ -163,8 +154,8 @@ TEST_P(Numbering, GamesCountDownInTheLogAndUpInTheReports)
     ASSERT_FALSE(wonNumbers.empty());
     {
         const std::string first = std::to_string(wonNumbers.front());
-        EXPECT_EQ(Count(summary, "Fastest game (" + first + ") was won in 0.0100 seconds"), 1u);
-        EXPECT_EQ(Count(summary, "Slowest game (" + first + ") was won in 0.0100 seconds"), 1u);
+        EXPECT_EQ(CountLines(summary, "Fastest game (" + first + ") was won in 0.0100 seconds"), 1u);
+        EXPECT_EQ(CountLines(summary, "Slowest game (" + first + ") was won in 0.0100 seconds"), 1u);
     }
     EXPECT_EQ(static_cast<std::int64_t>(wonNumbers.size()), outcome.won);
     // The solver's trace went to its own sink.
@@ -252,7 +243,7 @@ TEST_P(Levels, TheLevelIsChosenOnceAndTheBoardLineIsWrittenOncePerSize)
     Recorded recorded;
     RunBatch(sim, Settings(3, GetParam().levelIndex), recorded.Callbacks(), SeededRandom(1));
     EXPECT_EQ(CountPrefixed(recorded.trace, "Creating new"), 1u);
-    EXPECT_EQ(Count(recorded.trace, GetParam().boardLine), 1u);
+    EXPECT_EQ(CountLines(recorded.trace, GetParam().boardLine), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeLevels, Levels,
@@ -308,13 +299,6 @@ struct WindowLossCase {
     std::int64_t gamesBefore;
 };
 
-WndHandle GameWindow(SimDesktop& sim)
-{
-    for (const WndHandle window : sim.OpenWindows())
-        if (sim.GameOf(window) != nullptr) return window;
-    return 0;
-}
-
 class WindowLost : public testing::TestWithParam<WindowLossCase> {};
 
 TEST_P(WindowLost, StopsTheBatchWithALineAndTheSummaryOfAllGames)
@@ -330,13 +314,13 @@ TEST_P(WindowLost, StopsTheBatchWithALineAndTheSummaryOfAllGames)
     EXPECT_TRUE(outcome.gameWindowLost);
     EXPECT_EQ(outcome.played, GetParam().gamesBefore);
     // Why the game was abandoned is for the user: in the log, not the trace.
-    EXPECT_EQ(Count(recorded.log, "The game window is gone: this game is abandoned."), 1u);
-    EXPECT_EQ(Count(recorded.trace, "The game window is gone: this game is abandoned."), 0u);
+    EXPECT_EQ(CountLines(recorded.log, "The game window is gone: this game is abandoned."), 1u);
+    EXPECT_EQ(CountLines(recorded.trace, "The game window is gone: this game is abandoned."), 0u);
     // Nothing is read square by square from a window that is gone.
     EXPECT_EQ(CountPrefixed(recorded.trace, "MSI_ERROR: GetPlayState()"), 0u);
     const std::string stop =
         "The game window is gone: the batch stops after " + std::to_string(GetParam().gamesBefore) + " of 3 games.";
-    ASSERT_EQ(Count(recorded.log, stop), 1u);
+    ASSERT_EQ(CountLines(recorded.log, stop), 1u);
     const auto at = std::find(recorded.log.begin(), recorded.log.end(), stop);
     const Lines after(at + 1, recorded.log.end());
     ASSERT_GE(after.size(), 3u);
@@ -350,17 +334,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Menu command, new game command, then two messages per click.
         WindowLossCase{"AfterThreeClicks",
-                       [](SimDesktop& sim, Recorded&) { sim.CloseAfterMessages(GameWindow(sim), 2 + 2 * 3); }, 0},
+                       [](SimDesktop& sim, Recorded&) { sim.CloseAfterMessages(FindGameWindow(sim), 2 + 2 * 3); }, 0},
         // During the 10 ms that confirm the end of the first game: the
         // second reading finds no window.
         WindowLossCase{"WhileConfirmingTheEnd",
                        [](SimDesktop& sim, Recorded&) {
-                           sim.At(15, [&sim, window = GameWindow(sim)] { sim.CloseWindow(window); });
+                           sim.At(15, [&sim, window = FindGameWindow(sim)] { sim.CloseWindow(window); });
                        },
                        0},
         WindowLossCase{"BetweenGames",
                        [](SimDesktop& sim, Recorded& recorded) {
-                           recorded.afterGame = [&sim, window = GameWindow(sim)](std::int64_t finished) {
+                           recorded.afterGame = [&sim, window = FindGameWindow(sim)](std::int64_t finished) {
                                if (finished == 1) sim.CloseWindow(window);
                            };
                        },
@@ -476,7 +460,8 @@ TEST(BatchRunner, AGameWithoutAMenuPlaysTheGameShownAndThenStopsInsteadOfCountin
     EXPECT_TRUE(outcome.newGameRefused);
     EXPECT_EQ(outcome.played, 1);
     EXPECT_EQ(recorded.Numbers(), std::vector<int>{1});
-    EXPECT_EQ(Count(recorded.log, "The game refused the new-game command: the batch stops after 1 of 3 games."), 1u);
+    EXPECT_EQ(CountLines(recorded.log, "The game refused the new-game command: the batch stops after 1 of 3 games."),
+              1u);
     // The summary still speaks of the three games asked for.
     EXPECT_EQ(CountPrefixed(recorded.log, "Took "), 1u);
     EXPECT_EQ(CountPrefixed(recorded.log, "Won " + std::to_string(outcome.won) + " games out of 3 "), 1u);

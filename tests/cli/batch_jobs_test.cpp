@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
+#include "support/lines.h"
+#include "support/process.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
+#include "support/lines.h"
+#include "support/process.h"
 
 namespace {
 

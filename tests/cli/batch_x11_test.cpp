@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,10 +15,10 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "run_program.h"
+#include "support/lines.h"
+#include "support/process.h"
 
 namespace {
 
@@ -70,12 +69,7 @@ public:
     StartedGames() : before_(GamesOnThisDisplay()) {}
     ~StartedGames()
     {
-        for (const pid_t pid : New()) {
-            kill(pid, SIGTERM);
-            for (int i = 0; i < 100 && kill(pid, 0) == 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (kill(pid, 0) == 0) kill(pid, SIGKILL);
-        }
+        for (const pid_t pid : New()) EndProcess(pid, std::chrono::seconds(2));
     }
     StartedGames(const StartedGames&) = delete;
     StartedGames& operator=(const StartedGames&) = delete;
@@ -94,7 +88,7 @@ private:
 
 TEST(BatchProgramOnX11, StartsTheGameItselfAndPlaysABeginnerBatchToItsSummary)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/with-xvfb.sh";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (DISPLAY, or the X fixture of ctest)";
     const StartedGames games;
     ASSERT_TRUE(games.New().empty());
 
@@ -113,7 +107,7 @@ TEST(BatchProgramOnX11, StartsTheGameItselfAndPlaysABeginnerBatchToItsSummary)
 
 TEST(BatchProgramOnX11, WithNoGameToFindOrStartItEndsWithCode1AndSaysWhatItTried)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/with-xvfb.sh";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (DISPLAY, or the X fixture of ctest)";
     const StartedGames games;
     // A copy alone in a folder of its own, with a PATH that holds no game.
     namespace fs = std::filesystem;

@@ -26,7 +26,8 @@
 #include <thread>
 #include <vector>
 
-#include "run_program.h"
+#include "support/lines.h"
+#include "support/process.h"
 
 extern char** environ;
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/run_program.h"
+#include "support/lines.h"
+#include "support/process.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "core/codes.h"
-#include "interactor/child_games.h"
 #include "interactor/demineur_interactor.h"
 #include "platform/x11/x11_desktop.h"
+#include "support/child_games.h"
+#include "support/desktop_windows.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -24,34 +24,7 @@ using namespace std::chrono_literals;
 // effect is looked for again until it shows, within a bound.
 bool Eventually(const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-// The visible window titled exactly `title`, or 0.
-struct TitleSearch {
-    Desktop* desktop;
-    const char* title;
-    WndHandle found;
-};
-WinBool FindByTitle(WndHandle window, std::intptr_t param)
-{
-    auto& search = *reinterpret_cast<TitleSearch*>(param);
-    char text[256] = {};
-    search.desktop->GetWindowTextA(window, text, 255);
-    if (!search.desktop->IsWindowVisible(window) || std::strcmp(text, search.title) != 0) return 1;
-    search.found = window;
-    return 0;
-}
-WndHandle VisibleWindowTitled(Desktop& desktop, const char* title)
-{
-    TitleSearch search{&desktop, title, 0};
-    desktop.EnumChildWindows(desktop.GetDesktopWindow(), FindByTitle, reinterpret_cast<std::intptr_t>(&search));
-    return search.found;
+    return WaitUntil(5s, condition, 20ms);
 }
 
 class InteractorOnX11 : public testing::Test {
@@ -71,10 +44,7 @@ protected:
             EXPECT_TRUE(Eventually([&] { return NoGameWindow(); }));
         }
     }
-    bool NoGameWindow()
-    {
-        return VisibleWindowTitled(*desktop, "Minesweeper") == 0 && VisibleWindowTitled(*desktop, "D\xE9mineur") == 0;
-    }
+    bool NoGameWindow() { return !AnyGameWindow(*desktop); }
     int CountSquares(TDemineurInteractor& interactor, const std::function<bool(std::uint8_t)>& matches)
     {
         int count = 0;

@@ -18,6 +18,7 @@
 #include "sim/sim_desktop.h"
 #include "solver/minesweeper_ai.h"
 #include "support/decimal_separator_scope.h"
+#include "support/lines.h"
 
 namespace {
 
@@ -103,17 +104,6 @@ std::vector<Click> Queued(const TMoveQueue& queue)
     for (const TMove* move = queue.Head; move != nullptr; move = move->Next)
         moves.push_back({move->X, move->Y, move->Mark});
     return moves;
-}
-
-std::size_t CountLines(const std::vector<std::string>& lines, const std::string& wanted)
-{
-    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), wanted));
-}
-
-std::size_t CountPrefixed(const std::vector<std::string>& lines, const std::string& prefix)
-{
-    return static_cast<std::size_t>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }));
 }
 
 // One beginner game window, opened before the solver so that the solver

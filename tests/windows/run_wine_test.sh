@@ -24,7 +24,12 @@ fail() {
   exit 1
 }
 
-[[ -n ${DISPLAY:-} ]] || fail "DISPLAY is not set; the test command runs the tests on a private Xvfb (scripts/with-xvfb.sh)"
+# Without DISPLAY, the display that the tests' X fixture started.
+if [[ -z ${DISPLAY:-} && -s ${DEMINEUR_TEST_DISPLAY_FILE:-} ]]; then
+  DISPLAY=$(head -n1 "$DEMINEUR_TEST_DISPLAY_FILE")
+  export DISPLAY
+fi
+[[ -n ${DISPLAY:-} ]] || fail "DISPLAY is not set and the tests' X fixture gave no display"
 for tool in wine wineboot wineserver x86_64-w64-mingw32-g++; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh --windows installs it)"
 done

@@ -11,11 +11,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "platform/win_values.h"
 #include "support/scoped_env.h"
-#include "x11_test_support.h"
+#include "support/wait.h"
+#include "support/x11_game_test.h"
 
 namespace {
 
@@ -89,9 +89,7 @@ TEST(X11Processes, TheGameStartsFromTheProgramsOwnFolderWithoutOurConnection)
     fs::permissions(tool, fs::perms::owner_all);
     ProcessInformation info{};
     ASSERT_TRUE(desktop->CreateProcessA(nullptr, (tool.string() + " " + out.string()).c_str(), 1, 0, nullptr, &info));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!fs::exists(out) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitUntil(kPatience, [&] { return fs::exists(out); });
     std::ifstream links(out);
     int lines = 0;
     for (std::string link; std::getline(links, link); ++lines)
@@ -114,13 +112,8 @@ TEST(X11Processes, TheGameStartsFromTheProgramsOwnFolderWithoutOurConnection)
     desktop->CloseHandle(info.hThread);
 
     const auto pid = static_cast<pid_t>(info.dwProcessId);
-    const Window window = [&] {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        Window found = None;
-        while ((found = FindWindowOfProcess(display.get(), pid)) == None && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return found;
-    }();
+    Window window = None;
+    WaitUntil(kPatience, [&] { return (window = FindWindowOfProcess(display.get(), pid)) != None; });
     ASSERT_NE(window, None);
     std::array<char, 256> text{};
     desktop->GetWindowTextA(window, text.data(), 255);
@@ -132,11 +125,10 @@ TEST(X11Processes, TheGameStartsFromTheProgramsOwnFolderWithoutOurConnection)
     kill(pid, SIGKILL);
     // The game's window goes with it, and on that news the desktop collects
     // the ended game: no zombie is left behind.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (fs::exists("/proc/" + std::to_string(pid)) && std::chrono::steady_clock::now() < until) {
+    WaitUntil(kPatience, [&] {
         desktop->GetClientRect(window, &rect); // handles the events that have come
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return !fs::exists("/proc/" + std::to_string(pid));
+    });
     EXPECT_FALSE(fs::exists("/proc/" + std::to_string(pid)));
 }
 

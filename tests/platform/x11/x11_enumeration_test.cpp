@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "x11_test_support.h"
+#include "support/x11_game_test.h"
 
 namespace {
 

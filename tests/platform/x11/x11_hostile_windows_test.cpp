@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "core/codes.h"
-#include "interactor/child_games.h"
 #include "interactor/demineur_interactor.h"
-#include "x11_test_support.h"
+#include "support/child_games.h"
+#include "support/x11_game_test.h"
 
 namespace {
 

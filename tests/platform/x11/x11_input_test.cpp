@@ -8,7 +8,7 @@
 
 #include "game/winmine_game.h"
 #include "platform/win_values.h"
-#include "x11_test_support.h"
+#include "support/x11_game_test.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
-#include <thread>
 
 #include "game/painter.h"
 #include "game/winmine_game.h"
 #include "platform/win_values.h"
-#include "x11_test_support.h"
+#include "support/wait.h"
+#include "support/x11_game_test.h"
 
 namespace {
 
@@ -22,11 +22,10 @@ protected:
     // Waits until the server has destroyed the window of an ended game.
     void WaitUntilGone(Window window)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        XWindowAttributes attributes{};
-        while (XGetWindowAttributes(display_.get(), window, &attributes) != 0 &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        WaitUntil(kPatience, [&] {
+            XWindowAttributes attributes{};
+            return XGetWindowAttributes(display_.get(), window, &attributes) == 0;
+        });
     }
 };
 

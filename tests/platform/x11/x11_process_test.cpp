@@ -17,13 +17,12 @@
 
 #include "platform/x11/unix_processes.h"
 #include "support/scoped_env.h"
+#include "support/wait.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-constexpr auto kPatience = std::chrono::seconds(10);
 constexpr const char* kTool = "demineur-probe-tool";
 
 class ProcessStart : public ::testing::Test {
@@ -61,9 +60,7 @@ protected:
     // The tool's report, once it has written it.
     std::vector<std::string> WaitForReport() const
     {
-        const auto deadline = Clock::now() + kPatience;
-        while (!fs::exists(Output()) && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        WaitUntil(kPatience, [&] { return fs::exists(Output()); });
         std::ifstream in(Output());
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -220,9 +217,8 @@ TEST(ChildProcesses, AreCollectedWhenTheirHandleIsClosedLeavingNoZombie)
     ProcessInformation info{};
     ASSERT_TRUE(processes.CreateProcessA("/bin/true", "true", 0, nullptr, &info));
     const auto pid = static_cast<pid_t>(info.dwProcessId);
-    const auto deadline = Clock::now() + kPatience;
-    while (ProcessState(pid) != 'Z' && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    WaitUntil(
+        kPatience, [&] { return ProcessState(pid) == 'Z'; }, std::chrono::milliseconds(5));
     ASSERT_EQ(ProcessState(pid), 'Z'); // ended, not yet collected
 
     EXPECT_TRUE(processes.CloseHandle(info.hProcess));
@@ -299,12 +295,10 @@ TEST(ChildProcesses, GetNoStandardStreamsOfOursUnlessAskedTo)
     close(pipeEnds[1]);
     ASSERT_TRUE(started);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::error_code error;
-    while (fs::file_size(report, error) == 0 || error) {
-        if (std::chrono::steady_clock::now() > deadline) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitUntil(kPatience, [&] {
+        std::error_code error;
+        return fs::file_size(report, error) != 0 && !error;
+    });
     std::ifstream in(report);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);

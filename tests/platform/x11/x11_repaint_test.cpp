@@ -12,7 +12,8 @@
 
 #include "game/winmine_game.h"
 #include "platform/win_values.h"
-#include "x11_test_support.h"
+#include "support/wait.h"
+#include "support/x11_game_test.h"
 
 namespace {
 
@@ -71,12 +72,8 @@ TEST_F(X11Repaint, AStoppedGameReadsInvalidUntilItAnswersAgain)
     EXPECT_EQ(pixel(), CLR_INVALID);
 
     game_->Signal(SIGCONT);
-    bool back = false;
-    for (int attempt = 0; attempt < 50 && !back; ++attempt) {
-        back = Repaint(*desktop_, window_) != 0;
-        if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(back);
+    ASSERT_TRUE(WaitUntil(
+        std::chrono::seconds(5), [&] { return Repaint(*desktop_, window_) != 0; }, std::chrono::milliseconds(100)));
     EXPECT_EQ(pixel(), before);
 }
 

@@ -51,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(Points, CoverageOfAGameWindow,
                              const auto coordinate = [](int v) {
                                  return std::string(v < 0 ? "minus" : "").append(std::to_string(v < 0 ? -v : v));
                              };
-                             return "x" + coordinate(info.param.x) + "_y" + coordinate(info.param.y);
+                             // Appended, not concatenated: GCC 12 at -O2 and above
+                             // sees a false overlap in "x" + std::string&& (-Wrestrict).
+                             std::string name = "x";
+                             name.append(coordinate(info.param.x)).append("_y").append(coordinate(info.param.y));
+                             return name;
                          });
 
 TEST(ScreenRectIntersection, IsEmptyForRectsThatDoNotMeet)

@@ -1,34 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros
 
-#include "x11_test_support.h"
+#include "support/x11_game_test.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <thread>
 
 #include "game/painter.h"
 #include "game/winmine_game.h"
 #include "platform/win_values.h"
 
-extern char** environ;
-
 namespace {
-
-using Clock = std::chrono::steady_clock;
-// Bounds on waits for other processes; reaching one fails a test, it is
-// never the measure of anything.
-constexpr auto kPatience = std::chrono::seconds(10);
-constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
 // The test's own connection looks at windows that may have gone (a game
 // just killed): its errors are expected and must not end the test program,
@@ -39,20 +25,6 @@ int IgnoreTestConnectionError(Display*, XErrorEvent*)
     return 0;
 }
 const bool kTestErrorHandlerInstalled = (XSetErrorHandler(IgnoreTestConnectionError), true);
-
-pid_t SpawnArgs(const std::vector<std::string>& args, bool quiet)
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
-}
 
 } // namespace
 
@@ -93,8 +65,7 @@ void TestDisplay::MapAndWait(Window window)
 {
     XMapWindow(display_, window);
     XSync(display_, False);
-    const auto deadline = Clock::now() + kPatience;
-    while (!Viewable(window) && Clock::now() < deadline) std::this_thread::sleep_for(kPollInterval);
+    WaitUntil(kPatience, [&] { return Viewable(window); });
 }
 
 void TestDisplay::Unmap(Window window)
@@ -121,81 +92,33 @@ bool TestDisplay::Viewable(Window window)
     return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
-GameProcess::GameProcess(std::vector<std::string> options, const char* display)
+namespace {
+
+std::vector<std::string> GameCommand(const std::vector<std::string>& options)
 {
-    std::vector<std::string> args{WINMINE_EXE};
-    args.insert(args.end(), options.begin(), options.end());
-    if (display != nullptr) {
-        // The child's own DISPLAY, without touching ours.
-        args.insert(args.begin(), {"env", std::string("DISPLAY=") + display});
-    }
-    pid_ = SpawnArgs(args, false);
+    std::vector<std::string> argv{WINMINE_EXE};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return argv;
 }
 
-GameProcess::~GameProcess()
+ProcessOptions OnDisplay(const char* display)
 {
-    if (pid_ > 0 && !reaped_) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
+    ProcessOptions options;
+    // The child's own DISPLAY, without touching ours.
+    if (display != nullptr) options.environment["DISPLAY"] = display;
+    return options;
 }
 
-Window GameProcess::WaitForWindow(Display* display)
+} // namespace
+
+GameProcess::GameProcess(const std::vector<std::string>& options, const char* display)
+    : ChildProcess(GameCommand(options), OnDisplay(display))
 {
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-        const Window window = FindWindowOfProcess(display, pid_);
-        XWindowAttributes attributes{};
-        if (window != None && XGetWindowAttributes(display, window, &attributes) != 0 &&
-            attributes.map_state == IsViewable)
-            return window;
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    return None;
 }
 
-void GameProcess::Signal(int signal)
+Window GameProcess::WaitForWindow(Display* display) const
 {
-    kill(pid_, signal);
-}
-
-int GameProcess::WaitForExit()
-{
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            reaped_ = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    return -1;
-}
-
-Window FindWindowOfProcess(Display* display, pid_t pid)
-{
-    const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return None;
-    Window found = None;
-    for (unsigned i = 0; i < count && found == None; ++i) {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                               &data) == Success &&
-            data != nullptr && items == 1 && (*reinterpret_cast<long*>(data) & 0xFFFFFFFFL) == pid)
-            found = children[i];
-        if (data != nullptr) XFree(data);
-    }
-    if (children != nullptr) XFree(children);
-    return found;
+    return WaitForWindowOfProcess(display, pid(), kPatience);
 }
 
 PixelBuffer ReadClientArea(Desktop& desktop, WndHandle window)
@@ -253,12 +176,15 @@ PrivateXServer::PrivateXServer()
     int fds[2];
     if (pipe(fds) != 0) return;
     // -displayfd picks a free display and writes its number once it is up.
-    const std::string fdArg = std::to_string(fds[1]);
-    std::vector<std::string> args{"Xvfb",       "-displayfd", fdArg, "-screen", "0",
-                                  "640x480x24", "-nolisten",  "tcp", "-noreset"};
-    pid_ = SpawnArgs(args, true);
+    ProcessOptions quietFromPath;
+    quietFromPath.quiet = true;
+    quietFromPath.searchPath = true;
+    server_ =
+        std::make_unique<ChildProcess>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
+                                                                "0", "640x480x24", "-nolisten", "tcp", "-noreset"},
+                                       quietFromPath);
     close(fds[1]);
-    if (pid_ <= 0) {
+    if (!server_->started()) {
         close(fds[0]);
         return;
     }
@@ -273,19 +199,6 @@ PrivateXServer::PrivateXServer()
     // Built by appending: GCC 12 at -O2 sees a false overlap in the
     // concatenation of two temporaries (-Wrestrict).
     if (length > 0) name_.append(":").append(number, length);
-}
-
-PrivateXServer::~PrivateXServer()
-{
-    Kill();
-}
-
-void PrivateXServer::Kill()
-{
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
 }
 
 std::unique_ptr<X11Desktop> OpenTestDesktop()

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the X11 tests share: the test's own connection (for decoy windows
-// and for checking what the desktop did), winmine.exe processes, and a
-// private X server for the tests that kill one.
+// and for checking what the desktop did), winmine.exe processes, a private
+// X server for the tests that kill one, and the fixture of a test against
+// one winmine.exe.
 #pragma once
 
 #include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros
@@ -15,6 +16,9 @@
 
 #include "game/pixel_buffer.h"
 #include "platform/x11/x11_desktop.h"
+#include "support/process.h"
+#include "support/wait.h"
+#include "support/x11_windows.h"
 
 // The test's own connection to $DISPLAY.
 class TestDisplay {
@@ -39,24 +43,16 @@ private:
     Display* display_;
 };
 
-// winmine.exe started with the given options (path from the build).
-class GameProcess {
+// winmine.exe started with the given options (path from the build), on
+// the given display or on this process's.
+class GameProcess : public ChildProcess {
 public:
-    explicit GameProcess(std::vector<std::string> options, const char* display = nullptr);
-    ~GameProcess(); // kills the game if it still runs
-    GameProcess(const GameProcess&) = delete;
-    GameProcess& operator=(const GameProcess&) = delete;
+    explicit GameProcess(const std::vector<std::string>& options, const char* display = nullptr);
 
-    pid_t pid() const { return pid_; }
-    // The game's window once it is viewable (0 after a generous bound).
-    Window WaitForWindow(Display* display);
-    void Signal(int signal);
+    // The game's window once it is viewable (None after a generous bound).
+    Window WaitForWindow(Display* display) const;
     // The exit status, or -1 when it does not end within a bound.
-    int WaitForExit();
-
-private:
-    pid_t pid_ = -1;
-    bool reaped_ = false;
+    int WaitForExit() { return ChildProcess::WaitForExit(kPatience); }
 };
 
 // The whole client area as the desktop reads it, pixel by pixel.
@@ -67,20 +63,17 @@ WinBool Repaint(Desktop& desktop, WndHandle window);
 // the timer, which runs on the game's own clock: the board, the mines-left
 // counter and the face.
 void ExpectShowsModel(Desktop& desktop, WndHandle window, const class WinmineGame& model);
-// A top-level window of the given process (found through _NET_WM_PID), or 0.
-Window FindWindowOfProcess(Display* display, pid_t pid);
 
 // An Xvfb of the test's own, for tests that take the server away.
 class PrivateXServer {
 public:
     PrivateXServer();
-    ~PrivateXServer();
     bool started() const { return !name_.empty(); }
     const std::string& name() const { return name_; }
-    void Kill();
+    void Kill() { server_.reset(); }
 
 private:
-    pid_t pid_ = -1;
+    std::unique_ptr<ChildProcess> server_;
     std::string name_;
 };
 
@@ -91,6 +84,9 @@ std::unique_ptr<X11Desktop> OpenTestDesktop();
 // connection, the desktop, and the game once StartGame has run.
 class X11GameTest : public ::testing::Test {
 protected:
+    // A test whose desktop did not open stops here, before any use of it.
+    void SetUp() override { ASSERT_TRUE(desktop_) << "the X11 desktop did not open"; }
+
     // Starts winmine.exe with the given options, waits for its window and
     // makes it top-most; fails the test when any of it does not happen.
     void StartGame(std::vector<std::string> options);

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "interactor/child_games.h"
+#include "support/child_games.h"
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
-extern char** environ;
+#include "support/process.h"
 
 namespace {
 
@@ -32,14 +28,6 @@ bool ReadStat(pid_t pid, std::string& name, pid_t& parent)
     char state = 0;
     rest >> state >> parent;
     return static_cast<bool>(rest) && state != 'Z';
-}
-
-bool HasEnded(pid_t pid)
-{
-    const pid_t answer = waitpid(pid, nullptr, WNOHANG);
-    // Collected now, or already collected elsewhere (the X11 desktop reaps
-    // the games it started).
-    return answer == pid || (answer < 0 && errno == ECHILD);
 }
 
 } // namespace
@@ -69,31 +57,16 @@ std::string CurrentFolderOf(pid_t pid)
 
 pid_t StartChildGame(const std::vector<std::string>& arguments)
 {
-    const std::string program =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/" + kGameProgram;
-    std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
-    return pid;
+    std::vector<std::string> argv{std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/" +
+                                  kGameProgram};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const pid_t pid = StartProcess(argv);
+    return pid > 0 ? pid : 0;
 }
 
 void EndChildGames(const std::vector<pid_t>& pids)
 {
-    using namespace std::chrono_literals;
+    // All are asked to end at once, then each is waited for.
     for (pid_t pid : pids) kill(pid, SIGTERM);
-    for (pid_t pid : pids) {
-        const auto deadline = std::chrono::steady_clock::now() + 3s;
-        while (!HasEnded(pid)) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-                break;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-    }
+    for (pid_t pid : pids) EndProcess(pid, std::chrono::seconds(3));
 }
