@@ -17,10 +17,15 @@ inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
 inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
 
 inline const WndHandle HWND_TOPMOST = static_cast<WndHandle>(-1);
+inline const WndHandle HWND_NOTOPMOST = static_cast<WndHandle>(-2);
 inline constexpr WndHandle HWND_TOP = 0;
+inline constexpr WndHandle HWND_BOTTOM = 1;
 
 inline constexpr std::uint32_t SWP_NOSIZE = 0x0001;
+inline constexpr std::uint32_t SWP_NOMOVE = 0x0002;
+inline constexpr std::uint32_t SWP_NOZORDER = 0x0004;
 inline constexpr std::uint32_t SWP_SHOWWINDOW = 0x0040;
+inline constexpr std::uint32_t SWP_HIDEWINDOW = 0x0080;
 
 inline constexpr int HORZSIZE = 4; // screen width in millimetres
 inline constexpr int VERTSIZE = 6; // screen height in millimetres

@@ -9,25 +9,6 @@ namespace {
 
 constexpr long kTrackedWindowEvents = StructureNotifyMask | PropertyChangeMask | FocusChangeMask;
 
-// Children of a window, bottom of the stack first. Nothing when the window
-// is gone.
-struct Tree {
-    Window parent = None;
-    std::vector<Window> children;
-};
-
-std::optional<Tree> QueryTree(Display* display, Window window)
-{
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return std::nullopt;
-    Tree tree{parent, std::vector<Window>(children, children + count)};
-    if (children != nullptr) XFree(children);
-    return tree;
-}
-
 } // namespace
 
 WindowTracker::WindowTracker(X11Connection& connection) : connection_(connection)
@@ -139,7 +120,7 @@ bool WindowTracker::MeasureCoverage(TrackedWindow& record)
     // only then read positions and stacking.
     std::vector<Window> chain{record.window};
     while (chain.back() != root) {
-        const std::optional<Tree> tree = QueryTree(display, chain.back());
+        const std::optional<X11Tree> tree = connection_.QueryTree(chain.back());
         if (!tree || tree->parent == None) return false;
         SelectEvents(tree->parent, SubstructureNotifyMask);
         chain.push_back(tree->parent);
@@ -169,7 +150,7 @@ bool WindowTracker::MeasureCoverage(TrackedWindow& record)
         const int parentX = levelX - attributes.x - attributes.border_width;
         const int parentY = levelY - attributes.y - attributes.border_width;
 
-        const std::optional<Tree> siblings = QueryTree(display, chain[level + 1]);
+        const std::optional<X11Tree> siblings = connection_.QueryTree(chain[level + 1]);
         if (!siblings) return false;
         std::size_t position = 0;
         while (position < siblings->children.size() && siblings->children[position] != chain[level]) ++position;

@@ -21,13 +21,6 @@
 
 namespace {
 
-// SetWindowPos flags beyond those the interactor uses.
-constexpr std::uint32_t kSwpNoMove = 0x0002;
-constexpr std::uint32_t kSwpNoZOrder = 0x0004;
-constexpr std::uint32_t kSwpHideWindow = 0x0080;
-const WndHandle kHwndBottom = 1;
-const WndHandle kHwndNoTopmost = static_cast<WndHandle>(-2);
-
 // _NET_WM_STATE client message actions (EWMH).
 constexpr long kNetWmStateRemove = 0;
 constexpr long kNetWmStateAdd = 1;
@@ -35,33 +28,12 @@ constexpr long kSourceApplication = 1;
 
 constexpr auto kMapPollInterval = std::chrono::milliseconds(5);
 
-Window ToWindow(WndHandle handle)
+std::vector<Window> ChildrenTopFirst(X11Connection& connection, Window window)
 {
-    return static_cast<Window>(handle);
-}
-
-std::vector<Window> ChildrenTopFirst(Display* display, Window window)
-{
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return {};
-    std::vector<Window> result(children, children + count);
-    if (children != nullptr) XFree(children);
-    std::reverse(result.begin(), result.end()); // X lists the bottom of the stack first
-    return result;
-}
-
-Window ParentOf(Display* display, Window window)
-{
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return None;
-    if (children != nullptr) XFree(children);
-    return parent;
+    std::optional<X11Tree> tree = connection.QueryTree(window);
+    if (!tree) return {};
+    std::reverse(tree->children.begin(), tree->children.end()); // X lists the bottom of the stack first
+    return std::move(tree->children);
 }
 
 // A title in another encoding than STRING or UTF8_STRING (COMPOUND_TEXT in
@@ -130,11 +102,11 @@ WndHandle X11Desktop::GetDesktopWindow()
 WinBool X11Desktop::EnumChildWindows(WndHandle parent, WindowEnumProc proc, std::intptr_t param)
 {
     if (proc == nullptr || state_->dead()) return 1;
-    Display* display = state_->display();
+    X11Connection& connection = *state_->connection;
     // Depth first: a window, then the windows inside it. A window that goes
     // away during the walk simply has no children to visit.
     const auto visit = [&](const auto& self, Window window) -> bool {
-        for (const Window child : ChildrenTopFirst(display, window)) {
+        for (const Window child : ChildrenTopFirst(connection, window)) {
             if (!proc(child, param)) return false;
             if (state_->dead() || !self(self, child)) return false;
         }
@@ -235,17 +207,17 @@ WinBool X11Desktop::SetWindowPos(WndHandle window, WndHandle insertAfter, int x,
     // A top-level window is placed in screen coordinates, a child window in
     // its parent's, as on Windows; with a window manager the move goes to
     // the manager, which may shift the window by its frame.
-    if ((flags & kSwpNoMove) == 0) XMoveWindow(display, target, x, y);
+    if ((flags & SWP_NOMOVE) == 0) XMoveWindow(display, target, x, y);
     if ((flags & SWP_NOSIZE) == 0 && cx > 0 && cy > 0)
         XResizeWindow(display, target, static_cast<unsigned>(cx), static_cast<unsigned>(cy));
 
-    if ((flags & kSwpNoZOrder) == 0) {
-        if (insertAfter == HWND_TOPMOST || insertAfter == kHwndNoTopmost) {
+    if ((flags & SWP_NOZORDER) == 0) {
+        if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
             SetKeepAbove(connection, target, insertAfter == HWND_TOPMOST, mapped);
             XRaiseWindow(display, target);
         } else if (insertAfter == HWND_TOP) {
             XRaiseWindow(display, target);
-        } else if (insertAfter == kHwndBottom) {
+        } else if (insertAfter == HWND_BOTTOM) {
             XLowerWindow(display, target);
         } else {
             XWindowChanges changes{};
@@ -255,14 +227,15 @@ WinBool X11Desktop::SetWindowPos(WndHandle window, WndHandle insertAfter, int x,
         }
     }
     if ((flags & SWP_SHOWWINDOW) != 0) XMapWindow(display, target);
-    if ((flags & kSwpHideWindow) != 0) XUnmapWindow(display, target);
+    if ((flags & SWP_HIDEWINDOW) != 0) XUnmapWindow(display, target);
     XSync(display, False);
     if (state_->dead() || connection.errors().FailedSince(firstRequest, target)) return 0;
 
     if ((flags & SWP_SHOWWINDOW) != 0) {
         // A window manager maps a window when it gets to it; a child of an
         // unmapped window never shows, so it is not waited for.
-        const Window parent = ParentOf(display, target);
+        const std::optional<X11Tree> tree = connection.QueryTree(target);
+        const Window parent = tree ? tree->parent : None;
         XWindowAttributes parentAttributes{};
         const bool parentShows =
             parent == state_->root() ||

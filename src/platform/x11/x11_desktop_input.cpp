@@ -17,11 +17,6 @@ constexpr int kMenuIndexBits = 8;
 constexpr MenuHandle kMenuIndexMask = (MenuHandle{1} << kMenuIndexBits) - 1;
 static_assert(sizeof(MenuHandle) >= 8, "menu handles hold a window id and a menu index");
 
-Window ToWindow(WndHandle handle)
-{
-    return static_cast<Window>(handle);
-}
-
 Window WindowOfMenu(MenuHandle menu)
 {
     return static_cast<Window>(menu >> kMenuIndexBits);

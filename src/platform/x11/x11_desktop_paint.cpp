@@ -14,11 +14,6 @@
 
 namespace {
 
-Window ToWindow(WndHandle handle)
-{
-    return static_cast<Window>(handle);
-}
-
 // One colour channel scaled to 8 bits.
 std::uint32_t Channel(unsigned long pixel, unsigned long mask)
 {

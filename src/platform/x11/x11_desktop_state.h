@@ -13,6 +13,12 @@
 #include "platform/x11/window_tracker.h"
 #include "platform/x11/x11_connection.h"
 
+// A window handle of the Desktop interface is the X window's id.
+inline Window ToWindow(WndHandle handle)
+{
+    return static_cast<Window>(handle);
+}
+
 struct X11DesktopState {
     explicit X11DesktopState(std::unique_ptr<X11Connection> openConnection)
         : connection(std::move(openConnection)), tracker(*connection)
