@@ -57,8 +57,10 @@ fi
 
 "$bin/winmine.exe" >/dev/null 2>&1 &
 game_pid=$!
-for _ in $(seq 1 100); do
-  xwininfo -root -tree | grep -q '"Minesweeper"' && break
+# Viewable, so that the batch finds this game and starts none of its own
+# (a window manager maps the window when it gets to it).
+for _ in $(seq 1 200); do
+  xwininfo -name Minesweeper 2>/dev/null | grep -q IsViewable && break
   sleep 0.05
 done
 

@@ -9,8 +9,10 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/pixel_buffer.h"
@@ -83,6 +85,22 @@ private:
     pid_t pid_ = -1;
     std::string name_;
 };
+
+// Calls read until it answers expected, for a few seconds at most, and
+// answers the last reading. A change that another client makes reaches the
+// desktop a moment later: the desktop learns of it from the events on its
+// connection, which a thread of its own watches (see socket_watch.h).
+template <typename T, typename Read>
+T Eventually(Read read, T expected)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    T value = read();
+    while (value != expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        value = read();
+    }
+    return value;
+}
 
 // Fails the current test when the X11 tests run without a display.
 std::unique_ptr<X11Desktop> OpenTestDesktop();

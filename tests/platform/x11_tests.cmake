@@ -15,7 +15,7 @@ demineur_test(x11_process_tests
 
 demineur_test(x11_desktop_tests
   SOURCES x11_test_support.cpp x11_enumeration_test.cpp x11_pixels_test.cpp x11_repaint_test.cpp
-          x11_input_test.cpp x11_connection_test.cpp
+          x11_input_test.cpp x11_connection_test.cpp x11_changes_test.cpp
   LIBS demineur_platform_x11 demineur_game X11::X11
   LABELS x11)
 

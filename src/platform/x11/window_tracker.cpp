@@ -2,16 +2,18 @@
 #include "platform/x11/window_tracker.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <vector>
 
 namespace {
 
-constexpr long kTrackedWindowEvents = StructureNotifyMask | PropertyChangeMask | FocusChangeMask;
+constexpr long kTrackedWindowEvents = StructureNotifyMask | PropertyChangeMask | FocusChangeMask | ExposureMask;
 
 } // namespace
 
-WindowTracker::WindowTracker(X11Connection& connection) : connection_(connection)
+WindowTracker::WindowTracker(X11Connection& connection, const X11Extensions& extensions)
+    : connection_(connection), extensions_(extensions)
 {
     // Top-level windows come and go at the root: their changes can uncover
     // or cover any window.
@@ -50,13 +52,40 @@ TrackedWindow* WindowTracker::Track(Window window)
     record.width = attributes.width;
     record.height = attributes.height;
     record.visual = attributes.visual;
+    record.depth = attributes.depth;
     record.colormap = attributes.colormap;
+    // Every drawing into the window from now on arrives as an event. A
+    // window that goes away meanwhile takes its damage object with it.
+    if (extensions_.damage) record.damage = XDamageCreate(connection_.display(), window, XDamageReportRawRectangles);
     return &record;
 }
 
-void WindowTracker::CoverageChanged()
+void WindowTracker::ContentChanged(TrackedWindow* record, unsigned long serial)
 {
-    for (auto& [window, record] : windows_) record.coverageValid = false;
+    if (record == nullptr) return;
+    record->upToDate = false;
+    // The serial of an event is that of the last request the server had
+    // carried out when it made the event: a change made before the image
+    // was read is in the image.
+    if (serial >= record->imageSerial) record->image.Clear();
+}
+
+void WindowTracker::CoverageChanged(unsigned long serial)
+{
+    // A change of the stacking can uncover any window, and a moved window
+    // may need a larger or smaller image.
+    for (auto& [window, record] : windows_) {
+        record.coverageValid = false;
+        ContentChanged(&record, serial);
+    }
+}
+
+void WindowTracker::InputSent()
+{
+    for (auto& [window, record] : windows_) {
+        record.upToDate = false;
+        record.image.Clear();
+    }
 }
 
 bool WindowTracker::HandleEvent(const XEvent& event)
@@ -70,23 +99,26 @@ bool WindowTracker::HandleEvent(const XEvent& event)
             record->width = event.xconfigure.width;
             record->height = event.xconfigure.height;
         }
-        CoverageChanged();
+        CoverageChanged(event.xany.serial);
         return false;
     }
     case MapNotify:
     case UnmapNotify:
     case ReparentNotify:
     case GravityNotify:
-    case CirculateNotify: CoverageChanged(); return false;
+    case CirculateNotify: CoverageChanged(event.xany.serial); return false;
     case DestroyNotify:
         windows_.erase(event.xdestroywindow.window);
         selectedMasks_.erase(event.xdestroywindow.window);
-        CoverageChanged();
+        CoverageChanged(event.xany.serial);
         return true;
+    case Expose: ContentChanged(Find(event.xexpose.window), event.xexpose.serial); return false;
     case PropertyNotify:
         if (TrackedWindow* record = Find(event.xproperty.window);
-            record != nullptr && event.xproperty.atom == connection_.atoms().protocol)
+            record != nullptr && event.xproperty.atom == connection_.atoms().protocol) {
             record->speaksProtocol.reset();
+            record->upToDate = false; // a window that takes up the protocol is asked from now on
+        }
         return false;
     case FocusIn:
         if (TrackedWindow* record = Find(event.xfocus.window)) {
@@ -99,7 +131,12 @@ bool WindowTracker::HandleEvent(const XEvent& event)
     case FocusOut:
         if (TrackedWindow* record = Find(event.xfocus.window)) record->hasFocus = false;
         return false;
-    default: return false;
+    default:
+        if (extensions_.damage && event.type == extensions_.damageNotify) {
+            const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            ContentChanged(Find(damage.drawable), damage.serial);
+        }
+        return false;
     }
 }
 

@@ -66,7 +66,22 @@ X11Desktop::X11Desktop(std::unique_ptr<X11DesktopState> state) : state_(std::mov
 
 X11Desktop::~X11Desktop() = default;
 
+X11Desktop::Counters X11Desktop::counters() const
+{
+    return state_->counters;
+}
+
 void X11DesktopState::HandlePendingEvents()
+{
+    if (!watch.MaybeReadable()) {
+        HandleAlreadyQueuedEvents();
+        return;
+    }
+    HandleSocketEvents();
+    watch.DoneReading();
+}
+
+void X11DesktopState::HandleSocketEvents()
 {
     XEvent event;
     while (connection->NextQueuedEvent(event)) HandleEvent(event);
@@ -83,7 +98,13 @@ void X11DesktopState::HandleEvent(const XEvent& event)
     const X11Atoms& atoms = connection->atoms();
     if (event.type == ClientMessage && event.xclient.window == connection->replyWindow()) {
         if (event.xclient.message_type != atoms.repaintDone || event.xclient.format != 32) return;
-        if (x11proto::Low32(event.xclient.data.l[x11proto::kSerialSlot]) == lastSerial) lastSerialAnswered = true;
+        if (x11proto::Low32(event.xclient.data.l[x11proto::kSerialSlot]) == lastSerial && !lastSerialAnswered) {
+            lastSerialAnswered = true;
+            // Painted, and up to date until the next change: the events
+            // of changes before the answer have been handled, those after
+            // it come next.
+            if (TrackedWindow* record = tracker.Find(lastSerialWindow)) record->upToDate = record->damage != None;
+        }
         // Any answer, even a late one to an earlier serial, says the game
         // runs again; only the last serial says it has painted for us.
         const auto painter = static_cast<Window>(x11proto::Low32(event.xclient.data.l[x11proto::kGameWindowSlot]));
@@ -229,6 +250,7 @@ WinBool X11Desktop::SetWindowPos(WndHandle window, WndHandle insertAfter, int x,
     if ((flags & SWP_SHOWWINDOW) != 0) XMapWindow(display, target);
     if ((flags & SWP_HIDEWINDOW) != 0) XUnmapWindow(display, target);
     XSync(display, False);
+    state_->tracker.InputSent();
     if (state_->dead() || connection.errors().FailedSince(firstRequest, target)) return 0;
 
     if ((flags & SWP_SHOWWINDOW) != 0) {
@@ -266,10 +288,18 @@ WndHandle X11Desktop::SetFocus(WndHandle window)
     Window previous = None;
     int revertTo = 0;
     XGetInputFocus(display, &previous, &revertTo);
+    if (previous == ToWindow(window)) {
+        // It had the focus before we looked (a window manager gives it to
+        // a window it maps): no focus event would ever tell us so. Its
+        // focus events are selected, so losing it will.
+        if (TrackedWindow* focused = state_->tracker.Find(ToWindow(window))) focused->hasFocus = true;
+        return window;
+    }
     // A window that cannot take the focus (not viewable) refuses with an
     // error, which is recorded and ignored, as Windows ignores the call.
     XSetInputFocus(display, ToWindow(window), RevertToParent, CurrentTime);
     XFlush(display);
+    state_->tracker.InputSent(); // a window may paint itself focused
     if (previous == PointerRoot) return state_->root();
     return previous;
 }

@@ -110,5 +110,7 @@ WinBool X11Desktop::SendNotifyMessageA(WndHandle window, std::uint32_t message, 
     }
     const Status sent = XSendEvent(display, target, False, mask, &event);
     XFlush(display);
+    // The next reading must wait for the game to handle this.
+    state_->tracker.InputSent();
     return sent != 0 ? 1 : 0;
 }
