@@ -169,8 +169,9 @@ TEST_F(X11Pixels, AClosedWindowReadsInvalidAndRefusesEverything)
     game_->Signal(SIGKILL);
     WaitUntilGone(window_);
 
-    EXPECT_EQ(desktop_->GetPixel(dc, 5, 5), CLR_INVALID);
-    EXPECT_EQ(desktop_->GetDC(window_), 0u);
+    // Once the desktop has seen the window go (a moment after the server).
+    EXPECT_EQ(Eventually([&] { return desktop_->GetPixel(dc, 5, 5); }, CLR_INVALID), CLR_INVALID);
+    EXPECT_EQ(Eventually([&] { return desktop_->GetDC(window_); }, DcHandle{0}), 0u);
     WinRect rect{};
     EXPECT_FALSE(desktop_->GetClientRect(window_, &rect));
     EXPECT_FALSE(desktop_->InvalidateRect(window_, nullptr, 0));

@@ -96,17 +96,14 @@ bool WindowImage::held() const
     return buffers_ && (buffers_->holdsShared || buffers_->plain != nullptr);
 }
 
-void WindowImage::Clear()
-{
-    if (!buffers_) return;
-    buffers_->FreePlain();
-    buffers_->holdsShared = false;
-}
-
 bool WindowImage::Read(X11Connection& connection, bool& sharedMemory, Window window, const ScreenRect& area,
                        Visual* visual, int depth)
 {
-    Clear();
+    if (buffers_) {
+        buffers_->FreePlain();
+        buffers_->holdsShared = false;
+    }
+    stale_ = false;
     area_ = area;
     if (connection.dead() || area.width <= 0 || area.height <= 0) return false;
     if (!buffers_) {

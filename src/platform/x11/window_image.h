@@ -32,10 +32,13 @@ public:
     // partly off the screen after all): nothing is held then.
     bool Read(X11Connection& connection, bool& sharedMemory, Window window, const ScreenRect& area, Visual* visual,
               int depth);
-    // Drops the image; the shared segment stays for the next one.
-    void Clear();
+    // The window changed after the image was read: the next reading needs
+    // a new one. The pixels stay, as the window showed them when read.
+    void MarkStale() { stale_ = true; }
 
     bool held() const;
+    // Held and not stale: what the window shows now.
+    bool fresh() const { return held() && !stale_; }
     const ScreenRect& area() const { return area_; }
     bool Holds(int x, int y) const { return held() && area_.Contains(x, y); }
     // The server's pixel value at the window's point (x, y); Holds(x, y).
@@ -45,4 +48,5 @@ private:
     struct Buffers;
     std::unique_ptr<Buffers> buffers_;
     ScreenRect area_;
+    bool stale_ = false;
 };

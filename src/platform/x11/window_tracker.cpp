@@ -67,7 +67,7 @@ void WindowTracker::ContentChanged(TrackedWindow* record, unsigned long serial)
     // The serial of an event is that of the last request the server had
     // carried out when it made the event: a change made before the image
     // was read is in the image.
-    if (serial >= record->imageSerial) record->image.Clear();
+    if (serial >= record->imageSerial) record->image.MarkStale();
 }
 
 void WindowTracker::CoverageChanged(unsigned long serial)
@@ -84,7 +84,7 @@ void WindowTracker::InputSent()
 {
     for (auto& [window, record] : windows_) {
         record.upToDate = false;
-        record.image.Clear();
+        record.image.MarkStale();
     }
 }
 

@@ -255,7 +255,10 @@ ColorRef X11Desktop::GetPixel(DcHandle dc, int x, int y)
     if (record->unanswered) return CLR_INVALID;
     if (record->damage == None) return ReadOnePixel(state, target, x, y);
 
-    if (!record->image.held() || record->image.area() != ImageArea(*record)) {
+    // A new image after a change; the one just read answers this call even
+    // if events that came with it tell of a later change (the window showed
+    // it at the moment of the reading).
+    if (!record->image.fresh() || record->image.area() != ImageArea(*record)) {
         record = ReadImage(state, target);
         if (record == nullptr || !record->image.held()) return CLR_INVALID;
     }
