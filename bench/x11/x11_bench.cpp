@@ -4,12 +4,15 @@
 //
 //   scripts/with-xvfb.sh build/bin/demineur_bench_x11 [benchmark options]
 //
-// A square read is the repaint handshake (InvalidateRect + UpdateWindow)
-// and one pixel (GetDC + GetPixel + ReleaseDC). The interactor's GetSymbol
-// adds SetFocus twice and GetClientRect, measured as well. The figures are
-// reported, never checked: the goal is one square read within 3.5 round
-// trips. Fifteen interleaved repetitions by default; the summary uses their
-// medians.
+// A square read is the repaint (InvalidateRect + UpdateWindow) and one
+// pixel (GetDC + GetPixel + ReleaseDC). The interactor's GetSymbol adds
+// SetFocus twice and GetClientRect, measured as well. Nothing changes the
+// game between these reads, so they measure the desktop's path for a
+// window known up to date (no handshake, pixels from the cached image);
+// the expert snapshot after a click measures a whole turn's reading, with
+// the handshakes and images it costs (goal: one of each). The figures are
+// reported, never checked. Fifteen interleaved repetitions by default; the
+// summary uses their medians.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
