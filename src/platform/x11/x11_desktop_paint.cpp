@@ -84,8 +84,8 @@ TrackedWindow* ReadImage(X11DesktopState& state, Window window)
         if (read) ++state.counters.imageReads;
         // The events that came with the reply tell of changes the server
         // made before reading the image (those leave it alone) or after it
-        // (those discard it); the coverage now holds for the moment of the
-        // reading.
+        // (those mark it stale for the next reading); the coverage now
+        // holds for the moment of the reading.
         state.HandleAlreadyQueuedEvents();
         record = state.tracker.Find(window);
         if (record == nullptr || !state.tracker.UpdateCoverage(*record)) return nullptr;
