@@ -8,9 +8,10 @@
 #
 # BIN_DIR holds demineur-batch and winmine.exe (build-rel/bin). --openbox
 # runs the batch under openbox, started here on the display. --strace runs
-# the batch under `strace -c -f` instead and adds its system calls per turn
-# (writev: requests flushed to the server; poll: waits for the server, about
-# one per round trip); its times are then those of a traced program.
+# the batch under `strace -c -f` (Debian package strace, needed for this
+# only) and adds its system calls per turn (writev: requests flushed to the
+# server; poll: waits for the server, plus the socket watch's wake-ups);
+# its times are then those of a traced program.
 # The X server must be the parent's child (scripts/with-xvfb.sh) for its CPU
 # time to be read. Prints one line of figures on standard output.
 set -euo pipefail
