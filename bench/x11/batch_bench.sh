@@ -2,7 +2,10 @@
 # SPDX-License-Identifier: MIT
 # One demineur-batch against a winmine.exe on the current display, with its
 # figures per turn: wall time, games per second, and the CPU time of the
-# batch, of the X server, of the game and of the window manager.
+# batch, of the X server, of the game and of the window manager. Time and
+# games per second are the batch's own ("Took": the games, from the end of
+# each new game's 10 ms wait), then those of the whole run of the program
+# (its start, the search for the game and the choice of the level included).
 #
 #   scripts/with-xvfb.sh bench/x11/batch_bench.sh BIN_DIR LEVEL GAMES [--openbox] [--strace]
 #
@@ -82,11 +85,11 @@ read -r real user sys <"$work/time"
 [[ $turns -gt 0 && -n $took ]] || { echo "batch_bench.sh: the batch did not play:" >&2; tail -5 "$work/log" >&2; exit 1; }
 
 awk -v level="$level" -v games="$games" -v wm="$openbox" -v turns="$turns" -v took="$took" -v won="$won" \
-    -v user="$user" -v sys="$sys" -v hz="$tick_hz" -v xs=$((x1 - x0)) -v gm=$((g1 - g0)) -v ob=$((w1 - w0)) \
+    -v real="$real" -v user="$user" -v sys="$sys" -v hz="$tick_hz" -v xs=$((x1 - x0)) -v gm=$((g1 - g0)) -v ob=$((w1 - w0)) \
     -v xknown="${xserver_pid:+yes}" 'BEGIN {
   per = 1000 / turns
-  printf "level %s, %d games (%d won), openbox %s: %d turns, %.3f s, %.1f games/s, %.3f ms/turn; CPU ms/turn: batch %.3f, ",
-    level, games, won, wm, turns, took, games / took, took * per, (user + sys) * per
+  printf "level %s, %d games (%d won), openbox %s: %d turns, %.3f s, %.1f games/s, %.3f ms/turn (whole run %.3f s, %.1f games/s); CPU ms/turn: batch %.3f, ",
+    level, games, won, wm, turns, took, games / took, took * per, real, games / real, (user + sys) * per
   if (xknown == "yes") printf "X server %.3f, ", xs / hz * per; else printf "X server ?, "
   printf "game %.3f, openbox %.3f\n", gm / hz * per, ob / hz * per
 }'
