@@ -4,12 +4,15 @@
 //
 //   scripts/with-xvfb.sh build/bin/demineur_bench_x11 [benchmark options]
 //
-// A square read is the repaint handshake (InvalidateRect + UpdateWindow)
-// and one pixel (GetDC + GetPixel + ReleaseDC). The interactor's GetSymbol
-// adds SetFocus twice and GetClientRect, measured as well. The figures are
-// reported, never checked: the goal is one square read within 3.5 round
-// trips. Fifteen interleaved repetitions by default; the summary uses their
-// medians.
+// A square read is the repaint (InvalidateRect + UpdateWindow) and one
+// pixel (GetDC + GetPixel + ReleaseDC). The interactor's GetSymbol adds
+// SetFocus twice and GetClientRect, measured as well. Nothing changes the
+// game between these reads, so they measure the desktop's path for a
+// window known up to date (no handshake, pixels from the cached image);
+// the expert snapshot after a click measures a whole turn's reading, with
+// the handshakes and images it costs (goal: one of each). The figures are
+// reported, never checked. Fifteen interleaved repetitions by default; the
+// summary uses their medians.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -106,6 +109,41 @@ void BM_InteractorSquareRead(benchmark::State& state)
 }
 BENCHMARK(BM_InteractorSquareRead)->Unit(benchmark::kMicrosecond);
 
+// A turn's snapshot as the game loop takes it: a click (input, so the
+// game must be asked again), then the 480 squares read with the
+// interactor's calls. Counts what the desktop asked of the server per
+// snapshot: the goal is one repaint handshake and one image.
+void BM_ExpertSnapshotAfterClick(benchmark::State& state)
+{
+    X11Desktop& desktop = session->desktop();
+    const WndHandle window = session->window();
+    const X11Desktop::Counters before = desktop.counters();
+    for (auto _ : state) {
+        session->Click(0, 0, false); // an uncovered square: the board stays as it is
+        for (int i = 0; i < kSquares; ++i) {
+            int x = 0;
+            int y = 0;
+            ProbeOf(i, x, y);
+            desktop.SetFocus(window);
+            WinRect rect{};
+            desktop.GetClientRect(window, &rect);
+            desktop.InvalidateRect(window, &rect, 0);
+            desktop.UpdateWindow(window);
+            desktop.SetFocus(window);
+            const DcHandle dc = desktop.GetDC(window);
+            benchmark::DoNotOptimize(desktop.GetPixel(dc, x, y));
+            desktop.ReleaseDC(window, dc);
+        }
+    }
+    const X11Desktop::Counters after = desktop.counters();
+    const auto perSnapshot = [&](std::uint64_t count) {
+        return benchmark::Counter(static_cast<double>(count), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["handshakes"] = perSnapshot(after.repaintHandshakes - before.repaintHandshakes);
+    state.counters["images"] = perSnapshot(after.imageReads - before.imageReads);
+}
+BENCHMARK(BM_ExpertSnapshotAfterClick)->Unit(benchmark::kMillisecond);
+
 // Keeps the median of each benchmark (the single run without repetitions)
 // in microseconds, for the summary.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -140,6 +178,8 @@ public:
         std::printf("Interactor's GetSymbol calls %.1f us = %.2f round trips; expert board %.1f ms\n",
                     get("BM_InteractorSquareRead"), get("BM_InteractorSquareRead") / roundTrip,
                     get("BM_InteractorSquareRead") * kSquares / 1000.0);
+        std::printf("Expert snapshot after a click (480 squares, interactor's calls) %.3f ms = %.1f round trips\n",
+                    get("BM_ExpertSnapshotAfterClick") / 1000.0, get("BM_ExpertSnapshotAfterClick") / roundTrip);
     }
 
 private:

@@ -19,6 +19,7 @@ inline constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
 inline const WndHandle HWND_TOPMOST = static_cast<WndHandle>(-1);
 inline const WndHandle HWND_NOTOPMOST = static_cast<WndHandle>(-2);
 inline constexpr WndHandle HWND_TOP = 0;
+inline constexpr WndHandle HWND_BOTTOM = 1;
 
 inline constexpr std::uint32_t SWP_NOSIZE = 0x0001;
 inline constexpr std::uint32_t SWP_NOMOVE = 0x0002;

@@ -20,6 +20,8 @@
 #include "support/lines.h"
 #include "support/process.h"
 
+extern char** environ;
+
 namespace {
 
 std::string RealPath(const std::string& path)
@@ -103,6 +105,64 @@ TEST(BatchProgramOnX11, StartsTheGameItselfAndPlaysABeginnerBatchToItsSummary)
     EXPECT_TRUE(lines[1].starts_with("Won ") && lines[1].find(" games out of 3 (") != std::string::npos) << lines[1];
     EXPECT_TRUE(lines[2].starts_with("Took ") && lines[2].find(" seconds to play 3 games (") != std::string::npos)
         << lines[2];
+}
+
+// openbox on the test's display for the length of a test: the window
+// manager reparents the game into a frame, maps it when it gets to it, and
+// gives it the focus.
+class Openbox {
+public:
+    Openbox()
+    {
+        const char* argv[] = {"openbox", "--sm-disable", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        // Running once it has announced itself on the root window.
+        for (int i = 0; pid_ > 0 && i < 200 && !running_; ++i) {
+            running_ =
+                RunProgram("/usr/bin/xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, {}, 10).out.find("window id") !=
+                std::string::npos;
+            if (!running_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~Openbox()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    Openbox(const Openbox&) = delete;
+    Openbox& operator=(const Openbox&) = delete;
+
+    bool running() const { return running_; }
+
+private:
+    pid_t pid_ = -1;
+    bool running_ = false;
+};
+
+TEST(BatchProgramOnX11, PlaysAnExpertBatchUnderAWindowManager)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/with-xvfb.sh";
+    const StartedGames games;
+    const Openbox windowManager;
+    ASSERT_TRUE(windowManager.running()) << "openbox did not start (scripts/install-deps.sh installs it)";
+
+    const ProgramRun run =
+        RunProgram(DEMINEUR_BATCH_EXE, {"--games", "3", "--level", "expert"}, {{"LC_ALL", "C"}}, 300);
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(games.New().size(), 1u);
+    const std::vector<std::string> lines = SplitLines(run.out);
+    ASSERT_GE(lines.size(), 3u) << run.out << run.err;
+    EXPECT_TRUE(lines[1].starts_with("Won ") && lines[1].find(" games out of 3 (") != std::string::npos) << lines[1];
+    // Every game was played to its end: none given up as unreadable.
+    EXPECT_EQ(run.out.find("MSI_ERROR"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("could not be played"), std::string::npos) << run.out;
 }
 
 TEST(BatchProgramOnX11, WithNoGameToFindOrStartItEndsWithCode1AndSaysWhatItTried)

@@ -10,6 +10,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,24 @@ private:
     std::unique_ptr<ChildProcess> server_;
     std::string name_;
 };
+
+// Calls read until it answers expected, for a few seconds at most, and
+// answers the last reading. A change that another client makes reaches the
+// desktop a moment later: the desktop learns of it from the events on its
+// connection, which a thread of its own watches (see socket_watch.h).
+template <typename T, typename Read>
+T Eventually(Read read, T expected)
+{
+    T value = read();
+    WaitUntil(
+        std::chrono::seconds(5),
+        [&] {
+            value = read();
+            return value == expected;
+        },
+        std::chrono::milliseconds(2));
+    return value;
+}
 
 // Fails the current test when the X11 tests run without a display.
 std::unique_ptr<X11Desktop> OpenTestDesktop();

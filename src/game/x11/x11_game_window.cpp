@@ -24,19 +24,49 @@ namespace {
 constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask;
 constexpr int kTickMs = 1000;
 
-// The server's pixel value for a 0x00BBGGRR colour, on a true-colour visual.
-unsigned long ToPixel(std::uint32_t colour, const Visual& visual)
-{
-    const auto place = [](std::uint32_t channel8, unsigned long mask) -> unsigned long {
+// Where one 8-bit channel goes in the server's pixel value, on a
+// true-colour visual.
+struct ChannelPlace {
+    int shift = 0;
+    int bits = 0;
+    unsigned long mask = 0;
+
+    explicit ChannelPlace(unsigned long channelMask)
+        : shift(channelMask == 0 ? 0 : std::countr_zero(channelMask)), bits(std::popcount(channelMask)),
+          mask(channelMask)
+    {
+    }
+    unsigned long Place(std::uint32_t channel8) const
+    {
         if (mask == 0) return 0;
-        const int shift = std::countr_zero(mask);
-        const int bits = std::popcount(mask);
         const unsigned long value = bits >= 8 ? channel8 << (bits - 8) : channel8 >> (8 - bits);
         return (value << shift) & mask;
-    };
-    return place(colour & 0xFF, visual.red_mask) | place((colour >> 8) & 0xFF, visual.green_mask) |
-           place((colour >> 16) & 0xFF, visual.blue_mask);
-}
+    }
+};
+
+// The server's pixel value for a 0x00BBGGRR colour, on a true-colour
+// visual. The painter uses a few colours, in runs: the last one is kept.
+class PixelConverter {
+public:
+    explicit PixelConverter(const Visual& visual)
+        : red_(visual.red_mask), green_(visual.green_mask), blue_(visual.blue_mask)
+    {
+    }
+    unsigned long operator()(std::uint32_t colour)
+    {
+        if (colour != lastColour_) {
+            lastColour_ = colour;
+            lastPixel_ =
+                red_.Place(colour & 0xFF) | green_.Place((colour >> 8) & 0xFF) | blue_.Place((colour >> 16) & 0xFF);
+        }
+        return lastPixel_;
+    }
+
+private:
+    ChannelPlace red_, green_, blue_;
+    std::uint32_t lastColour_ = 0xFFFFFFFFu; // no painted colour has a high byte
+    unsigned long lastPixel_ = 0;
+};
 
 std::string MenuBarText()
 {
@@ -190,50 +220,65 @@ void X11GameWindow::Tick()
     if (game_.TimerSeconds() != paintedTimer_) stale_ = true;
 }
 
-XRectangle X11GameWindow::UploadChangedPixels()
+std::vector<XRectangle> X11GameWindow::UploadChangedPixels()
 {
     game_.Paint(next_);
     paintedTimer_ = game_.TimerSeconds();
     const bool whole = painted_.width != next_.width || painted_.height != next_.height;
 
-    // The rectangle that holds every changed pixel.
-    int left = next_.width, right = -1, top = next_.height, bottom = -1;
+    // The changed pixels as bands of consecutive changed rows, each with the
+    // columns that changed in it: a square and the face, or the timer, are
+    // sent as two small rectangles rather than the box that holds both.
+    std::vector<XRectangle> bands;
+    int bandTop = -1;
+    int left = 0;
+    int right = 0;
+    const auto closeBand = [&](int end) {
+        if (bandTop < 0) return;
+        bands.push_back(XRectangle{static_cast<short>(left), static_cast<short>(bandTop),
+                                   static_cast<unsigned short>(right - left + 1),
+                                   static_cast<unsigned short>(end - bandTop)});
+        bandTop = -1;
+    };
     for (int y = 0; y < next_.height; ++y) {
         const std::uint32_t* row = next_.pixels.data() + static_cast<std::size_t>(y) * next_.width;
+        int first = 0;
+        int last = next_.width - 1;
         if (!whole) {
             const std::uint32_t* old = painted_.pixels.data() + static_cast<std::size_t>(y) * next_.width;
-            if (std::equal(row, row + next_.width, old)) continue;
-            int first = 0;
+            if (std::equal(row, row + next_.width, old)) {
+                closeBand(y);
+                continue;
+            }
             while (row[first] == old[first]) ++first;
-            int last = next_.width - 1;
             while (row[last] == old[last]) --last;
+        }
+        if (bandTop < 0) {
+            bandTop = y;
+            left = first;
+            right = last;
+        } else {
             left = std::min(left, first);
             right = std::max(right, last);
-        } else {
-            left = 0;
-            right = next_.width - 1;
         }
-        top = std::min(top, y);
-        bottom = y;
     }
+    closeBand(next_.height);
     std::swap(painted_, next_);
-    if (bottom < 0) return XRectangle{0, 0, 0, 0};
 
-    const XRectangle changed{static_cast<short>(left), static_cast<short>(top),
-                             static_cast<unsigned short>(right - left + 1),
-                             static_cast<unsigned short>(bottom - top + 1)};
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) XPutPixel(image_, x, y, ToPixel(painted_.At(x, y), *visual_));
-    XPutImage(display_, backing_, gc_, image_, left, top, left, top, changed.width, changed.height);
-    return changed;
+    PixelConverter toPixel(*visual_);
+    for (const XRectangle& band : bands) {
+        for (int y = band.y; y < band.y + band.height; ++y)
+            for (int x = band.x; x < band.x + band.width; ++x) XPutPixel(image_, x, y, toPixel(painted_.At(x, y)));
+        XPutImage(display_, backing_, gc_, image_, band.x, band.y, band.x, band.y, band.width, band.height);
+    }
+    return bands;
 }
 
 void X11GameWindow::Present()
 {
     if (!stale_) return;
     stale_ = false;
-    const XRectangle changed = UploadChangedPixels();
-    if (changed.width > 0) CopyToWindow(changed);
+    for (const XRectangle& changed : UploadChangedPixels()) CopyToWindow(changed);
 }
 
 void X11GameWindow::CopyToWindow(const XRectangle& area)

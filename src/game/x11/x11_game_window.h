@@ -56,8 +56,8 @@ private:
     // When the game changed since it was last painted: paints it into the
     // pixmap, and the changed part onto the window.
     void Present();
-    // Paints the game into the pixmap; answers the rectangle that changed.
-    XRectangle UploadChangedPixels();
+    // Paints the game into the pixmap; answers the rectangles that changed.
+    std::vector<XRectangle> UploadChangedPixels();
     void CopyToWindow(const XRectangle& area);
 
     Display* display_;

@@ -17,6 +17,7 @@ struct ScreenRect {
     int height = 0;
 
     bool Contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+    bool operator==(const ScreenRect&) const = default;
     ScreenRect Intersection(const ScreenRect& other) const;
 };
 

@@ -2,35 +2,18 @@
 #include "platform/x11/window_tracker.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <vector>
 
 namespace {
 
-constexpr long kTrackedWindowEvents = StructureNotifyMask | PropertyChangeMask | FocusChangeMask;
-
-// Children of a window, bottom of the stack first. Nothing when the window
-// is gone.
-struct Tree {
-    Window parent = None;
-    std::vector<Window> children;
-};
-
-std::optional<Tree> QueryTree(Display* display, Window window)
-{
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return std::nullopt;
-    Tree tree{parent, std::vector<Window>(children, children + count)};
-    if (children != nullptr) XFree(children);
-    return tree;
-}
+constexpr long kTrackedWindowEvents = StructureNotifyMask | PropertyChangeMask | FocusChangeMask | ExposureMask;
 
 } // namespace
 
-WindowTracker::WindowTracker(X11Connection& connection) : connection_(connection)
+WindowTracker::WindowTracker(X11Connection& connection, const X11Extensions& extensions)
+    : connection_(connection), extensions_(extensions)
 {
     // Top-level windows come and go at the root: their changes can uncover
     // or cover any window.
@@ -69,13 +52,40 @@ TrackedWindow* WindowTracker::Track(Window window)
     record.width = attributes.width;
     record.height = attributes.height;
     record.visual = attributes.visual;
+    record.depth = attributes.depth;
     record.colormap = attributes.colormap;
+    // Every drawing into the window from now on arrives as an event. A
+    // window that goes away meanwhile takes its damage object with it.
+    if (extensions_.damage) record.damage = XDamageCreate(connection_.display(), window, XDamageReportRawRectangles);
     return &record;
 }
 
-void WindowTracker::CoverageChanged()
+void WindowTracker::ContentChanged(TrackedWindow* record, unsigned long serial)
 {
-    for (auto& [window, record] : windows_) record.coverageValid = false;
+    if (record == nullptr) return;
+    record->upToDate = false;
+    // The serial of an event is that of the last request the server had
+    // carried out when it made the event: a change made before the image
+    // was read is in the image.
+    if (serial >= record->imageSerial) record->image.MarkStale();
+}
+
+void WindowTracker::CoverageChanged(unsigned long serial)
+{
+    // A change of the stacking can uncover any window, and a moved window
+    // may need a larger or smaller image.
+    for (auto& [window, record] : windows_) {
+        record.coverageValid = false;
+        ContentChanged(&record, serial);
+    }
+}
+
+void WindowTracker::InputSent()
+{
+    for (auto& [window, record] : windows_) {
+        record.upToDate = false;
+        record.image.MarkStale();
+    }
 }
 
 bool WindowTracker::HandleEvent(const XEvent& event)
@@ -89,23 +99,26 @@ bool WindowTracker::HandleEvent(const XEvent& event)
             record->width = event.xconfigure.width;
             record->height = event.xconfigure.height;
         }
-        CoverageChanged();
+        CoverageChanged(event.xany.serial);
         return false;
     }
     case MapNotify:
     case UnmapNotify:
     case ReparentNotify:
     case GravityNotify:
-    case CirculateNotify: CoverageChanged(); return false;
+    case CirculateNotify: CoverageChanged(event.xany.serial); return false;
     case DestroyNotify:
         windows_.erase(event.xdestroywindow.window);
         selectedMasks_.erase(event.xdestroywindow.window);
-        CoverageChanged();
+        CoverageChanged(event.xany.serial);
         return true;
+    case Expose: ContentChanged(Find(event.xexpose.window), event.xexpose.serial); return false;
     case PropertyNotify:
         if (TrackedWindow* record = Find(event.xproperty.window);
-            record != nullptr && event.xproperty.atom == connection_.atoms().protocol)
+            record != nullptr && event.xproperty.atom == connection_.atoms().protocol) {
             record->speaksProtocol.reset();
+            record->upToDate = false; // a window that takes up the protocol is asked from now on
+        }
         return false;
     case FocusIn:
         if (TrackedWindow* record = Find(event.xfocus.window)) {
@@ -118,7 +131,12 @@ bool WindowTracker::HandleEvent(const XEvent& event)
     case FocusOut:
         if (TrackedWindow* record = Find(event.xfocus.window)) record->hasFocus = false;
         return false;
-    default: return false;
+    default:
+        if (extensions_.damage && event.type == extensions_.damageNotify) {
+            const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            ContentChanged(Find(damage.drawable), damage.serial);
+        }
+        return false;
     }
 }
 
@@ -139,7 +157,7 @@ bool WindowTracker::MeasureCoverage(TrackedWindow& record)
     // only then read positions and stacking.
     std::vector<Window> chain{record.window};
     while (chain.back() != root) {
-        const std::optional<Tree> tree = QueryTree(display, chain.back());
+        const std::optional<X11Tree> tree = connection_.QueryTree(chain.back());
         if (!tree || tree->parent == None) return false;
         SelectEvents(tree->parent, SubstructureNotifyMask);
         chain.push_back(tree->parent);
@@ -169,7 +187,7 @@ bool WindowTracker::MeasureCoverage(TrackedWindow& record)
         const int parentX = levelX - attributes.x - attributes.border_width;
         const int parentY = levelY - attributes.y - attributes.border_width;
 
-        const std::optional<Tree> siblings = QueryTree(display, chain[level + 1]);
+        const std::optional<X11Tree> siblings = connection_.QueryTree(chain[level + 1]);
         if (!siblings) return false;
         std::size_t position = 0;
         while (position < siblings->children.size() && siblings->children[position] != chain[level]) ++position;

@@ -9,6 +9,14 @@
 // (GetClientRect, SetFocus, UpdateWindow, GetDC, GetPixel) cost no round
 // trip beyond the repaint handshake and the pixel itself.
 //
+// Whether a window's pixels may have changed comes from events too: the
+// Damage extension reports every drawing into the window (the game's own
+// painting, its timer included), Expose every part the server lost, and the
+// structure events every move, resize and change of the stacking. After a
+// completed repaint handshake the window is known to be up to date until
+// one of them arrives or we send it input, and its image (window_image.h)
+// stays good until a change that the server made after reading it.
+//
 // The coverage of a window (window_coverage.h) is measured when first
 // needed: walking up from the window, the tracker selects the substructure
 // events of every ancestor before it reads the stacking order, so any later
@@ -24,13 +32,16 @@
 #include <unordered_map>
 
 #include "platform/x11/window_coverage.h"
+#include "platform/x11/window_image.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_extensions.h"
 
 struct TrackedWindow {
     Window window = None;
     int width = 0;
     int height = 0;
     Visual* visual = nullptr;
+    int depth = 0;
     Colormap colormap = None;
     std::optional<bool> speaksProtocol; // unknown until read, and again after the property changes
     bool hasFocus = false;              // known to hold the input focus
@@ -41,11 +52,21 @@ struct TrackedWindow {
     std::chrono::steady_clock::time_point lastRepaintWait{}; // when UpdateWindow last gave up waiting for it
     bool coverageValid = false;
     WindowCoverage coverage;
+    // What the server reports of the window's pixels: None without the
+    // Damage extension, and then nothing below is ever known.
+    XID damage = None;
+    // The last repaint handshake completed and nothing has changed since:
+    // no input sent, no damage, exposure or structure event.
+    bool upToDate = false;
+    // The client area as read after the last change; the request that read
+    // it, so that events of changes made before it do not discard it.
+    WindowImage image;
+    unsigned long imageSerial = 0;
 };
 
 class WindowTracker {
 public:
-    explicit WindowTracker(X11Connection& connection);
+    WindowTracker(X11Connection& connection, const X11Extensions& extensions);
 
     // The record of a window, made on its first use. Null when the window
     // does not exist. Records go away with their windows, so a pointer is
@@ -57,16 +78,23 @@ public:
     // event told of a destroyed window.
     bool HandleEvent(const XEvent& event);
 
+    // Input went to some window: whatever any window shows may change.
+    void InputSent();
+
     // Measures the coverage again when it is stale. False when the window
     // or one of its ancestors went away meanwhile.
     bool UpdateCoverage(TrackedWindow& record);
 
 private:
     void SelectEvents(Window window, long mask);
-    void CoverageChanged();
+    void CoverageChanged(unsigned long serial);
+    // An event with this serial says that the window's pixels may have
+    // changed.
+    static void ContentChanged(TrackedWindow* record, unsigned long serial);
     bool MeasureCoverage(TrackedWindow& record);
 
     X11Connection& connection_;
+    const X11Extensions& extensions_;
     std::unordered_map<Window, TrackedWindow> windows_;
     std::unordered_map<Window, long> selectedMasks_; // what we asked of each window: XSelectInput replaces
 };

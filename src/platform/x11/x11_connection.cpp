@@ -149,6 +149,19 @@ void X11Connection::WaitReadable(Clock::time_point deadline)
     poll(&descriptor, 1, static_cast<int>(remaining));
 }
 
+std::optional<X11Tree> X11Connection::QueryTree(Window window)
+{
+    if (dead_) return std::nullopt;
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) return std::nullopt;
+    X11Tree tree{parent, std::vector<Window>(children, children + count)};
+    if (children != nullptr) XFree(children);
+    return tree;
+}
+
 std::optional<X11Property> X11Connection::ReadProperty(Window window, Atom property, Atom type)
 {
     if (dead_) return std::nullopt;

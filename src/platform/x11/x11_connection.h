@@ -30,6 +30,13 @@ struct X11Atoms {
     Atom netWmStateAbove; // _NET_WM_STATE_ABOVE
 };
 
+// A window's parent and children, the children bottom of the stack first
+// (as X lists them).
+struct X11Tree {
+    Window parent = None;
+    std::vector<Window> children;
+};
+
 // A property's value: bytes for format 8, 32-bit items for format 32
 // (Xlib hands those over as C longs; only their low 32 bits count).
 struct X11Property {
@@ -68,6 +75,8 @@ public:
     // Call it only with Xlib's queue drained.
     void WaitReadable(Clock::time_point deadline);
 
+    // Nothing when the window is gone.
+    std::optional<X11Tree> QueryTree(Window window);
     // Nothing when the window or the property does not exist.
     std::optional<X11Property> ReadProperty(Window window, Atom property, Atom type = AnyPropertyType);
 

@@ -21,13 +21,6 @@
 
 namespace {
 
-// SetWindowPos flags beyond those the interactor uses.
-constexpr std::uint32_t kSwpNoMove = 0x0002;
-constexpr std::uint32_t kSwpNoZOrder = 0x0004;
-constexpr std::uint32_t kSwpHideWindow = 0x0080;
-const WndHandle kHwndBottom = 1;
-const WndHandle kHwndNoTopmost = static_cast<WndHandle>(-2);
-
 // _NET_WM_STATE client message actions (EWMH).
 constexpr long kNetWmStateRemove = 0;
 constexpr long kNetWmStateAdd = 1;
@@ -35,33 +28,12 @@ constexpr long kSourceApplication = 1;
 
 constexpr auto kMapPollInterval = std::chrono::milliseconds(5);
 
-Window ToWindow(WndHandle handle)
+std::vector<Window> ChildrenTopFirst(X11Connection& connection, Window window)
 {
-    return static_cast<Window>(handle);
-}
-
-std::vector<Window> ChildrenTopFirst(Display* display, Window window)
-{
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return {};
-    std::vector<Window> result(children, children + count);
-    if (children != nullptr) XFree(children);
-    std::reverse(result.begin(), result.end()); // X lists the bottom of the stack first
-    return result;
-}
-
-Window ParentOf(Display* display, Window window)
-{
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return None;
-    if (children != nullptr) XFree(children);
-    return parent;
+    std::optional<X11Tree> tree = connection.QueryTree(window);
+    if (!tree) return {};
+    std::reverse(tree->children.begin(), tree->children.end()); // X lists the bottom of the stack first
+    return std::move(tree->children);
 }
 
 // A title in another encoding than STRING or UTF8_STRING (COMPOUND_TEXT in
@@ -94,7 +66,22 @@ X11Desktop::X11Desktop(std::unique_ptr<X11DesktopState> state) : state_(std::mov
 
 X11Desktop::~X11Desktop() = default;
 
+X11Desktop::Counters X11Desktop::counters() const
+{
+    return state_->counters;
+}
+
 void X11DesktopState::HandlePendingEvents()
+{
+    if (!watch.MaybeReadable()) {
+        HandleAlreadyQueuedEvents();
+        return;
+    }
+    HandleSocketEvents();
+    watch.DoneReading();
+}
+
+void X11DesktopState::HandleSocketEvents()
 {
     XEvent event;
     while (connection->NextQueuedEvent(event)) HandleEvent(event);
@@ -111,7 +98,13 @@ void X11DesktopState::HandleEvent(const XEvent& event)
     const X11Atoms& atoms = connection->atoms();
     if (event.type == ClientMessage && event.xclient.window == connection->replyWindow()) {
         if (event.xclient.message_type != atoms.repaintDone || event.xclient.format != 32) return;
-        if (x11proto::Low32(event.xclient.data.l[x11proto::kSerialSlot]) == lastSerial) lastSerialAnswered = true;
+        if (x11proto::Low32(event.xclient.data.l[x11proto::kSerialSlot]) == lastSerial && !lastSerialAnswered) {
+            lastSerialAnswered = true;
+            // Painted, and up to date until the next change: the events
+            // of changes before the answer have been handled, those after
+            // it come next.
+            if (TrackedWindow* record = tracker.Find(lastSerialWindow)) record->upToDate = record->damage != None;
+        }
         // Any answer, even a late one to an earlier serial, says the game
         // runs again; only the last serial says it has painted for us.
         const auto painter = static_cast<Window>(x11proto::Low32(event.xclient.data.l[x11proto::kGameWindowSlot]));
@@ -130,11 +123,11 @@ WndHandle X11Desktop::GetDesktopWindow()
 WinBool X11Desktop::EnumChildWindows(WndHandle parent, WindowEnumProc proc, std::intptr_t param)
 {
     if (proc == nullptr || state_->dead()) return 1;
-    Display* display = state_->display();
+    X11Connection& connection = *state_->connection;
     // Depth first: a window, then the windows inside it. A window that goes
     // away during the walk simply has no children to visit.
     const auto visit = [&](const auto& self, Window window) -> bool {
-        for (const Window child : ChildrenTopFirst(display, window)) {
+        for (const Window child : ChildrenTopFirst(connection, window)) {
             if (!proc(child, param)) return false;
             if (state_->dead() || !self(self, child)) return false;
         }
@@ -295,17 +288,17 @@ WinBool X11Desktop::SetWindowPos(WndHandle window, WndHandle insertAfter, int x,
     // A top-level window is placed in screen coordinates, a child window in
     // its parent's, as on Windows; with a window manager the move goes to
     // the manager, which may shift the window by its frame.
-    if ((flags & kSwpNoMove) == 0) XMoveWindow(display, target, x, y);
+    if ((flags & SWP_NOMOVE) == 0) XMoveWindow(display, target, x, y);
     if ((flags & SWP_NOSIZE) == 0 && cx > 0 && cy > 0)
         XResizeWindow(display, target, static_cast<unsigned>(cx), static_cast<unsigned>(cy));
 
-    if ((flags & kSwpNoZOrder) == 0) {
-        if (insertAfter == HWND_TOPMOST || insertAfter == kHwndNoTopmost) {
+    if ((flags & SWP_NOZORDER) == 0) {
+        if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
             SetKeepAbove(connection, target, insertAfter == HWND_TOPMOST, mapped);
             XRaiseWindow(display, target);
         } else if (insertAfter == HWND_TOP) {
             XRaiseWindow(display, target);
-        } else if (insertAfter == kHwndBottom) {
+        } else if (insertAfter == HWND_BOTTOM) {
             XLowerWindow(display, target);
         } else {
             XWindowChanges changes{};
@@ -315,14 +308,16 @@ WinBool X11Desktop::SetWindowPos(WndHandle window, WndHandle insertAfter, int x,
         }
     }
     if ((flags & SWP_SHOWWINDOW) != 0) XMapWindow(display, target);
-    if ((flags & kSwpHideWindow) != 0) XUnmapWindow(display, target);
+    if ((flags & SWP_HIDEWINDOW) != 0) XUnmapWindow(display, target);
     XSync(display, False);
+    state_->tracker.InputSent();
     if (state_->dead() || connection.errors().FailedSince(firstRequest, target)) return 0;
 
     if ((flags & SWP_SHOWWINDOW) != 0) {
         // A window manager maps a window when it gets to it; a child of an
         // unmapped window never shows, so it is not waited for.
-        const Window parent = ParentOf(display, target);
+        const std::optional<X11Tree> tree = connection.QueryTree(target);
+        const Window parent = tree ? tree->parent : None;
         XWindowAttributes parentAttributes{};
         const bool parentShows =
             parent == state_->root() ||
@@ -353,10 +348,18 @@ WndHandle X11Desktop::SetFocus(WndHandle window)
     Window previous = None;
     int revertTo = 0;
     XGetInputFocus(display, &previous, &revertTo);
+    if (previous == ToWindow(window)) {
+        // It had the focus before we looked (a window manager gives it to
+        // a window it maps): no focus event would ever tell us so. Its
+        // focus events are selected, so losing it will.
+        if (TrackedWindow* focused = state_->tracker.Find(ToWindow(window))) focused->hasFocus = true;
+        return window;
+    }
     // A window that cannot take the focus (not viewable) refuses with an
     // error, which is recorded and ignored, as Windows ignores the call.
     XSetInputFocus(display, ToWindow(window), RevertToParent, CurrentTime);
     XFlush(display);
+    state_->tracker.InputSent(); // a window may paint itself focused
     if (previous == PointerRoot) return state_->root();
     return previous;
 }

@@ -10,6 +10,12 @@
 //   destruction (FALSE) or after kRepaintTimeoutMs (FALSE), so a stopped or
 //   dead game cannot hang the caller. Late answers to earlier serials are
 //   ignored. A window that does not announce the protocol is only synced.
+// - UpdateWindow does the handshake only when the window may have changed
+//   since the last one: input was sent to it, or the server reported a
+//   change of its pixels, an exposure, a move or a change of the stacking
+//   (window_tracker.h). Otherwise it answers TRUE at once.
+// - GetPixel reads one image of the client area after each change and
+//   answers from it until the next one.
 // - GetPixel answers CLR_INVALID for every point that does not show on the
 //   screen: outside the window, off the screen, or under another window
 //   (where X itself would answer black, which reads as a 7). See
@@ -34,6 +40,14 @@ public:
     static constexpr std::uint32_t kRepaintTimeoutMs = 1000;
     // How long SetWindowPos waits for a window manager to map the window.
     static constexpr std::uint32_t kMapTimeoutMs = 1000;
+
+    // What the calls cost the server, counted since Open.
+    struct Counters {
+        std::uint64_t repaintHandshakes = 0; // repaint requests sent to a game
+        std::uint64_t repaintsSkipped = 0;   // UpdateWindow on an invalid window known to be up to date
+        std::uint64_t imageReads = 0;        // images of a client area read
+    };
+    Counters counters() const;
 
     // Connects to displayName (null: $DISPLAY). Null, with the reason in
     // error, when there is no X server to talk to.

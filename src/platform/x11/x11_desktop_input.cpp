@@ -17,11 +17,6 @@ constexpr int kMenuIndexBits = 8;
 constexpr MenuHandle kMenuIndexMask = (MenuHandle{1} << kMenuIndexBits) - 1;
 static_assert(sizeof(MenuHandle) >= 8, "menu handles hold a window id and a menu index");
 
-Window ToWindow(WndHandle handle)
-{
-    return static_cast<Window>(handle);
-}
-
 Window WindowOfMenu(MenuHandle menu)
 {
     return static_cast<Window>(menu >> kMenuIndexBits);
@@ -115,5 +110,7 @@ WinBool X11Desktop::SendNotifyMessageA(WndHandle window, std::uint32_t message, 
     }
     const Status sent = XSendEvent(display, target, False, mask, &event);
     XFlush(display);
+    // The next reading must wait for the game to handle this.
+    state_->tracker.InputSent();
     return sent != 0 ? 1 : 0;
 }

@@ -14,11 +14,6 @@
 
 namespace {
 
-Window ToWindow(WndHandle handle)
-{
-    return static_cast<Window>(handle);
-}
-
 // One colour channel scaled to 8 bits.
 std::uint32_t Channel(unsigned long pixel, unsigned long mask)
 {
@@ -62,6 +57,63 @@ std::optional<unsigned long> ReadRawPixel(Display* display, Window window, int x
     return pixel;
 }
 
+// The part of the client area that can show on the screen, in the window's
+// coordinates: X reads no part of a window that lies off the screen.
+ScreenRect ImageArea(const TrackedWindow& record)
+{
+    const ScreenRect& visible = record.coverage.visibleArea;
+    const ScreenRect inWindow{visible.x - record.coverage.originX, visible.y - record.coverage.originY, visible.width,
+                              visible.height};
+    return ScreenRect{0, 0, record.width, record.height}.Intersection(inWindow);
+}
+
+// Reads the image of the window's client area; the window's record, with
+// its coverage up to date, or null when nothing could be read.
+TrackedWindow* ReadImage(X11DesktopState& state, Window window)
+{
+    // A change reported with the image's reply moves or resizes the area
+    // to read: read again, a few times at most.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        TrackedWindow* record = state.tracker.Find(window);
+        if (record == nullptr || !state.tracker.UpdateCoverage(*record)) return nullptr;
+        const ScreenRect area = ImageArea(*record);
+        if (area.width <= 0 || area.height <= 0) return record; // nothing to read: every point is invalid
+        record->imageSerial = state.connection->errors().NextSerial();
+        const bool read = record->image.Read(*state.connection, state.extensions.sharedMemory, window, area,
+                                             record->visual, record->depth);
+        if (read) ++state.counters.imageReads;
+        // The events that came with the reply tell of changes the server
+        // made before reading the image (those leave it alone) or after it
+        // (those mark it stale for the next reading); the coverage now
+        // holds for the moment of the reading.
+        state.HandleAlreadyQueuedEvents();
+        record = state.tracker.Find(window);
+        if (record == nullptr || !state.tracker.UpdateCoverage(*record)) return nullptr;
+        if (ImageArea(*record) == area) return read ? record : nullptr; // not read: unmapped or gone
+    }
+    return nullptr;
+}
+
+// Without the Damage extension nothing says when an image goes stale: one
+// pixel is read for each call, as it shows at that moment.
+ColorRef ReadOnePixel(X11DesktopState& state, Window target, int x, int y)
+{
+    TrackedWindow* record = state.tracker.Find(target);
+    if (record == nullptr) return CLR_INVALID;
+    Visual* visual = record->visual;
+    const Colormap colormap = record->colormap;
+    const std::optional<unsigned long> pixel = ReadRawPixel(state.display(), target, x, y);
+    if (!pixel) return CLR_INVALID;
+    // The server sends the events of every change made before it read the
+    // pixel ahead of the pixel itself: handle them, then judge the point
+    // with the size and the stacking of that moment.
+    state.HandleAlreadyQueuedEvents();
+    record = state.tracker.Find(target);
+    if (record == nullptr || x < 0 || y < 0 || x >= record->width || y >= record->height) return CLR_INVALID;
+    if (!state.tracker.UpdateCoverage(*record) || !record->coverage.Shows(x, y)) return CLR_INVALID;
+    return ToColorRef(state.display(), *pixel, visual, colormap);
+}
+
 } // namespace
 
 WinBool X11Desktop::InvalidateRect(WndHandle window, const WinRect*, WinBool)
@@ -88,6 +140,14 @@ WinBool X11Desktop::UpdateWindow(WndHandle window)
     TrackedWindow* record = state.tracker.Track(target);
     if (record == nullptr) return 0;
     if (!record->invalid) return 1; // nothing to paint, as on Windows
+    if (record->upToDate && !record->unanswered) {
+        // Nothing has changed since the last handshake: no input sent, no
+        // change reported by the server. Painting again would change no
+        // pixel.
+        record->invalid = false;
+        ++state.counters.repaintsSkipped;
+        return 1;
+    }
 
     if (!record->speaksProtocol) {
         const auto version = connection.ReadProperty(target, connection.atoms().protocol, XA_CARDINAL);
@@ -97,7 +157,8 @@ WinBool X11Desktop::UpdateWindow(WndHandle window)
         // A window that does not speak the protocol paints on its own; all
         // we can do is let the server handle what is pending.
         XSync(display, False);
-        state.HandlePendingEvents();
+        if (TrackedWindow* synced = state.tracker.Find(target)) synced->upToDate = synced->damage != None;
+        state.HandleSocketEvents(); // any change reported meanwhile clears it again
         record = state.tracker.Find(target);
         if (record == nullptr) return 0;
         record->invalid = false;
@@ -114,6 +175,8 @@ WinBool X11Desktop::UpdateWindow(WndHandle window)
 
     state.lastSerial = state.lastSerial == 0xFFFFFFFFu ? 1 : state.lastSerial + 1; // 0 is never a serial
     state.lastSerialAnswered = false;
+    state.lastSerialWindow = target;
+    ++state.counters.repaintHandshakes;
     const unsigned long firstRequest = connection.errors().NextSerial();
     XEvent request{};
     request.xclient.type = ClientMessage;
@@ -128,7 +191,7 @@ WinBool X11Desktop::UpdateWindow(WndHandle window)
 
     const auto deadline = X11Connection::Clock::now() + std::chrono::milliseconds(kRepaintTimeoutMs);
     for (;;) {
-        state.HandlePendingEvents(); // Xlib's queue must be empty before poll()
+        state.HandleSocketEvents(); // Xlib's queue must be empty before poll()
         if (state.lastSerialAnswered) {
             if (TrackedWindow* painted = state.tracker.Find(target)) painted->invalid = false;
             return 1;
@@ -184,26 +247,26 @@ ColorRef X11Desktop::GetPixel(DcHandle dc, int x, int y)
         return ToColorRef(display, *pixel, DefaultVisual(display, screen), DefaultColormap(display, screen));
     }
 
+    state.HandlePendingEvents(); // a change of the stacking or of the pixels since the last call
     TrackedWindow* record = state.tracker.Track(target);
     if (record == nullptr || !state.tracker.UpdateCoverage(*record)) return CLR_INVALID;
     // A game that does not answer may show an old state: nothing read there
     // can be trusted, as nothing can be read under a covering window.
     if (record->unanswered) return CLR_INVALID;
-    Visual* visual = record->visual;
-    const Colormap colormap = record->colormap;
+    if (record->damage == None) return ReadOnePixel(state, target, x, y);
 
-    const std::optional<unsigned long> pixel = ReadRawPixel(display, target, x, y);
-    if (!pixel) return CLR_INVALID;
-    // The server sends the events of every change made before it read the
-    // pixel ahead of the pixel itself: handle them, then judge the point
-    // with the size and the stacking of that moment. (X answers a point
-    // on the window's border without an error: the size check keeps it
+    // A new image after a change; the one just read answers this call even
+    // if events that came with it tell of a later change (the window showed
+    // it at the moment of the reading).
+    if (!record->image.fresh() || record->image.area() != ImageArea(*record)) {
+        record = ReadImage(state, target);
+        if (record == nullptr || !record->image.held()) return CLR_INVALID;
+    }
+    // (X reads a window's border without an error: the size check keeps it
     // out of the client area.)
-    state.HandleAlreadyQueuedEvents();
-    record = state.tracker.Find(target);
-    if (record == nullptr || x < 0 || y < 0 || x >= record->width || y >= record->height) return CLR_INVALID;
-    if (!state.tracker.UpdateCoverage(*record) || !record->coverage.Shows(x, y)) return CLR_INVALID;
-    return ToColorRef(display, *pixel, visual, colormap);
+    if (x < 0 || y < 0 || x >= record->width || y >= record->height) return CLR_INVALID;
+    if (!record->coverage.Shows(x, y) || !record->image.Holds(x, y)) return CLR_INVALID;
+    return ToColorRef(display, record->image.Pixel(x, y), record->visual, record->colormap);
 }
 
 int X11Desktop::GetDeviceCaps(DcHandle dc, int index)

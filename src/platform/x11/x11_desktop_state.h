@@ -9,13 +9,23 @@
 #include <unordered_map>
 
 #include "platform/win_types.h"
+#include "platform/x11/socket_watch.h"
 #include "platform/x11/unix_processes.h"
 #include "platform/x11/window_tracker.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_desktop.h"
+#include "platform/x11/x11_extensions.h"
+
+// A window handle of the Desktop interface is the X window's id.
+inline Window ToWindow(WndHandle handle)
+{
+    return static_cast<Window>(handle);
+}
 
 struct X11DesktopState {
     explicit X11DesktopState(std::unique_ptr<X11Connection> openConnection)
-        : connection(std::move(openConnection)), tracker(*connection)
+        : connection(std::move(openConnection)), extensions(X11Extensions::Query(connection->display())),
+          tracker(*connection, extensions), watch(ConnectionNumber(connection->display()))
     {
     }
 
@@ -23,21 +33,29 @@ struct X11DesktopState {
     Window root() const { return connection->root(); }
     bool dead() const { return connection->dead(); }
 
-    // Handles the events the server has sent so far, without waiting.
+    // Handles the events the server has sent so far, without waiting. The
+    // socket is read only when the watch saw data arrive.
     void HandlePendingEvents();
+    // The same, reading the socket in any case: before waiting in poll().
+    void HandleSocketEvents();
     // Handles the events that arrived with the last reply; no system call.
     void HandleAlreadyQueuedEvents();
     void HandleEvent(const XEvent& event);
 
     std::unique_ptr<X11Connection> connection;
+    X11Extensions extensions;
     WindowTracker tracker;
     UnixProcesses processes;
+    SocketWatch watch;
+    X11Desktop::Counters counters;
 
     // Device contexts: the window each one reads (the root for the screen's).
     std::unordered_map<DcHandle, Window> deviceContexts;
     DcHandle nextDeviceContext = 1;
 
-    // The repaint handshake: the last serial sent and whether its answer came.
+    // The repaint handshake: the last serial sent, the window it went to,
+    // and whether its answer came.
     std::uint32_t lastSerial = 0;
+    Window lastSerialWindow = None;
     bool lastSerialAnswered = false;
 };

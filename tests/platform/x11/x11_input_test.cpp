@@ -158,10 +158,11 @@ TEST_F(X11Input, SetFocusGivesTheGameTheFocusAndAnswersThePreviousOne)
     EXPECT_EQ(focus, window_);
     EXPECT_EQ(desktop_->SetFocus(window_), window_);
 
-    // Focus taken away behind our back is noticed.
+    // Focus taken away behind our back is noticed (once the focus event
+    // has reached the desktop; until then it believes the game has it).
     XSetInputFocus(display_.get(), other, RevertToParent, CurrentTime);
     XSync(display_.get(), False);
-    EXPECT_EQ(desktop_->SetFocus(window_), other);
+    EXPECT_EQ(Eventually([&] { return desktop_->SetFocus(window_); }, static_cast<WndHandle>(other)), other);
     display_.Destroy(other);
 }
 

@@ -94,7 +94,8 @@ TEST_F(X11Pixels, PointsUnderAnotherWindowAreInvalidUntilItGoes)
     // A window mapped later lies above the game: it covers client
     // (20..49, 60..89). The game sits at (0, 0) on the screen.
     const Window cover = display_.CreateWindow(display_.root(), 20, 60, 30, 30, "", true);
-    EXPECT_EQ(desktop_->GetPixel(dc, 25, 65), CLR_INVALID);
+    const auto read = [&](int x, int y) { return [this, dc, x, y] { return desktop_->GetPixel(dc, x, y); }; };
+    EXPECT_EQ(Eventually(read(25, 65), CLR_INVALID), CLR_INVALID);
     EXPECT_EQ(desktop_->GetPixel(dc, 20, 60), CLR_INVALID);
     EXPECT_EQ(desktop_->GetPixel(dc, 49, 89), CLR_INVALID);
     EXPECT_NE(desktop_->GetPixel(dc, 19, 60), CLR_INVALID);
@@ -102,20 +103,22 @@ TEST_F(X11Pixels, PointsUnderAnotherWindowAreInvalidUntilItGoes)
 
     // Moved away, then back and unmapped: the reading follows each change.
     // (An uncovered part shows the game's pixels once it has repainted.)
+    const auto repaintAndRead = [&] {
+        Repaint(*desktop_, window_);
+        return desktop_->GetPixel(dc, 25, 65);
+    };
     XMoveWindow(display_.get(), cover, 300, 300);
     XSync(display_.get(), False);
-    ASSERT_TRUE(Repaint(*desktop_, window_));
-    EXPECT_EQ(desktop_->GetPixel(dc, 25, 65), underCover);
+    EXPECT_EQ(Eventually(repaintAndRead, underCover), underCover);
     XMoveWindow(display_.get(), cover, 20, 60);
     XSync(display_.get(), False);
-    EXPECT_EQ(desktop_->GetPixel(dc, 25, 65), CLR_INVALID);
+    EXPECT_EQ(Eventually(read(25, 65), CLR_INVALID), CLR_INVALID);
     display_.Unmap(cover);
-    ASSERT_TRUE(Repaint(*desktop_, window_));
-    EXPECT_EQ(desktop_->GetPixel(dc, 25, 65), underCover);
+    EXPECT_EQ(Eventually(repaintAndRead, underCover), underCover);
 
     // Top-most again: the game rises above the cover.
     display_.MapAndWait(cover);
-    EXPECT_EQ(desktop_->GetPixel(dc, 25, 65), CLR_INVALID);
+    EXPECT_EQ(Eventually(read(25, 65), CLR_INVALID), CLR_INVALID);
     ASSERT_TRUE(desktop_->SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW));
     ASSERT_TRUE(Repaint(*desktop_, window_));
     EXPECT_EQ(desktop_->GetPixel(dc, 25, 65), underCover);
@@ -136,7 +139,7 @@ TEST_F(X11Pixels, AChildWindowShowsOnlyInsideItsParentAndWhereNothingCoversThePa
 
     // A top-level window over the host covers the child too.
     const Window cover = display_.CreateWindow(display_.root(), 140, 0, 20, 100, "", true);
-    EXPECT_EQ(desktop_->GetPixel(dc, 0, 0), CLR_INVALID);
+    EXPECT_EQ(Eventually([&] { return desktop_->GetPixel(dc, 0, 0); }, CLR_INVALID), CLR_INVALID);
     EXPECT_NE(desktop_->GetPixel(dc, 10, 0), CLR_INVALID);
     desktop_->ReleaseDC(child, dc);
     display_.Destroy(cover);
@@ -165,8 +168,9 @@ TEST_F(X11Pixels, AClosedWindowReadsInvalidAndRefusesEverything)
     game_->Signal(SIGKILL);
     WaitUntilGone(window_);
 
-    EXPECT_EQ(desktop_->GetPixel(dc, 5, 5), CLR_INVALID);
-    EXPECT_EQ(desktop_->GetDC(window_), 0u);
+    // Once the desktop has seen the window go (a moment after the server).
+    EXPECT_EQ(Eventually([&] { return desktop_->GetPixel(dc, 5, 5); }, CLR_INVALID), CLR_INVALID);
+    EXPECT_EQ(Eventually([&] { return desktop_->GetDC(window_); }, DcHandle{0}), 0u);
     WinRect rect{};
     EXPECT_FALSE(desktop_->GetClientRect(window_, &rect));
     EXPECT_FALSE(desktop_->InvalidateRect(window_, nullptr, 0));

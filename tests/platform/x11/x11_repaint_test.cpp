@@ -24,6 +24,12 @@ protected:
         ASSERT_TRUE(desktop_->SendNotifyMessageA(window_, WM_LBUTTONDOWN, 0, MAKELPARAM(x, y)));
         ASSERT_TRUE(desktop_->SendNotifyMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(x, y)));
     }
+    // Input that changes nothing (a click on the frame), after which the
+    // desktop must ask the game again before a reading.
+    void ClickFrame() { Click(kFrameX, kFrameY); }
+
+    static constexpr int kFrameX = 4;
+    static constexpr int kFrameY = 4;
 };
 
 TEST_F(X11Repaint, GivesUpOnAStoppedGameAndThenWaitsForItsOwnAnswerOnly)
@@ -32,6 +38,7 @@ TEST_F(X11Repaint, GivesUpOnAStoppedGameAndThenWaitsForItsOwnAnswerOnly)
     ASSERT_TRUE(Repaint(*desktop_, window_));
 
     game_->Signal(SIGSTOP);
+    ClickFrame();
     EXPECT_FALSE(Repaint(*desktop_, window_));
     game_->Signal(SIGCONT);
     // Past the timeout the desktop asks a game that left a request
@@ -66,6 +73,12 @@ TEST_F(X11Repaint, AStoppedGameReadsInvalidUntilItAnswersAgain)
     ASSERT_NE(before, CLR_INVALID);
 
     game_->Signal(SIGSTOP);
+    // Nothing has changed since the last handshake: the window shows the
+    // game as it is, and is read without asking the stopped game.
+    EXPECT_TRUE(Repaint(*desktop_, window_));
+    EXPECT_EQ(pixel(), before);
+    // After input, the game must be asked; it does not answer.
+    ClickFrame();
     EXPECT_FALSE(Repaint(*desktop_, window_));
     EXPECT_EQ(pixel(), CLR_INVALID);
     EXPECT_FALSE(Repaint(*desktop_, window_));
@@ -82,6 +95,8 @@ TEST_F(X11Repaint, FailsForAGameThatWasKilled)
     ASSERT_NO_FATAL_FAILURE(StartGame({"--level", "beginner", "--title", "Killed test"}));
     ASSERT_TRUE(Repaint(*desktop_, window_));
     game_->Signal(SIGKILL);
+    // Sent before or after the server noticed the end of the game.
+    desktop_->SendNotifyMessageA(window_, WM_LBUTTONDOWN, 0, MAKELPARAM(kFrameX, kFrameY));
     EXPECT_FALSE(Repaint(*desktop_, window_));
     EXPECT_FALSE(Repaint(*desktop_, window_));
 }
@@ -102,7 +117,7 @@ TEST_F(X11Repaint, AWindowWithoutTheProtocolIsOnlySyncedAndAMissingOneFails)
     EXPECT_TRUE(desktop_->InvalidateRect(plain, nullptr, 0));
     EXPECT_TRUE(desktop_->UpdateWindow(plain));
     display_.Destroy(plain);
-    EXPECT_FALSE(desktop_->InvalidateRect(plain, nullptr, 0));
+    EXPECT_EQ(Eventually([&] { return desktop_->InvalidateRect(plain, nullptr, 0); }, WinBool{0}), 0);
     EXPECT_FALSE(desktop_->UpdateWindow(plain));
     EXPECT_FALSE(desktop_->UpdateWindow(0));
 }
@@ -121,9 +136,15 @@ TEST_F(X11Repaint, AWindowThatTakesUpTheProtocolLaterGetsRequests)
                     XInternAtom(display_.get(), "CARDINAL", False), 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&version), 1);
     XSync(display_.get(), False);
-    // Nobody answers for this window: the wait now ends without an answer.
-    EXPECT_TRUE(desktop_->InvalidateRect(window, nullptr, 0));
-    EXPECT_FALSE(desktop_->UpdateWindow(window));
+    // Nobody answers for this window: once the desktop has seen the
+    // property change, the wait ends without an answer.
+    EXPECT_EQ(Eventually(
+                  [&] {
+                      desktop_->InvalidateRect(window, nullptr, 0);
+                      return desktop_->UpdateWindow(window);
+                  },
+                  WinBool{0}),
+              0);
     display_.Destroy(window);
 }
 
