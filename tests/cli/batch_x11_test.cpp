@@ -19,6 +19,7 @@
 
 #include "support/lines.h"
 #include "support/process.h"
+#include "support/wait.h"
 
 extern char** environ;
 
@@ -112,36 +113,27 @@ TEST(BatchProgramOnX11, StartsTheGameItselfAndPlaysABeginnerBatchToItsSummary)
 // gives it the focus.
 class Openbox {
 public:
-    Openbox()
+    Openbox() : process_({"openbox", "--sm-disable"}, Options())
     {
-        const char* argv[] = {"openbox", "--sm-disable", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
         // Running once it has announced itself on the root window.
-        for (int i = 0; pid_ > 0 && i < 200 && !running_; ++i) {
-            running_ =
-                RunProgram("/usr/bin/xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, {}, 10).out.find("window id") !=
-                std::string::npos;
-            if (!running_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        running_ = process_.started() && WaitUntil(kPatience, [] {
+                       return RunProgram("/usr/bin/xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, {}, 10)
+                                  .out.find("window id") != std::string::npos;
+                   });
     }
-    ~Openbox()
-    {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    Openbox(const Openbox&) = delete;
-    Openbox& operator=(const Openbox&) = delete;
 
     bool running() const { return running_; }
 
 private:
-    pid_t pid_ = -1;
+    static ProcessOptions Options()
+    {
+        ProcessOptions options;
+        options.quiet = true;
+        options.searchPath = true;
+        return options;
+    }
+
+    ChildProcess process_;
     bool running_ = false;
 };
 
