@@ -10,7 +10,8 @@ set -euo pipefail
 cmake_command=$1 build_dir=$2
 
 fail() { echo "installed batch: FAIL: $*" >&2; exit 1; }
-[[ -n "${DISPLAY:-}" ]] || fail "DISPLAY is not set (run under scripts/with-xvfb.sh)"
+source "$(dirname "$0")/../support/use_test_display.sh"
+[[ -n "${DISPLAY:-}" ]] || fail "DISPLAY is not set and the tests' X fixture gave no display"
 
 prefix=$(mktemp -d /tmp/demineur-prefix-XXXXXX)
 work=$(mktemp -d /tmp/demineur-cwd-XXXXXX)

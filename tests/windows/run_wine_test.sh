@@ -24,11 +24,7 @@ fail() {
   exit 1
 }
 
-# Without DISPLAY, the display that the tests' X fixture started.
-if [[ -z ${DISPLAY:-} && -s ${DEMINEUR_TEST_DISPLAY_FILE:-} ]]; then
-  DISPLAY=$(head -n1 "$DEMINEUR_TEST_DISPLAY_FILE")
-  export DISPLAY
-fi
+source "$(dirname "$0")/../support/use_test_display.sh"
 [[ -n ${DISPLAY:-} ]] || fail "DISPLAY is not set and the tests' X fixture gave no display"
 for tool in wine wineboot wineserver x86_64-w64-mingw32-g++; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh --windows installs it)"

@@ -38,7 +38,8 @@ fail() {
   exit 1
 }
 
-[[ -n ${DISPLAY:-} ]] || fail "DISPLAY is not set; the test command runs the tests on a private Xvfb (scripts/with-xvfb.sh)"
+source "$(dirname "$0")/../support/use_test_display.sh"
+[[ -n ${DISPLAY:-} ]] || fail "DISPLAY is not set and the tests' X fixture gave no display"
 for tool in wine wineboot wineserver x86_64-w64-mingw32-g++ xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh --windows installs it)"
 done
