@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_games.h"
 #include "support/lines.h"
 #include "support/process.h"
 #include "support/wait.h"
@@ -25,45 +26,12 @@ extern char** environ;
 
 namespace {
 
-std::string RealPath(const std::string& path)
-{
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
-}
-
-// The value of DISPLAY in a process's environment, or "" when unreadable.
-std::string DisplayOf(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
-    for (std::string entry; std::getline(in, entry, '\0');)
-        if (entry.starts_with("DISPLAY=")) return entry.substr(8);
-    return "";
-}
-
-// The stand-in games of this build running on this display. The game
-// process outlives the program that started it, so the test must find it.
+// The stand-in games of this build running on this display.
 std::set<pid_t> GamesOnThisDisplay()
 {
-    const std::string exe = RealPath(WINMINE_EXE);
     const char* display = std::getenv("DISPLAY");
-    std::set<pid_t> pids;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return pids;
-    while (const dirent* entry = readdir(proc)) {
-        char* end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0') continue;
-        char target[PATH_MAX];
-        const std::string link = std::string("/proc/") + entry->d_name + "/exe";
-        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-        if (n <= 0) continue;
-        target[n] = '\0';
-        if (exe != target) continue;
-        if (display != nullptr && DisplayOf(static_cast<pid_t>(pid)) != display) continue;
-        pids.insert(static_cast<pid_t>(pid));
-    }
-    closedir(proc);
-    return pids;
+    const std::vector<pid_t> games = GamesOnDisplay(WINMINE_EXE, display != nullptr ? display : "");
+    return {games.begin(), games.end()};
 }
 
 // Ends the games that appeared since it was made, whatever the test found.

@@ -26,8 +26,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_games.h"
 #include "support/lines.h"
 #include "support/process.h"
+#include "support/wait.h"
 
 extern char** environ;
 
@@ -64,45 +66,15 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& display)
     return error == 0 ? pid : -1;
 }
 
-std::string DisplayOf(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
-    for (std::string entry; std::getline(in, entry, '\0');)
-        if (entry.starts_with("DISPLAY=")) return entry.substr(8);
-    return "";
-}
-
 // The stand-in games of this build running on the display.
 std::vector<pid_t> GamesOn(const std::string& display)
 {
-    char resolved[PATH_MAX];
-    const std::string exe = realpath(WINMINE_EXE, resolved) != nullptr ? resolved : WINMINE_EXE;
-    std::vector<pid_t> pids;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return pids;
-    while (const dirent* entry = readdir(proc)) {
-        char* end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0') continue;
-        char target[PATH_MAX];
-        const std::string link = std::string("/proc/") + entry->d_name + "/exe";
-        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-        if (n <= 0) continue;
-        target[n] = '\0';
-        if (exe == target && DisplayOf(static_cast<pid_t>(pid)) == display) pids.push_back(static_cast<pid_t>(pid));
-    }
-    closedir(proc);
-    return pids;
+    return GamesOnDisplay(WINMINE_EXE, display);
 }
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds patience = 10s)
 {
-    const auto deadline = Clock::now() + patience;
-    while (Clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
+    return WaitUntil(patience, condition, 20ms);
 }
 
 // An X server of the test's own (Xvfb) of the given depth, with openbox on

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "support/child_games.h"
 
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -69,4 +72,41 @@ void EndChildGames(const std::vector<pid_t>& pids)
     // All are asked to end at once, then each is waited for.
     for (pid_t pid : pids) kill(pid, SIGTERM);
     for (pid_t pid : pids) EndProcess(pid, std::chrono::seconds(3));
+}
+
+namespace {
+
+// The value of DISPLAY in a process's environment, or "" when unreadable.
+std::string DisplayOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    for (std::string entry; std::getline(in, entry, '\0');)
+        if (entry.starts_with("DISPLAY=")) return entry.substr(8);
+    return "";
+}
+
+} // namespace
+
+std::vector<pid_t> GamesOnDisplay(const std::string& path, const std::string& display)
+{
+    char resolved[PATH_MAX];
+    const std::string exe = realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+    std::vector<pid_t> pids;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return pids;
+    while (const dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0') continue;
+        char target[PATH_MAX];
+        const std::string link = std::string("/proc/") + entry->d_name + "/exe";
+        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        target[n] = '\0';
+        if (exe != target) continue;
+        if (!display.empty() && DisplayOf(static_cast<pid_t>(pid)) != display) continue;
+        pids.push_back(static_cast<pid_t>(pid));
+    }
+    closedir(proc);
+    return pids;
 }

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+// Every process running the program at path (symbolic links resolved) whose
+// DISPLAY is display, children of this process or not: a game outlives the
+// program that started it. An empty display matches every process.
+std::vector<pid_t> GamesOnDisplay(const std::string& path, const std::string& display);
+
 // Children of this process whose program is winmine.exe and that still run.
 std::vector<pid_t> RunningChildGames();
 // The current folder of a process, empty when it cannot be read.
