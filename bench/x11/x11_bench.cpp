@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/win_values.h"
+#include "screen/game_screen.h"
 #include "x11_bench_session.h"
 
 namespace {
@@ -36,8 +37,8 @@ X11BenchSession* session = nullptr;
 void ProbeOf(int i, int& x, int& y)
 {
     const int square = i % kSquares;
-    x = 12 + 16 * (square % kColumns) + 9;
-    y = 55 + 16 * (square / kColumns) + 11;
+    x = layout::SquareLeft(square % kColumns) + probes::kFirstDx;
+    y = layout::SquareTop(square / kColumns) + probes::kFirstDy;
 }
 
 void BM_XRoundTrip(benchmark::State& state)

@@ -7,6 +7,7 @@
 
 #include "platform/win_values.h"
 #include "platform/x11/unix_processes.h"
+#include "screen/game_screen.h"
 #include "support/process.h"
 #include "support/x11_windows.h"
 
@@ -60,8 +61,8 @@ bool X11BenchSession::Repaint()
 
 bool X11BenchSession::Click(int column, int row, bool right)
 {
-    const std::intptr_t point =
-        MAKELPARAM(static_cast<std::uint16_t>(20 + 16 * column), static_cast<std::uint16_t>(63 + 16 * row));
+    const std::intptr_t point = MAKELPARAM(static_cast<std::uint16_t>(layout::SquareCentreX(column)),
+                                           static_cast<std::uint16_t>(layout::SquareCentreY(row)));
     return desktop_->SendNotifyMessageA(window_, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, 0, point) &&
            desktop_->SendNotifyMessageA(window_, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, point);
 }

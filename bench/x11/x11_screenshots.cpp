@@ -16,6 +16,7 @@
 
 #include "game/winmine_game.h"
 #include "platform/win_values.h"
+#include "screen/game_screen.h"
 #include "x11_bench_session.h"
 
 extern char** environ;
@@ -33,8 +34,8 @@ public:
     void Click(int column, int row, bool right)
     {
         session_.Click(column, row, right);
-        const int x = 20 + 16 * column;
-        const int y = 63 + 16 * row;
+        const int x = layout::SquareCentreX(column);
+        const int y = layout::SquareCentreY(row);
         const MouseButton button = right ? MouseButton::Right : MouseButton::Left;
         mirror_.OnMouseButton(button, true, x, y);
         mirror_.OnMouseButton(button, false, x, y);

@@ -14,6 +14,7 @@
 #include "batch/batch_runner.h"
 #include "core/codes.h"
 #include "platform/win_values.h"
+#include "screen/game_screen.h"
 #include "sim/sim_desktop.h"
 #include "support/lines.h"
 #include "support/sim_windows.h"
@@ -351,12 +352,15 @@ INSTANTIATE_TEST_SUITE_P(
                        1}),
     [](const testing::TestParamInfo<WindowLossCase>& info) { return std::string(info.param.name); });
 
+// The whole board of a beginner game, in client coordinates.
+const WinRect kBoard{layout::kBoardLeft, layout::kBoardTop, layout::SquareLeft(9), layout::SquareTop(9)};
+
 TEST(BatchRunner, GamesOfWhichNothingCanBeReadAreGivenUpAndThreeInARowStopTheBatch)
 {
     SimDesktop sim;
     const WndHandle window = sim.OpenGameWindow({.seed = 6});
     // The whole board lies under another window: nothing can be read or done.
-    sim.CoverWindow(window, {12, 55, 12 + 16 * 9, 55 + 16 * 9}, true);
+    sim.CoverWindow(window, kBoard, true);
     Recorded recorded;
     const BatchOutcome outcome = RunBatch(sim, Settings(5), recorded.Callbacks(), SeededRandom(6));
 
@@ -383,7 +387,7 @@ TEST(BatchRunner, AGameGivenUpBetweenPlayedGamesDoesNotStopTheBatch)
     // Another window lies over the board during the second game only.
     Recorded recorded;
     recorded.afterGame = [&](std::int64_t finished) {
-        if (finished == 1) sim.CoverWindow(window, {12, 55, 12 + 16 * 9, 55 + 16 * 9}, false);
+        if (finished == 1) sim.CoverWindow(window, kBoard, false);
         if (finished == 2) sim.SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE);
     };
     const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(6));

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "screen/game_screen.h"
 #include "support/child_games.h"
 #include "support/lines.h"
 #include "support/process.h"
@@ -38,10 +39,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// The game's client geometry: square (x, y) from (12 + 16 x, 55 + 16 y).
-constexpr int kBoardLeft = 12;
-constexpr int kBoardTop = 55;
-constexpr int kSquare = 16;
+using layout::kBoardLeft;
+using layout::kBoardTop;
+constexpr int kSquare = layout::kSquareSize;
 
 // Starts a program with DISPLAY set to the given display and its output
 // thrown away.

@@ -12,6 +12,7 @@
 
 #include "game/painter.h"
 #include "game/winmine_game.h"
+#include "screen/game_screen.h"
 #include "support/painted_screen.h"
 
 namespace {
@@ -234,8 +235,8 @@ void ExpectGameReadsBack(const WinmineGame& game, std::uint8_t face)
 
 void Click(WinmineGame& game, MouseButton button, int x, int y)
 {
-    game.OnMouseButton(button, true, 16 * x + 20, 16 * y + 63);
-    game.OnMouseButton(button, false, 16 * x + 20, 16 * y + 63);
+    game.OnMouseButton(button, true, layout::SquareCentreX(x), layout::SquareCentreY(y));
+    game.OnMouseButton(button, false, layout::SquareCentreX(x), layout::SquareCentreY(y));
 }
 
 // Whole games painted by the game itself: mid-game, lost and won.

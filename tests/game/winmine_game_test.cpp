@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "game/winmine_game.h"
+#include "screen/game_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,11 @@ namespace {
 // Client point of the centre of square (x, y).
 int CentreX(int x)
 {
-    return 16 * x + 20;
+    return layout::SquareCentreX(x);
 }
 int CentreY(int y)
 {
-    return 16 * y + 63;
+    return layout::SquareCentreY(y);
 }
 
 void Click(WinmineGame& game, MouseButton button, int x, int y)
@@ -123,8 +124,8 @@ TEST(WinmineGameTest, LeftButtonUncoversOnReleaseOverThePressedSquare)
 TEST(WinmineGameTest, AnyPixelOfASquareCounts)
 {
     WinmineGame game(GameLevel::Beginner, 9);
-    for (auto [px, py] :
-         std::vector<std::pair<int, int>>{{12 + 16 * 4, 55 + 16 * 7}, {12 + 16 * 5 - 1, 55 + 16 * 8 - 1}}) {
+    for (auto [px, py] : std::vector<std::pair<int, int>>{{layout::SquareLeft(4), layout::SquareTop(7)},
+                                                          {layout::SquareLeft(5) - 1, layout::SquareTop(8) - 1}}) {
         game.OnMouseButton(MouseButton::Right, true, px, py);
         EXPECT_EQ(game.field().CoverOf(4, 7), Cover::Flagged);
         game.OnMouseButton(MouseButton::Right, true, px, py);
@@ -132,7 +133,7 @@ TEST(WinmineGameTest, AnyPixelOfASquareCounts)
     }
     // Just off the board: no square.
     game.OnMouseButton(MouseButton::Right, true, 11, 55);
-    game.OnMouseButton(MouseButton::Right, true, 12 + 16 * 9, 55);
+    game.OnMouseButton(MouseButton::Right, true, layout::SquareLeft(9), layout::kBoardTop);
     EXPECT_EQ(game.field().Flags(), 0);
 }
 

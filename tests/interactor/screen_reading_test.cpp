@@ -9,6 +9,7 @@
 #include "interactor/demineur_interactor.h"
 #include "interactor/fake_game_window.h"
 #include "platform/win_values.h"
+#include "screen/game_screen.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(ScreenReading, SymbolFollowsTheColourTableWithExactColours)
         {"unreadable", CLR_INVALID, kWhite, kWhite, MSI_ERROR, 1},
     };
     TDemineurInteractor& game = Connected();
-    const int x0 = 12 + 16 * 3, y0 = 55 + 16 * 2; // square (3, 2)
+    const int x0 = layout::SquareLeft(3), y0 = layout::SquareTop(2); // square (3, 2)
     for (const SymbolCase& c : cases) {
         desktop.pixels = {
             {{x0 + 9, y0 + 11}, c.firstProbe}, {{x0 + 6, y0 + 6}, c.blackSecondProbe}, {{x0, y0}, c.topLeft}};

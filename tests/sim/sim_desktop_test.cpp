@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/game_screen.h"
 #include "support/painted_screen.h"
 
 namespace {
@@ -55,8 +56,8 @@ protected:
     // A click at the centre of square (x, y), as the interactor sends it.
     void Click(WndHandle window, int x, int y, bool mark = false)
     {
-        Send(window, mark ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, 16 * x + 20, 16 * y + 63);
-        Send(window, mark ? WM_RBUTTONUP : WM_LBUTTONUP, 16 * x + 20, 16 * y + 63);
+        Send(window, mark ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, layout::SquareCentreX(x), layout::SquareCentreY(y));
+        Send(window, mark ? WM_RBUTTONUP : WM_LBUTTONUP, layout::SquareCentreX(x), layout::SquareCentreY(y));
     }
 
     WinBool Command(WndHandle window, std::uint32_t id)

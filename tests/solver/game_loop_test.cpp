@@ -15,6 +15,7 @@
 #include "game/winmine_game.h"
 #include "interactor/demineur_interactor.h"
 #include "platform/win_values.h"
+#include "screen/game_screen.h"
 #include "sim/sim_desktop.h"
 #include "solver/minesweeper_ai.h"
 #include "support/decimal_separator_scope.h"
@@ -22,11 +23,9 @@
 
 namespace {
 
-// Client geometry of the game window: square (x, y) covers the 16 by 16
-// pixels from (12 + 16 x, 55 + 16 y).
-constexpr int kBoardLeft = 12;
-constexpr int kBoardTop = 55;
-constexpr int kSquare = 16;
+using layout::kBoardLeft;
+using layout::kBoardTop;
+constexpr int kSquare = layout::kSquareSize;
 
 WinRect SquareRect(int x, int y)
 {
