@@ -101,17 +101,16 @@ void ReadSquare(TDemineurInteractor& interactor, const FuzzDesktop& desktop, int
 bool ShowsTheFace(const FuzzDesktop& desktop)
 {
     const FuzzScene& scene = desktop.scene();
-    if (scene.clientRectFails || scene.dcFails || scene.clientWidth < 36 || scene.clientHeight < 79) return false;
-    // Rounded half to even, as the board size is.
-    const long columns = std::lrint((static_cast<double>(scene.clientWidth) - 20) / 16);
-    const int faceX = 8 * static_cast<int>(columns) + 8;
-    const ColorRef probes[] = {desktop.PixelAt(faceX, 30), desktop.PixelAt(faceX + 1, 31), desktop.PixelAt(faceX, 32)};
-    bool yellow = false;
-    for (const ColorRef probe : probes) {
-        if (probe != 0x00FFFF && probe != 0x000000) return false;
-        yellow = yellow || probe == 0x00FFFF;
-    }
-    return yellow;
+    if (scene.clientRectFails || scene.dcFails || scene.clientWidth < layout::ClientWidth(1) ||
+        scene.clientHeight < layout::ClientHeight(1))
+        return false;
+    // Rounded half to even, as the board size is, and not cut to 8 bits.
+    const long long columns =
+        std::llrint((static_cast<double>(scene.clientWidth) - layout::kFrameWidth) / layout::kSquareSize);
+    const int faceX = probes::FaceProbeX(static_cast<int>(columns));
+    return probes::ShowsGameFace({desktop.PixelAt(faceX, probes::kFaceProbeTop),
+                                  desktop.PixelAt(faceX + 1, probes::kFaceProbeTop + 1),
+                                  desktop.PixelAt(faceX, probes::kFaceProbeTop + 2)});
 }
 
 } // namespace

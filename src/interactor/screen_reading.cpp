@@ -74,13 +74,15 @@ TDemineurInteractor::FaceReading TDemineurInteractor::ReadFaceOf(WndHandle windo
     if (!desktop_.GetClientRect(window, &client)) return FaceReading::Unreadable;
     // Too small for a board of one square: no game.
     if (client.right < layout::ClientWidth(1) || client.bottom < layout::ClientHeight(1)) return FaceReading::NotAFace;
-    const std::uint8_t columns =
-        probes::BoardDimension((static_cast<double>(client.right) - layout::kFrameWidth) / layout::kSquareSize);
+    // The face of a window of any width is looked for where the game of
+    // that width draws it.
+    const long long columns =
+        probes::RoundSquares((static_cast<double>(client.right) - layout::kFrameWidth) / layout::kSquareSize);
     DcHandle dcField = 0;
     const WindowDc dc(desktop_, window, dcField);
     if (!dc) return FaceReading::Unreadable;
 
-    const int faceX = probes::FaceProbeX(columns);
+    const int faceX = probes::FaceProbeX(static_cast<int>(columns));
     const std::array<ColorRef, 3> colours{desktop_.GetPixel(dcField, faceX, probes::kFaceProbeTop),
                                           desktop_.GetPixel(dcField, faceX + 1, probes::kFaceProbeTop + 1),
                                           desktop_.GetPixel(dcField, faceX, probes::kFaceProbeTop + 2)};

@@ -195,14 +195,20 @@ std::uint8_t DecodeFace(PixelAt&& pixel, int boardWidth)
 
 // A count of squares measured in floating point (so that a client area
 // between two board sizes rounds instead of truncating), rounded a half to
-// the even neighbour whatever the rounding mode, kept to its low 8 bits as
-// a board is at most 255 by 255.
-inline std::uint8_t BoardDimension(double squares)
+// the even neighbour whatever the rounding mode.
+inline long long RoundSquares(double squares)
 {
     const double below = std::floor(squares);
     auto rounded = static_cast<long long>(below);
     const double fraction = squares - below;
     if (fraction > 0.5 || (fraction == 0.5 && rounded % 2 != 0)) ++rounded;
-    return static_cast<std::uint8_t>(rounded & 0xFF);
+    return rounded;
+}
+
+// The board's width or height from such a count: its low 8 bits, as a
+// board is at most 255 by 255.
+inline std::uint8_t BoardDimension(double squares)
+{
+    return static_cast<std::uint8_t>(RoundSquares(squares) & 0xFF);
 }
 } // namespace probes
