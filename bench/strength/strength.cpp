@@ -5,7 +5,7 @@
 // engine the time of each decision.
 //
 //   demineur_strength [games per level, default 2000] [seed, default 1]
-//                     [--engine spec|strong] [--strong-level certain|probabilities|tiebreaks|endgame]
+//                     [--engine classic|strong] [--strong-level certain|probabilities|tiebreaks|endgame]
 //                     [--levels beginner,intermediate,expert] [--jobs N]
 //                     [--tolerance P] [--candidates N] [--no-relocation-prior]   (the strong engine's tuning)
 //
@@ -130,7 +130,7 @@ double Quantile(std::vector<double> values, double q)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: demineur_strength [games per level] [seed] [--engine spec|strong]\n"
+    std::fprintf(stderr, "usage: demineur_strength [games per level] [seed] [--engine classic|strong]\n"
                          "         [--strong-level certain|probabilities|tiebreaks|endgame]\n"
                          "         [--levels beginner,intermediate,expert] [--jobs N]\n");
     return 2;
@@ -147,7 +147,7 @@ int main(int argc, char** argv)
         const bool hasValue = i + 1 < argc;
         if (arg == "--engine" && hasValue) {
             const std::string v = argv[++i];
-            if (v != "spec" && v != "strong") return Usage();
+            if (v != "classic" && v != "strong") return Usage();
             s.strong = v == "strong";
         } else if (arg == "--strong-level" && hasValue) {
             const std::string v = argv[++i];

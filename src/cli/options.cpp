@@ -34,7 +34,7 @@ std::string BatchUsage()
 #endif
            "                                         sim: an in-process desktop and game, no display needed\n"
            "  --seed S                               sim only: the games' mines and the solver's draws\n"
-           "  --engine spec|strong                   the engine that decides each turn (default spec)\n"
+           "  --engine classic|strong                   the engine that decides each turn (default classic)\n"
            "  --jobs N                               sim only: play on N threads, 1 to 64 (same results\n"
            "                                         for every N)\n"
            "  --shard K/N                            sim only: play the K-th of N equal parts of the run\n"
@@ -126,12 +126,12 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& args)
             o.seed = s;
         } else if (arg == "--engine") {
             if (!value(v)) return parsed;
-            if (v == "spec")
-                o.engine = BatchOptions::Engine::Spec;
+            if (v == "classic")
+                o.engine = BatchOptions::Engine::Classic;
             else if (v == "strong")
                 o.engine = BatchOptions::Engine::Strong;
             else {
-                parsed.error = "--engine takes spec or strong, not '" + v + "'";
+                parsed.error = "--engine takes classic or strong, not '" + v + "'";
                 return parsed;
             }
         } else if (arg == "--jobs") {

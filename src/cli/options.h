@@ -17,8 +17,8 @@ struct BatchOptions {
     std::optional<std::uint64_t> seed;
     bool help = false;
     // Which engine decides the turns: the three strategies, or the strong engine.
-    enum class Engine { Spec, Strong };
-    Engine engine = Engine::Spec;
+    enum class Engine { Classic, Strong };
+    Engine engine = Engine::Classic;
     // Sim only: threads of the batch, and the part of a seeded run to play
     // (shard K of N). Either gives every game seeds of its own.
     std::optional<int> jobs;

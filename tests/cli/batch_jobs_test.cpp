@@ -79,6 +79,6 @@ TEST_P(SharedRun, ShardsAddUpToTheWhole)
     EXPECT_EQ(won, wonAll);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SharedRun, testing::Values("spec", "strong"));
+INSTANTIATE_TEST_SUITE_P(Engines, SharedRun, testing::Values("classic", "strong"));
 
 } // namespace

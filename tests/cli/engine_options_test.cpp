@@ -38,12 +38,12 @@ TEST_P(EngineAndSplit, GiveTheseOptions)
 INSTANTIATE_TEST_SUITE_P(
     Options, EngineAndSplit,
     testing::Values(
-        SplitCase{"SpecByDefault", {}, Engine::Spec, std::nullopt, std::nullopt},
-        SplitCase{"Spec", {"--engine", "spec"}, Engine::Spec, std::nullopt, std::nullopt},
+        SplitCase{"ClassicByDefault", {}, Engine::Classic, std::nullopt, std::nullopt},
+        SplitCase{"Classic", {"--engine", "classic"}, Engine::Classic, std::nullopt, std::nullopt},
         SplitCase{"StrongOnTheRealDesktop", {"--engine", "strong"}, Engine::Strong, std::nullopt, std::nullopt},
-        SplitCase{"Jobs", {"--desktop", "sim", "--jobs", "2"}, Engine::Spec, 2, std::nullopt},
-        SplitCase{"MostJobs", {"--desktop", "sim", "--jobs", "64"}, Engine::Spec, 64, std::nullopt},
-        SplitCase{"Shard", {"--desktop", "sim", "--shard", "3/4"}, Engine::Spec, std::nullopt, std::make_pair(3, 4)},
+        SplitCase{"Jobs", {"--desktop", "sim", "--jobs", "2"}, Engine::Classic, 2, std::nullopt},
+        SplitCase{"MostJobs", {"--desktop", "sim", "--jobs", "64"}, Engine::Classic, 64, std::nullopt},
+        SplitCase{"Shard", {"--desktop", "sim", "--shard", "3/4"}, Engine::Classic, std::nullopt, std::make_pair(3, 4)},
         SplitCase{"AllTogether",
                   {"--shard", "1/1", "--engine", "strong", "--jobs", "3", "--desktop", "sim"},
                   Engine::Strong,
@@ -67,7 +67,7 @@ TEST_P(BadEngineOrSplit, IsRefusedWithThisMessage)
 INSTANTIATE_TEST_SUITE_P(
     Options, BadEngineOrSplit,
     testing::Values(
-        BadCase{"UnknownEngine", {"--engine", "fast"}, "--engine takes spec or strong, not 'fast'"},
+        BadCase{"UnknownEngine", {"--engine", "fast"}, "--engine takes classic or strong, not 'fast'"},
         BadCase{"EngineWithoutValue", {"--engine"}, "--engine needs a value"},
         BadCase{"NoJobs", {"--desktop", "sim", "--jobs", "0"}, "--jobs takes a whole number from 1 to 64, not '0'"},
         BadCase{
