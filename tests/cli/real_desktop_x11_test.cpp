@@ -437,15 +437,35 @@ TEST(OnRealDesktopWithOpenbox, AGameMinimisedDuringTheBatchIsRestoredAndPlayedOn
     ASSERT_TRUE(desktop.ready(true));
     const Window game = desktop.StartGame();
     ASSERT_NE(game, None);
+    // Minimised once the batch has taken the game (it asks for the game on
+    // top when it connects): a batch of beginner games lasts about a second
+    // on X11, so a fixed delay could miss it.
     std::thread minimise([&] {
-        std::this_thread::sleep_for(1500ms);
         Display* display = XOpenDisplay(desktop.name().c_str());
         if (display == nullptr) return;
-        XIconifyWindow(display, game, DefaultScreen(display));
+        const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+        const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+        const auto onTop = [&] {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            bool found = false;
+            if (XGetWindowProperty(display, game, state, 0, 32, False, XA_ATOM, &type, &format, &count, &after,
+                                   &data) == Success &&
+                data != nullptr && format == 32) {
+                const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+                found = std::find(atoms, atoms + count, above) != atoms + count;
+            }
+            if (data != nullptr) XFree(data);
+            return found;
+        };
+        if (WaitUntil(kPatience, onTop, 2ms)) XIconifyWindow(display, game, DefaultScreen(display));
         XCloseDisplay(display);
     });
 
-    const ProgramRun run = RunBatchOn(desktop, {"--games", "20"});
+    const ProgramRun run = RunBatchOn(desktop, {"--games", "50"});
     minimise.join();
 
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
