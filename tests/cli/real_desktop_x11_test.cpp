@@ -347,8 +347,8 @@ TEST_P(OnRealDesktop, AWindowTitledAsTheGameThatIsNotTheGameIsPassedOverAndNever
     EXPECT_EQ(y1, y0);
 }
 
-// A window kept over the four left columns of the board for 2.5 s, a second
-// after the batch starts: the turns that read the board in part click
+// A window kept over the four left columns of the board (nine rows) for
+// 2.5 s, a second after the batch starts: the turns that read the board in part click
 // nothing, and play resumes when the window goes.
 TEST_P(OnRealDesktop, NoTurnClicksOnABoardReadInPartAndPlayResumesWhenTheCoverGoes)
 {
@@ -382,7 +382,9 @@ TEST_P(OnRealDesktop, NoTurnClicksOnABoardReadInPartAndPlayResumesWhenTheCoverGo
         XCloseDisplay(display);
     });
 
-    const ProgramRun run = RunBatchOn(desktop, {"--games", "40", "--trace"});
+    // Intermediate games, so that the batch is still playing when the cover
+    // comes a second in, however fast the display answers.
+    const ProgramRun run = RunBatchOn(desktop, {"--games", "40", "--level", "intermediate", "--trace"});
     cover.join();
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
