@@ -24,17 +24,13 @@ fail() {
   exit 1
 }
 
-source "$(dirname "$0")/../support/use_test_display.sh"
-[[ -n ${DISPLAY:-} ]] || fail "DISPLAY is not set and the tests' X fixture gave no display"
-for tool in wine wineboot wineserver x86_64-w64-mingw32-g++; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh --windows installs it)"
-done
+source "$source_dir/tests/windows/wine_env.sh"
+require_wine_setup
 for program in demineur-batch.exe winmine.exe; do
   [[ -f $bin/$program ]] || fail "$bin/$program is missing (the windows_cross_build test builds it)"
 done
 
 start=$SECONDS
-source "$source_dir/tests/windows/wine_env.sh"
 prepare_wine_prefix "$prefix"
 
 x86_64-w64-mingw32-g++ -std=c++20 -O1 -static -Wall -Wextra -Wpedantic -Werror -I"$source_dir/src" \

@@ -1,7 +1,20 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the Wine tests: the environment they run Wine in, and their
 # Wine prefix, made once per build folder and kept. Needs say and fail.
+#   require_wine_setup [TOOL...]
 #   prepare_wine_prefix PREFIX
+
+# The display (the tests' X fixture's when DISPLAY is unset) and the tools
+# every Wine test needs, with the named ones besides; the test stops with
+# its reason when one is missing.
+require_wine_setup() {
+  source "$(dirname "${BASH_SOURCE[0]}")/../support/use_test_display.sh"
+  [[ -n ${DISPLAY:-} ]] || fail "DISPLAY is not set and the tests' X fixture gave no display"
+  local tool
+  for tool in wine wineboot wineserver x86_64-w64-mingw32-g++ "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh --windows installs it)"
+  done
+}
 
 prepare_wine_prefix() {
   local prefix=$1
