@@ -151,11 +151,15 @@ TEST_F(X11Input, SetFocusGivesTheGameTheFocusAndAnswersThePreviousOne)
     XSync(display_.get(), False);
 
     EXPECT_EQ(desktop_->SetFocus(window_), other);
-    Window focus = None;
-    int revert = 0;
-    XSync(display_.get(), False);
-    XGetInputFocus(display_.get(), &focus, &revert);
-    EXPECT_EQ(focus, window_);
+    // The server takes the desktop's request in its own time: requests of
+    // two connections have no order between them.
+    const auto focus = [&] {
+        Window focused = None;
+        int revert = 0;
+        XGetInputFocus(display_.get(), &focused, &revert);
+        return focused;
+    };
+    EXPECT_EQ(Eventually(focus, static_cast<Window>(window_)), window_);
     EXPECT_EQ(desktop_->SetFocus(window_), window_);
 
     // Focus taken away behind our back is noticed (once the focus event
