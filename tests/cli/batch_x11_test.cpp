@@ -21,6 +21,7 @@
 #include "support/lines.h"
 #include "support/process.h"
 #include "support/wait.h"
+#include "support/x11_windows.h"
 
 extern char** environ;
 
@@ -83,11 +84,10 @@ class Openbox {
 public:
     Openbox() : process_({"openbox", "--sm-disable"}, Options())
     {
-        // Running once it has announced itself on the root window.
-        running_ = process_.started() && WaitUntil(kPatience, [] {
-                       return RunProgram("/usr/bin/xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, {}, 10)
-                                  .out.find("window id") != std::string::npos;
-                   });
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) return;
+        running_ = process_.started() && WaitForWindowManager(display, kPatience);
+        XCloseDisplay(display);
     }
 
     bool running() const { return running_; }

@@ -31,6 +31,7 @@
 #include "support/lines.h"
 #include "support/process.h"
 #include "support/wait.h"
+#include "support/x11_windows.h"
 
 extern char** environ;
 
@@ -94,6 +95,9 @@ public:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        // Nothing of the test's output is left open in the server: were the
+        // test to die, the server would otherwise keep CTest waiting.
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         if (posix_spawnp(&server_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) server_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -107,17 +111,7 @@ public:
         display_ = XOpenDisplay(name_.c_str());
         if (display_ == nullptr || !windowManager) return;
         windowManager_ = Spawn({"openbox", "--sm-disable"}, name_);
-        // Ready once it owns the screen's selection and says which window
-        // it checks with (set at the end of its start).
-        const Atom selection = XInternAtom(display_, "WM_S0", False);
-        const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-        managed_ = WaitFor([&] {
-            return XGetSelectionOwner(display_, selection) != None && HasProperty(DefaultRootWindow(display_), check);
-        });
-        // Announced before it manages new windows: a window mapped in the
-        // first moments may be left unmanaged (and unmapped) until another
-        // one is mapped.
-        std::this_thread::sleep_for(1s);
+        managed_ = windowManager_ > 0 && WaitForWindowManager(display_, 10s);
     }
     ~PrivateDesktop()
     {
@@ -238,16 +232,6 @@ public:
         XMapRaised(display_, cover);
         XSync(display_, False);
         return cover;
-    }
-
-    bool HasProperty(Window window, Atom property)
-    {
-        int count = 0;
-        Atom* properties = XListProperties(display_, window, &count);
-        const bool found =
-            properties != nullptr && std::find(properties, properties + count, property) != properties + count;
-        if (properties != nullptr) XFree(properties);
-        return found;
     }
 
     bool HasWmState(Window window)

@@ -14,20 +14,6 @@
 #include "game/winmine_game.h"
 #include "platform/win_values.h"
 
-namespace {
-
-// The test's own connection looks at windows that may have gone (a game
-// just killed): its errors are expected and must not end the test program,
-// as Xlib's default handler would. Installed before any desktop exists, so
-// the desktop's handler passes the test connection's errors on to it.
-int IgnoreTestConnectionError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-const bool kTestErrorHandlerInstalled = (XSetErrorHandler(IgnoreTestConnectionError), true);
-
-} // namespace
-
 TestDisplay::TestDisplay() : display_(XOpenDisplay(nullptr))
 {
     if (display_ == nullptr)

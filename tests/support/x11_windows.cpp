@@ -3,7 +3,25 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
+
 #include "support/wait.h"
+
+namespace {
+
+// The connections of the tests and benchmarks look at windows that may go
+// at any moment (a game just killed, a window manager's frame): their errors
+// are expected and must not end the program, as Xlib's default handler
+// would. Installed before main, so before any desktop exists: the desktop's
+// handler passes the errors of the other connections on to this one. Every
+// program that looks for windows links this file.
+int IgnoreTestConnectionError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+const bool kTestErrorHandlerInstalled = (XSetErrorHandler(IgnoreTestConnectionError), true);
+
+} // namespace
 
 Window FindWindowOfProcess(Display* display, pid_t pid)
 {
@@ -42,4 +60,36 @@ Window WaitForWindowOfProcess(Display* display, pid_t pid, std::chrono::millisec
         return found != None;
     });
     return found;
+}
+
+bool WaitForWindowManager(Display* display, std::chrono::milliseconds bound)
+{
+    // A window manager (openbox) announces itself on the root window before
+    // it takes new windows, and one mapped in those first moments may be
+    // left unmanaged, and unmapped, until another is mapped. So a fresh
+    // probe is mapped each time one is not taken within a short while.
+    using Clock = std::chrono::steady_clock;
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const auto end = Clock::now() + bound;
+    bool managed = false;
+    while (!managed && Clock::now() < end) {
+        const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+        XMapWindow(display, probe);
+        XSync(display, False);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        managed = WaitUntil(std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(500)), [&] {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            const bool read = XGetWindowProperty(display, probe, wmState, 0, 2, False, wmState, &type, &format, &items,
+                                                 &after, &data) == Success;
+            if (data != nullptr) XFree(data);
+            return read && type == wmState && items > 0;
+        });
+        XDestroyWindow(display, probe);
+        XSync(display, False);
+    }
+    return managed;
 }

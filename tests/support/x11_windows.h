@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Finding the window of a process on an X server, for the tests and the
-// X11 benchmarks.
+// Finding the window of a process on an X server, and knowing when a window
+// manager takes new windows, for the tests and the X11 benchmarks.
 #pragma once
 
 #include <sys/types.h>
@@ -15,3 +15,7 @@ Window FindWindowOfProcess(Display* display, pid_t pid);
 // Waits at most `bound` for a viewable top-level window of the process:
 // the window, or None.
 Window WaitForWindowOfProcess(Display* display, pid_t pid, std::chrono::milliseconds bound);
+
+// True once a window manager manages the windows mapped from now on: a
+// probe window gets WM_STATE. False when none does within `bound`.
+bool WaitForWindowManager(Display* display, std::chrono::milliseconds bound);
