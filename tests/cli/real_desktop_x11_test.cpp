@@ -147,7 +147,7 @@ public:
         const bool shown = WaitFor(
             [&] {
                 window = FindGame(DefaultRootWindow(display_));
-                return window != None && Viewable(window) && (!managed_ || HasWmState(window));
+                return window != None && Viewable(window) && (!managed_ || WmState(display_, window).has_value());
             },
             20s);
         return shown ? window : None;
@@ -234,35 +234,7 @@ public:
         return cover;
     }
 
-    bool HasWmState(Window window)
-    {
-        const Atom wmState = XInternAtom(display_, "WM_STATE", False);
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        const bool read = XGetWindowProperty(display_, window, wmState, 0, 2, False, wmState, &type, &format, &items,
-                                             &after, &data) == Success;
-        if (data != nullptr) XFree(data);
-        return read && type == wmState;
-    }
-
-    bool Iconic(Window window)
-    {
-        const Atom wmState = XInternAtom(display_, "WM_STATE", False);
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, window, wmState, 0, 2, False, wmState, &type, &format, &items, &after,
-                               &data) != Success)
-            return false;
-        const bool iconic = data != nullptr && items > 0 && reinterpret_cast<long*>(data)[0] == IconicState;
-        if (data != nullptr) XFree(data);
-        return iconic && !Viewable(window);
-    }
+    bool Iconic(Window window) { return WmState(display_, window) == IconicState && !Viewable(window); }
 
 private:
     pid_t server_ = -1;

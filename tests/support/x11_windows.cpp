@@ -62,6 +62,23 @@ Window WaitForWindowOfProcess(Display* display, pid_t pid, std::chrono::millisec
     return found;
 }
 
+std::optional<long> WmState(Display* display, Window window)
+{
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::optional<long> state;
+    if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &items, &after, &data) ==
+            Success &&
+        type == wmState && format == 32 && data != nullptr && items > 0)
+        state = reinterpret_cast<long*>(data)[0];
+    if (data != nullptr) XFree(data);
+    return state;
+}
+
 bool WaitForWindowManager(Display* display, std::chrono::milliseconds bound)
 {
     // A window manager (openbox) announces itself on the root window before
@@ -69,7 +86,6 @@ bool WaitForWindowManager(Display* display, std::chrono::milliseconds bound)
     // left unmanaged, and unmapped, until another is mapped. So a fresh
     // probe is mapped each time one is not taken within a short while.
     using Clock = std::chrono::steady_clock;
-    const Atom wmState = XInternAtom(display, "WM_STATE", False);
     const auto end = Clock::now() + bound;
     bool managed = false;
     while (!managed && Clock::now() < end) {
@@ -77,17 +93,8 @@ bool WaitForWindowManager(Display* display, std::chrono::milliseconds bound)
         XMapWindow(display, probe);
         XSync(display, False);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-        managed = WaitUntil(std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(500)), [&] {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0;
-            unsigned long after = 0;
-            unsigned char* data = nullptr;
-            const bool read = XGetWindowProperty(display, probe, wmState, 0, 2, False, wmState, &type, &format, &items,
-                                                 &after, &data) == Success;
-            if (data != nullptr) XFree(data);
-            return read && type == wmState && items > 0;
-        });
+        managed = WaitUntil(std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(500)),
+                            [&] { return WmState(display, probe).has_value(); });
         XDestroyWindow(display, probe);
         XSync(display, False);
     }

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <optional>
 
 // A top-level window of the given process (found through _NET_WM_PID), or
 // None.
@@ -15,6 +16,10 @@ Window FindWindowOfProcess(Display* display, pid_t pid);
 // Waits at most `bound` for a viewable top-level window of the process:
 // the window, or None.
 Window WaitForWindowOfProcess(Display* display, pid_t pid, std::chrono::milliseconds bound);
+
+// The state a window manager gave the window in its WM_STATE (NormalState,
+// IconicState...), or none when no window manager manages it.
+std::optional<long> WmState(Display* display, Window window);
 
 // True once a window manager manages the windows mapped from now on: a
 // probe window gets WM_STATE. False when none does within `bound`.
