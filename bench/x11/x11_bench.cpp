@@ -87,26 +87,30 @@ void BM_SquareRead(benchmark::State& state)
 }
 BENCHMARK(BM_SquareRead)->Unit(benchmark::kMicrosecond);
 
-// The calls of one GetSymbol as the interactor makes them.
+// The calls of one GetSymbol as the interactor makes them, for the i-th
+// square's probe.
+void ReadSquareAsTheInteractorDoes(X11Desktop& desktop, WndHandle window, int i)
+{
+    int x = 0;
+    int y = 0;
+    ProbeOf(i, x, y);
+    desktop.SetFocus(window);
+    WinRect rect{};
+    desktop.GetClientRect(window, &rect);
+    desktop.InvalidateRect(window, &rect, 0);
+    desktop.UpdateWindow(window);
+    desktop.SetFocus(window);
+    const DcHandle dc = desktop.GetDC(window);
+    benchmark::DoNotOptimize(desktop.GetPixel(dc, x, y));
+    desktop.ReleaseDC(window, dc);
+}
+
 void BM_InteractorSquareRead(benchmark::State& state)
 {
     X11Desktop& desktop = session->desktop();
     const WndHandle window = session->window();
     int i = 0;
-    for (auto _ : state) {
-        int x = 0;
-        int y = 0;
-        ProbeOf(i++, x, y);
-        desktop.SetFocus(window);
-        WinRect rect{};
-        desktop.GetClientRect(window, &rect);
-        desktop.InvalidateRect(window, &rect, 0);
-        desktop.UpdateWindow(window);
-        desktop.SetFocus(window);
-        const DcHandle dc = desktop.GetDC(window);
-        benchmark::DoNotOptimize(desktop.GetPixel(dc, x, y));
-        desktop.ReleaseDC(window, dc);
-    }
+    for (auto _ : state) ReadSquareAsTheInteractorDoes(desktop, window, i++);
 }
 BENCHMARK(BM_InteractorSquareRead)->Unit(benchmark::kMicrosecond);
 
@@ -121,20 +125,7 @@ void BM_ExpertSnapshotAfterClick(benchmark::State& state)
     const X11Desktop::Counters before = desktop.counters();
     for (auto _ : state) {
         session->Click(0, 0, false); // an uncovered square: the board stays as it is
-        for (int i = 0; i < kSquares; ++i) {
-            int x = 0;
-            int y = 0;
-            ProbeOf(i, x, y);
-            desktop.SetFocus(window);
-            WinRect rect{};
-            desktop.GetClientRect(window, &rect);
-            desktop.InvalidateRect(window, &rect, 0);
-            desktop.UpdateWindow(window);
-            desktop.SetFocus(window);
-            const DcHandle dc = desktop.GetDC(window);
-            benchmark::DoNotOptimize(desktop.GetPixel(dc, x, y));
-            desktop.ReleaseDC(window, dc);
-        }
+        for (int i = 0; i < kSquares; ++i) ReadSquareAsTheInteractorDoes(desktop, window, i);
     }
     const X11Desktop::Counters after = desktop.counters();
     const auto perSnapshot = [&](std::uint64_t count) {
