@@ -57,6 +57,22 @@ if [[ $openbox == yes ]]; then
     sleep 0.05
   done
   xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "batch_bench.sh: openbox did not start" >&2; exit 1; }
+  # openbox announces itself before it manages new windows, and a window
+  # mapped in that moment stays unmanaged and unmapped (the batch would then
+  # start a game of its own). So a probe game is started, once more every
+  # half second, until openbox manages one (WM_STATE).
+  managed=no
+  for _ in $(seq 1 20); do
+    "$bin/winmine.exe" --title "batch_bench probe" >/dev/null 2>&1 &
+    probe_pid=$!
+    for _ in $(seq 1 10); do
+      xprop -name "batch_bench probe" WM_STATE 2>/dev/null | grep -q 'window state' && { managed=yes; break; }
+      sleep 0.05
+    done
+    kill "$probe_pid" 2>/dev/null; wait "$probe_pid" 2>/dev/null || true
+    [[ $managed == yes ]] && break
+  done
+  [[ $managed == yes ]] || { echo "batch_bench.sh: openbox manages no window" >&2; exit 1; }
 fi
 
 "$bin/winmine.exe" >/dev/null 2>&1 &
@@ -67,6 +83,8 @@ for _ in $(seq 1 200); do
   xwininfo -name Minesweeper 2>/dev/null | grep -q IsViewable && break
   sleep 0.05
 done
+xwininfo -name Minesweeper 2>/dev/null | grep -q IsViewable ||
+  { echo "batch_bench.sh: the game's window did not show within 10 s" >&2; exit 1; }
 
 x0=$(ticks "$xserver_pid") g0=$(ticks "$game_pid") w0=$(ticks "$wm_pid")
 TIMEFORMAT='%R %U %S'
