@@ -44,16 +44,11 @@ using layout::kBoardLeft;
 using layout::kBoardTop;
 constexpr int kSquare = layout::kSquareSize;
 
-// Starts a program with DISPLAY set to the given display and its output
-// thrown away.
-pid_t Spawn(const std::vector<std::string>& args, const std::string& display)
+// Starts a program with the given environment and its output thrown away:
+// none of the test's output is left open in it, since a child holding it
+// would keep CTest waiting were the test to die. Its pid, or -1.
+pid_t SpawnQuietly(const std::vector<std::string>& args, char* const* envp)
 {
-    std::vector<std::string> environment{"DISPLAY=" + display};
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        if (std::strncmp(*entry, "DISPLAY=", 8) != 0) environment.emplace_back(*entry);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -62,9 +57,21 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& display)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? pid : -1;
+}
+
+// Starts a program on the given display, its output thrown away.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& display)
+{
+    std::vector<std::string> environment{"DISPLAY=" + display};
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (std::strncmp(*entry, "DISPLAY=", 8) != 0) environment.emplace_back(*entry);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    return SpawnQuietly(args, envp.data());
 }
 
 // The stand-in games of this build running on the display.
@@ -90,17 +97,7 @@ public:
         const std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]),
                                             "-screen",   "0",          "1024x768x" + std::to_string(depth),
                                             "-nolisten", "tcp",        "-noreset"};
-        std::vector<char*> argv;
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // Nothing of the test's output is left open in the server: were the
-        // test to die, the server would otherwise keep CTest waiting.
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&server_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) server_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        server_ = SpawnQuietly(args, environ);
         close(fds[1]);
         std::string number;
         char c = 0;

@@ -436,6 +436,16 @@ int Move(const char* title, int x, int y)
     return ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? 0 : 1;
 }
 
+// A window's client area on the screen: "x y width height".
+void PrintScreenPlace(HWND window)
+{
+    RECT client{};
+    ::GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ::ClientToScreen(window, &origin);
+    std::printf("%ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+}
+
 int Client(const char* title)
 {
     HWND window = nullptr;
@@ -448,11 +458,7 @@ int Client(const char* title)
     }
     ::Sleep(500); // painted
     if (window == nullptr) return 1;
-    RECT client{};
-    ::GetClientRect(window, &client);
-    POINT origin{0, 0};
-    ::ClientToScreen(window, &origin);
-    std::printf("%ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+    PrintScreenPlace(window);
     return 0;
 }
 
@@ -460,12 +466,7 @@ int ScreenPlace(const char* name)
 {
     HWND form = FindForm();
     if (form == nullptr || FindControl(name) == nullptr) return 1;
-    HWND control = Controls(form)[static_cast<std::size_t>(FindControl(name) - FormControls().data())];
-    RECT client{};
-    ::GetClientRect(control, &client);
-    POINT origin{0, 0};
-    ::ClientToScreen(control, &origin);
-    std::printf("%ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+    PrintScreenPlace(Controls(form)[static_cast<std::size_t>(FindControl(name) - FormControls().data())]);
     return 0;
 }
 
