@@ -12,18 +12,7 @@ set -uo pipefail
 build_dir=$1 prefix=$2 source_dir=$3
 bin=$build_dir/bin
 probe=$build_dir/window_probe.exe
-game_log=""
-
-say() { echo "windows wine test: $*"; }
-fail() {
-  echo "windows wine test: FAIL: $*" >&2
-  if [[ -n $game_log && -s $game_log ]]; then
-    echo "---- last lines of $game_log ----" >&2
-    tail -n 40 "$game_log" | tr -d '\r' >&2
-  fi
-  exit 1
-}
-
+wine_test_name="windows wine test"
 source "$source_dir/tests/windows/wine_env.sh"
 require_wine_setup
 for program in demineur-batch.exe winmine.exe; do
@@ -40,16 +29,16 @@ cd "$bin" || fail "no folder $bin"
 # Plays one game with demineur-batch.exe into the log $1 and checks from
 # its trace that the whole game went through the pixels and the clicks.
 play_one_game() {
-  game_log=$1
+  wine_test_log=$1
   local play_start=$SECONDS rc
-  timeout -k 10 300 wine demineur-batch.exe --games 1 --level beginner --trace >"$game_log" 2>&1
+  timeout -k 10 300 wine demineur-batch.exe --games 1 --level beginner --trace >"$wine_test_log" 2>&1
   rc=$?
   say "  demineur-batch.exe ended with exit code $rc after $((SECONDS - play_start)) s"
   [[ $rc -ne 124 ]] || fail "the game did not end within 300 s"
   [[ $rc -eq 0 ]] || fail "demineur-batch.exe answered exit code $rc"
 
   local lines summary first_state turns snapshots
-  lines=$(tr -d '\r' <"$game_log")
+  lines=$(tr -d '\r' <"$wine_test_log")
   summary=$(grep -E '^Won [01] games out of 1 \(' <<<"$lines") || fail "no summary line 'Won N games out of 1'"
   grep -q '^Creating new 9 x 9 board$' <<<"$lines" || fail "the board was not read as 9 x 9 (beginner)"
   # The first snapshot is of the untouched board the stand-in opens with.

@@ -26,18 +26,7 @@ build_dir=$1 prefix=$2 source_dir=$3
 bin=$build_dir/bin
 probe=$build_dir/form_probe.exe
 out=$build_dir/wine-window
-last_output=""
-
-say() { echo "windows window test: $*"; }
-fail() {
-  echo "windows window test: FAIL: $*" >&2
-  if [[ -n $last_output && -s $last_output ]]; then
-    echo "---- last lines of $last_output ----" >&2
-    tail -n 40 "$last_output" | tr -d '\r' >&2
-  fi
-  exit 1
-}
-
+wine_test_name="windows window test"
 source "$source_dir/tests/windows/wine_env.sh"
 require_wine_setup xdotool
 for program in demineur.exe winmine.exe; do
@@ -80,10 +69,10 @@ probe decimal . || fail "could not set the decimal separator"
 start_window
 
 say "1. the controls against the layout table"
-last_output=$out/layout.txt
-probe layout >"$last_output"
+wine_test_log=$out/layout.txt
+probe layout >"$wine_test_log"
 layout_rc=${PIPESTATUS[0]}
-sed 's/^/  /' "$last_output"
+sed 's/^/  /' "$wine_test_log"
 [[ $layout_rc -eq 0 ]] || fail "the window differs from its layout (see above)"
 
 say "   the games field: typed, then the focus moved to the name field"
@@ -102,12 +91,12 @@ done
 
 # Plays a batch of $1 games through the window into $out/play-$1.txt.
 play() {
-  last_output=$out/play-$1.txt
+  wine_test_log=$out/play-$1.txt
   local play_start=$SECONDS
-  probe play "$1" >"$last_output" || fail "the batch of $1 games did not end with a summary"
-  say "  the batch ended after $((SECONDS - play_start)) s; $(grep -c '^log: ' "$last_output") new log lines"
+  probe play "$1" >"$wine_test_log" || fail "the batch of $1 games did not end with a summary"
+  say "  the batch ended after $((SECONDS - play_start)) s; $(grep -c '^log: ' "$wine_test_log") new log lines"
 }
-expect_line() { grep -qE "$1" "$last_output" || fail "expected a line matching: $1"; }
+expect_line() { grep -qE "$1" "$wine_test_log" || fail "expected a line matching: $1"; }
 
 say "2. games 1, \"Jouer !\" (no game open: the window starts winmine.exe)"
 play 1
@@ -120,11 +109,11 @@ expect_line '^log: Took [0-9]+\.[0-9]{3} seconds to play 1 games \('
 expect_line '^field: 1$'
 expect_line '^caption: Partie 1/1$'
 expect_line '^progress: 1 of 0\.\.1$'
-lines=$(grep -c '^log: ' "$last_output")
+lines=$(grep -c '^log: ' "$wine_test_log")
 expect_line "^selected: $((lines - 1)) of $lines\$"
-grep -E '^log: (Won|Took|Fastest|Slowest|[0-9]+ of [0-9]+ )' "$last_output" | sed 's/^/  /'
+grep -E '^log: (Won|Took|Fastest|Slowest|[0-9]+ of [0-9]+ )' "$wine_test_log" | sed 's/^/  /'
 # The "Took ..." line is wider than the log: the log scrolls sideways to it.
-read -r width extent < <(sed -n 's/^log width: \([0-9]*\), scrolls to \([0-9]*\)$/\1 \2/p' "$last_output")
+read -r width extent < <(sed -n 's/^log width: \([0-9]*\), scrolls to \([0-9]*\)$/\1 \2/p' "$wine_test_log")
 [[ -n $width && $extent -gt $width ]] ||
   fail "the log (${width:-?} pixels wide) should scroll sideways to its longest line, extent ${extent:-?}"
 say "  the log is $width pixels wide and scrolls to $extent"
@@ -133,17 +122,17 @@ say "  copying the log: \"Copier tout le journal\" from its context menu, then C
 probe close Minesweeper || fail "the game window did not close" # it stands over the log
 read -r x y w h < <(probe screen log)
 [[ -n ${h:-} ]] || fail "the log's place on the screen could not be read"
-last_output=$out/copied.txt
+wine_test_log=$out/copied.txt
 xdotool mousemove $((x + w - 80)) $((y + 20)) click 3
 sleep 0.5
 xdotool key Down Down Return
-probe copied all >"$last_output" || fail "the clipboard does not hold the whole log"
-sed 's/^/  /' "$last_output"
+probe copied all >"$wine_test_log" || fail "the clipboard does not hold the whole log"
+sed 's/^/  /' "$wine_test_log"
 xdotool mousemove $((x + w - 80)) $((y + 19)) click 1
 sleep 0.3
 xdotool key ctrl+c
-probe copied selected >"$last_output" || fail "Ctrl+C did not copy the selected line"
-sed 's/^/  /' "$last_output"
+probe copied selected >"$wine_test_log" || fail "Ctrl+C did not copy the selected line"
+sed 's/^/  /' "$wine_test_log"
 
 say "3. a comma as decimal separator, the game closed, the window started again, games 3"
 close_window
@@ -159,8 +148,8 @@ expect_line '^log: Took [0-9]+,[0-9]{3} seconds to play 3 games \('
 expect_line '^log: [01] of [23] \([0-9]+,[0-9]%\) losses occurred within the first 10 moves$'
 expect_line '^caption: Partie 1/3$'
 expect_line '^progress: 1 of 0\.\.3$'
-lines=$(grep -c '^log: ' "$last_output")
+lines=$(grep -c '^log: ' "$wine_test_log")
 expect_line "^selected: $((lines - 1)) of $lines\$"
-grep -E '^log: (The game|Won|Took|[0-9]+ of [0-9]+ )' "$last_output" | sed 's/^/  /'
+grep -E '^log: (The game|Won|Took|[0-9]+ of [0-9]+ )' "$wine_test_log" | sed 's/^/  /'
 close_window
 say "passed in $((SECONDS - start)) s"

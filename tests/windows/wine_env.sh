@@ -1,8 +1,22 @@
 # SPDX-License-Identifier: MIT
-# Sourced by the Wine tests: the environment they run Wine in, and their
-# Wine prefix, made once per build folder and kept. Needs say and fail.
+# Sourced by the Wine tests: their messages, the environment they run Wine
+# in, and their Wine prefix, made once per build folder and kept.
+#   wine_test_name=NAME   (set before sourcing: "windows wine test")
+#   wine_test_log=FILE    (any time: its last lines are shown on failure)
+#   say TEXT...; fail TEXT...
 #   require_wine_setup [TOOL...]
 #   prepare_wine_prefix PREFIX
+
+wine_test_log=""
+say() { echo "$wine_test_name: $*"; }
+fail() {
+  echo "$wine_test_name: FAIL: $*" >&2
+  if [[ -n $wine_test_log && -s $wine_test_log ]]; then
+    echo "---- last lines of $wine_test_log ----" >&2
+    tail -n 40 "$wine_test_log" | tr -d '\r' >&2
+  fi
+  exit 1
+}
 
 # The display (the tests' X fixture's when DISPLAY is unset) and the tools
 # every Wine test needs, with the named ones besides; the test stops with
