@@ -55,8 +55,9 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
 
     // Without a game there is no batch to sum up: one line says so.
     if (!outcome.connected) {
-        Emit(callbacks.log, "No game window: none titled \"Minesweeper\" or \"D\xE9mineur\" was found, and "
-                            "winmine.exe could not be started or showed no window.");
+        Emit(callbacks.log, FormatLine("No game window: none titled \"Minesweeper\" or \"D\xE9mineur\" was found, "
+                                       "and winmine.exe could not be started or showed no window within %u seconds.",
+                                       {TDemineurInteractor::kStartWaitMs / 1000}));
         return outcome;
     }
 
