@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/log_event.h"
@@ -142,6 +143,6 @@ private:
     RandomIndexSource random_;
     TurnEngine turnEngine_;
     TLogEvent onGameAbandoned_;
-    // The log sink DecideTurn and the steps hand to the strategies.
+    // OnLog as the sink the named steps hand to the strategies.
     TLogEvent logSink_;
 };
