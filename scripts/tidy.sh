@@ -20,8 +20,10 @@ jobs=$(nproc)
 if [[ ! -f $build/compile_commands.json ]]; then
   cmake --preset dev -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 fi
+# Both parts run; the script fails at the end when either failed.
+status=0
 echo "tidy: the Linux sources under $only ($build/compile_commands.json)"
-run-clang-tidy -p "$build" -quiet -j"$jobs" "$PWD/$only"
+run-clang-tidy -p "$build" -quiet -j"$jobs" "$PWD/$only" || status=1
 
 if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
   echo "tidy: MinGW-w64 is missing (scripts/install-deps.sh --windows): the Windows-only sources are not checked" >&2
@@ -41,6 +43,10 @@ mingw_args=(
 mapfile -t windows_only < <(find src -path '*win32*' -name '*.cpp' -path "$only*" | sort)
 if [[ ${#windows_only[@]} -gt 0 ]]; then
   echo "tidy: the Windows-only sources under $only ($mingw/compile_commands.json)"
-  run-clang-tidy -p "$mingw" -quiet -j"$jobs" "${mingw_args[@]}" "${windows_only[@]/#/$PWD/}"
+  run-clang-tidy -p "$mingw" -quiet -j"$jobs" "${mingw_args[@]}" "${windows_only[@]/#/$PWD/}" || status=1
+fi
+if [[ $status -ne 0 ]]; then
+  echo "tidy: FAILED: see the errors above" >&2
+  exit 1
 fi
 echo "tidy: every check passes"
