@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxdamage-dev libxext-dev xvfb xauth x11-utils openbox
   qt6-base-dev fonts-dejavu-core fonts-liberation2
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format clang-tidy
   help2man desktop-file-utils dpkg-dev file man-db gnuplot-nox
 )
 if [[ "${1:-}" == "--windows" ]]; then

@@ -10,8 +10,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 build=${BUILD_DIR:-build-package}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DDEMINEUR_TESTS=OFF -DDEMINEUR_BENCH=OFF >/dev/null
+cmake --preset release -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/demineur_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

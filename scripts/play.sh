@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 build=${BUILD_DIR:-build-play}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDEMINEUR_TESTS=OFF -DDEMINEUR_BENCH=OFF >/dev/null
+cmake --preset release -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target demineur demineur-batch winmine_x11
 
 if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then

@@ -7,14 +7,13 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --windows
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMINEUR_WERROR=ON >/dev/null
+cmake --preset dev -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 scripts/with-xvfb.sh ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
 
 # The unit and sim tests once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a build folder of their own.
 san=${SANITIZE_BUILD_DIR:-build-sanitize}
-cmake -S . -B "$san" -DCMAKE_BUILD_TYPE=Debug -DDEMINEUR_WERROR=ON -DDEMINEUR_SANITIZE=ON \
-  -DDEMINEUR_APP=OFF -DDEMINEUR_BENCH=OFF >/dev/null
+cmake --preset sanitize -B "$san" >/dev/null
 cmake --build "$san" -j"$(nproc)"
 ctest --test-dir "$san" --output-on-failure -j"$(nproc)" --timeout 600 -L '^(unit|sim)$'

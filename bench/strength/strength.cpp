@@ -84,14 +84,15 @@ Totals Play(const Settings& s, int levelIndex)
         engine.relocationPrior = s.relocationPrior;
         UseStrongEngine(solver, engine);
         // Each decision timed on its own (the snapshot before it is not).
-        solver.TurnEngine = [inner = solver.TurnEngine, &totals, &timesMutex](TMinesweeperAI& ai) {
-            const double t0 = ThreadMs();
-            const std::uint8_t kind = inner(ai);
-            const double ms = ThreadMs() - t0;
-            const std::lock_guard<std::mutex> lock(timesMutex);
-            totals.decisionMs.push_back(ms);
-            return kind;
-        };
+        solver.SetTurnEngine(
+            [inner = solver.CurrentTurnEngine(), &totals, &timesMutex](const BoardSnapshot& board, bool trace) {
+                const double t0 = ThreadMs();
+                TurnDecision decision = inner(board, trace);
+                const double ms = ThreadMs() - t0;
+                const std::lock_guard<std::mutex> lock(timesMutex);
+                totals.decisionMs.push_back(ms);
+                return decision;
+            });
     };
     BatchCallbacks callbacks;
     callbacks.log = [](const std::string&) {};

@@ -42,11 +42,12 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
     TMinesweeperAI solver(&desktop, std::move(random));
     solver.OnLog = callbacks.trace ? callbacks.trace : callbacks.log;
     // Why a game was abandoned is news for the user, trace or no trace.
-    solver.OnGameAbandoned = callbacks.log;
+    solver.SetGameAbandonedLog(callbacks.log);
     if (settings.prepareSolver) settings.prepareSolver(solver);
-    TDemineurInteractor& game = *solver.Interactor;
-    outcome.connected = game.Handle != 0;
-    for (const PassedOverWindow& passed : game.PassedOver) Emit(callbacks.log, PassedOverLine(passed));
+    // The game is reached through the solver, which asks its interactor.
+    TMinesweeperAI& game = solver;
+    outcome.connected = game.Connected();
+    for (const PassedOverWindow& passed : game.PassedOver()) Emit(callbacks.log, PassedOverLine(passed));
 
     BatchStatistics statistics;
     int unplayableInARow = 0;
@@ -54,8 +55,9 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
 
     // Without a game there is no batch to sum up: one line says so.
     if (!outcome.connected) {
-        Emit(callbacks.log, "No game window: none titled \"Minesweeper\" or \"D\xE9mineur\" was found, and "
-                            "winmine.exe could not be started or showed no window.");
+        Emit(callbacks.log, FormatLine("No game window: none titled \"Minesweeper\" or \"D\xE9mineur\" was found, "
+                                       "and winmine.exe could not be started or showed no window within %u seconds.",
+                                       {TDemineurInteractor::kStartWaitMs / 1000}));
         return outcome;
     }
 

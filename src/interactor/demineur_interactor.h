@@ -73,6 +73,9 @@ public:
     // 100 ms apart, before it gives up: about 10 s in all.
     static constexpr int kSearchesAfterStart = 100;
     static constexpr std::uint32_t kSearchPauseMs = 100;
+    // How long a started game has to show its window, for the messages
+    // that say it did not.
+    static constexpr std::uint32_t kStartWaitMs = kSearchesAfterStart * kSearchPauseMs;
     // A minimised window asked to restore is looked at this many times,
     // 100 ms apart, before it counts as not restored: about 1 s. A window
     // titled as the game whose face does not read is read as often again

@@ -3,7 +3,7 @@
 // is a mine and look, inside a 7 by 7 window centred on it, for a number that
 // would then need more mines than it has covered squares left. Such a number
 // proves the square safe. The search stops at the first square so proved.
-#include "solver/minesweeper_ai.h"
+#include "solver/classic_strategies.h"
 
 #include "core/codes.h"
 #include "core/log_format.h"
@@ -43,16 +43,16 @@ bool TouchesTested(int dx, int dy)
 // covered and flagged squares around it. The board, not the window, says
 // what is a number: a window entry may already hold a lowered count.
 template <typename Visit>
-void ForEachNumberInWindow(const TMinesweeperAI& ai, std::uint8_t x, std::uint8_t y, Visit visit)
+void ForEachNumberInWindow(const BoardSnapshot& board, std::uint8_t x, std::uint8_t y, Visit visit)
 {
     for (int dy = -kReach; dy <= kReach; ++dy)
         for (int dx = -kReach; dx <= kReach; ++dx) {
             const int nx = x + dx;
             const int ny = y + dy;
-            if (!IsNumber(ai.GetSquare(nx, ny))) continue;
+            if (!IsNumber(board.Square(nx, ny))) continue;
             std::uint8_t blanks = 0;
             std::uint8_t flags = 0;
-            ai.CountAround(static_cast<std::uint8_t>(nx), static_cast<std::uint8_t>(ny), blanks, flags);
+            board.CountAround(static_cast<std::uint8_t>(nx), static_cast<std::uint8_t>(ny), blanks, flags);
             visit(dx, dy, blanks, flags);
         }
 }
@@ -72,17 +72,17 @@ void ForEachNeighbourInWindow(int dx, int dy, Visit visit)
 
 } // namespace
 
-std::uint8_t TMinesweeperAI::FindContradictions()
+std::uint8_t ClassicStrategies::FindContradictions()
 {
     // Row by row from the top, each row from the left.
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x) {
+    for (int y = 0; y < board_.height; ++y)
+        for (int x = 0; x < board_.width; ++x) {
             const auto sx = static_cast<std::uint8_t>(x);
             const auto sy = static_cast<std::uint8_t>(y);
-            const std::uint8_t symbol = GetSquare(x, y);
-            const std::uint8_t uncovered = CountUncoveredAround(sx, sy);
+            const std::uint8_t symbol = board_.Square(x, y);
+            const std::uint8_t uncovered = board_.CountUncoveredAround(sx, sy);
             if (symbol != MSI_BLANK || uncovered == 0) continue;
-            if (LogDetails) Log(FormatLine("Square %u, %u is blank and has %u uncovered ...", {sx, sy, uncovered}));
+            if (trace_.details) Log(FormatLine("Square %u, %u is blank and has %u uncovered ...", {sx, sy, uncovered}));
             FillWindow(sx, sy);
             AssumeMine(sx, sy);
             if (CheckWindow(sx, sy) == AI_CONTRADICTION) return AI_CONTRADICTION;
@@ -90,11 +90,11 @@ std::uint8_t TMinesweeperAI::FindContradictions()
     return 0;
 }
 
-void TMinesweeperAI::FillWindow(std::uint8_t x, std::uint8_t y)
+void ClassicStrategies::FillWindow(std::uint8_t x, std::uint8_t y)
 {
     for (int dy = -kReach; dy <= kReach; ++dy)
         for (int dx = -kReach; dx <= kReach; ++dx) {
-            const std::uint8_t symbol = GetSquare(x + dx, y + dy);
+            const std::uint8_t symbol = board_.Square(x + dx, y + dy);
             std::int32_t value = symbol;
             if (dx == 0 && dy == 0)
                 value = kMineInWindow; // the hypothesis
@@ -104,41 +104,41 @@ void TMinesweeperAI::FillWindow(std::uint8_t x, std::uint8_t y)
                 value = 0;
             else if (symbol == MSI_BLANK)
                 value = kCoveredInWindow;
-            h[WindowIndex(dx, dy)] = value;
+            h_[WindowIndex(dx, dy)] = value;
         }
 }
 
-void TMinesweeperAI::AssumeMine(std::uint8_t x, std::uint8_t y)
+void ClassicStrategies::AssumeMine(std::uint8_t x, std::uint8_t y)
 {
-    ForEachNumberInWindow(*this, x, y, [this](int dx, int dy, std::uint8_t, std::uint8_t flags) {
-        std::int32_t& remaining = h[WindowIndex(dx, dy)];
+    ForEachNumberInWindow(board_, x, y, [this](int dx, int dy, std::uint8_t, std::uint8_t flags) {
+        std::int32_t& remaining = h_[WindowIndex(dx, dy)];
         remaining -= flags;
         if (TouchesTested(dx, dy)) remaining -= 1;
         if (remaining != 0) return;
         // All this number's mines are placed: its covered neighbours in the
         // window would be safe.
         ForEachNeighbourInWindow(dx, dy, [this](int index) {
-            if (h[index] == kCoveredInWindow) h[index] = kSafeIfMine;
+            if (h_[index] == kCoveredInWindow) h_[index] = kSafeIfMine;
         });
     });
 }
 
-std::uint8_t TMinesweeperAI::CheckWindow(std::uint8_t x, std::uint8_t y)
+std::uint8_t ClassicStrategies::CheckWindow(std::uint8_t x, std::uint8_t y)
 {
-    Queue.Clear();
+    queue_.Clear();
     bool contradiction = false;
-    ForEachNumberInWindow(*this, x, y, [&](int dx, int dy, std::uint8_t blanks, std::uint8_t) {
+    ForEachNumberInWindow(board_, x, y, [&](int dx, int dy, std::uint8_t blanks, std::uint8_t) {
         // The covered squares left for this number's mines; it never goes
         // below 0.
         std::uint8_t free = blanks;
         ForEachNeighbourInWindow(dx, dy, [&](int index) {
-            if (h[index] == kSafeIfMine && free > 0) --free;
+            if (h_[index] == kSafeIfMine && free > 0) --free;
         });
         if (TouchesTested(dx, dy) && free > 0) --free;
-        if (h[WindowIndex(dx, dy)] > static_cast<std::int32_t>(free)) {
-            if (LogSteps)
+        if (h_[WindowIndex(dx, dy)] > static_cast<std::int32_t>(free)) {
+            if (trace_.steps)
                 Log(FormatLine("     ... Contradiction found!  Added move: %u,%u for uncovering to queue", {x, y}));
-            Queue.Add(x, y, false);
+            queue_.Add(x, y, false);
             contradiction = true;
         }
     });

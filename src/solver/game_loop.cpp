@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The solver joined to the game: the snapshot of each turn, the decision of
-// a turn by the three strategies in order, the clicks, and the loop that
-// plays one game to its end.
+// the snapshot handed to the classic strategies or another engine, the
+// clicks, and the loop that plays one game to its end.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "core/codes.h"
-#include "core/if_then_str.h"
 #include "core/log_format.h"
 #include "interactor/demineur_interactor.h"
 #include "solver/minesweeper_ai.h"
@@ -67,32 +66,30 @@ std::uint8_t TMinesweeperAI::GetPlayState()
     return Interactor->GetGameState();
 }
 
-std::uint8_t TMinesweeperAI::FindMoves()
+void TMinesweeperAI::ReadTurn()
 {
     if (LogSteps) Log("");
     GetPlayState();
+}
+
+std::uint8_t TMinesweeperAI::DecideTurn()
+{
     Queue.Clear();
-    if (TurnEngine) return TurnEngine(*this);
-    if (LogSteps) Log("Looking for unit propagation moves ...");
-    for (std::uint8_t x = 0; x < Width; ++x)
-        for (std::uint8_t y = 0; y < Height; ++y) TryUnitPropagation(x, y);
-    if (Queue.Count != 0) {
-        if (LogSteps)
-            Log(FormatLine(
-                "     ... found %u move%s, placed %s in queue",
-                {Queue.Count, IfThenStr(Queue.Count == 1, "", "s"), IfThenStr(Queue.Count == 1, "it", "them")}));
-        return AI_UNIT_PROPAGATION;
-    }
-    if (LogSteps) {
-        Log("     ... No possible unit propagation moves");
-        Log("Looking for contradictions ...");
-    }
-    if (FindContradictions() == AI_CONTRADICTION) return AI_CONTRADICTION;
-    if (LogSteps) {
-        Log("     ... no contradictions found.");
-        Log("Picking a square based on probability ...");
-    }
-    return PickByProbability();
+    const BoardSnapshot board = Snapshot();
+    const TraceSwitches trace = Switches();
+    const TurnDecision decision =
+        turnEngine_ ? turnEngine_(board, trace.steps) : DecideClassicTurn(board, trace, random_);
+    // Queued before the lines are written: a sink that looks at the queue
+    // when a turn's result line comes sees the moves it counts.
+    for (const DecidedMove& move : decision.moves) Queue.Add(move.x, move.y, move.mark);
+    for (const std::string& line : decision.trace) Log(line);
+    return decision.kind;
+}
+
+std::uint8_t TMinesweeperAI::FindMoves()
+{
+    ReadTurn();
+    return DecideTurn();
 }
 
 std::uint8_t TMinesweeperAI::ExecuteQueue()
@@ -136,10 +133,10 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
             LogAbandoned("The game window is gone: this game is abandoned.");
             return MSI_ERROR;
         }
-        const std::uint8_t lastMove = FindMoves();
+        ReadTurn();
 
-        // Moves decided on a board read in part are guesses about squares
-        // that cannot be seen: none is clicked.
+        // A board read in part is not decided: its moves would be guesses
+        // about squares that cannot be seen.
         const auto unreadableSquares = std::count(Board.begin(), Board.end(), MSI_ERROR);
         if (unreadableSquares > 0) {
             Queue.Clear();
@@ -165,6 +162,7 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
             continue;
         }
         unreadableTurns = 0;
+        const std::uint8_t lastMove = DecideTurn();
 
         if (Board == previousBoard && MinesLeft == previousMinesLeft) {
             if (++unchangedTurns >= kMaxUnchangedTurns) {

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Construction and destruction of the solver, its log helper, the board
-// primitives every strategy rests on, and loading a board from a picture.
+// Construction and destruction of the solver, its log helpers, the board
+// primitives and the strategies' steps over its snapshot, the game as the
+// batch runner asks for it, and loading a board from a picture.
 #include "solver/minesweeper_ai.h"
 
 #include <utility>
 
 #include "core/codes.h"
-#include "interactor/demineur_interactor.h"
 
-TMinesweeperAI::TMinesweeperAI(Desktop* desktop, RandomIndexSource random) : random_(std::move(random))
+TMinesweeperAI::TMinesweeperAI(Desktop* desktop, RandomIndexSource random)
+    : random_(std::move(random)), logSink_([this](const std::string& line) { Log(line); })
 {
     // Board, Width, Height, MinesLeft, Blanks and h start empty; Queue is built.
     // The interactor comes right after the queue; creating it finds or
@@ -32,19 +33,24 @@ void TMinesweeperAI::Log(const std::string& line) const
 
 void TMinesweeperAI::LogAbandoned(const std::string& line) const
 {
-    if (OnGameAbandoned)
-        OnGameAbandoned(line);
+    if (onGameAbandoned_)
+        onGameAbandoned_(line);
     else
         Log(line);
 }
 
+TraceSwitches TMinesweeperAI::Switches() const
+{
+    // Without a sink no line is written: none is made.
+    if (!OnLog) return {};
+    return {.steps = LogSteps, .details = LogDetails, .window = LogWindow};
+}
+
+// ---- the board primitives, over the snapshot ---------------------------------
+
 std::uint8_t TMinesweeperAI::GetSquare(std::int32_t x, std::int32_t y) const
 {
-    // Signed, so that the neighbour scans may step off every edge.
-    if (x < 0 || x >= Width || y < 0 || y >= Height) return AI_ERROR;
-    const std::uint16_t index = SquareIndex(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y));
-    if (index >= Board.size()) return AI_ERROR; // no block behind the size yet
-    return Board[index];
+    return Snapshot().Square(x, y);
 }
 
 std::uint8_t TMinesweeperAI::SetSquare(std::uint8_t x, std::uint8_t y, std::uint8_t symbol)
@@ -58,34 +64,113 @@ std::uint8_t TMinesweeperAI::SetSquare(std::uint8_t x, std::uint8_t y, std::uint
 
 std::uint16_t TMinesweeperAI::SquareIndex(std::uint8_t x, std::uint8_t y) const
 {
-    return static_cast<std::uint16_t>(y * Width + x);
+    return Snapshot().Index(x, y);
 }
 
 void TMinesweeperAI::CountAround(std::uint8_t x, std::uint8_t y, std::uint8_t& blanks, std::uint8_t& flags) const
 {
-    blanks = 0;
-    flags = 0;
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy) {
-            if (dx == 0 && dy == 0) continue;
-            const std::uint8_t symbol = GetSquare(x + dx, y + dy);
-            if (symbol == MSI_BLANK)
-                ++blanks;
-            else if (symbol == MSI_FLAG)
-                ++flags;
-        }
+    Snapshot().CountAround(x, y, blanks, flags);
 }
 
 std::uint8_t TMinesweeperAI::CountUncoveredAround(std::uint8_t x, std::uint8_t y) const
 {
-    std::uint8_t uncovered = 0;
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy) {
-            if (dx == 0 && dy == 0) continue;
-            if (GetSquare(x + dx, y + dy) <= 8) ++uncovered;
-        }
-    return uncovered;
+    return Snapshot().CountUncoveredAround(x, y);
 }
+
+// ---- the strategies' steps, over the snapshot ---------------------------------
+
+ClassicStrategies TMinesweeperAI::Strategies(const BoardSnapshot& board)
+{
+    return ClassicStrategies(board, Switches(), random_, Queue, h, logSink_);
+}
+
+void TMinesweeperAI::TryUnitPropagation(std::uint8_t x, std::uint8_t y)
+{
+    const BoardSnapshot board = Snapshot();
+    Strategies(board).TryUnitPropagation(x, y);
+}
+
+void TMinesweeperAI::QueueAroundMoves(std::uint8_t x, std::uint8_t y, bool mark)
+{
+    const BoardSnapshot board = Snapshot();
+    Strategies(board).QueueAroundMoves(x, y, mark);
+}
+
+std::uint8_t TMinesweeperAI::FindContradictions()
+{
+    const BoardSnapshot board = Snapshot();
+    return Strategies(board).FindContradictions();
+}
+
+void TMinesweeperAI::FillWindow(std::uint8_t x, std::uint8_t y)
+{
+    const BoardSnapshot board = Snapshot();
+    Strategies(board).FillWindow(x, y);
+}
+
+void TMinesweeperAI::AssumeMine(std::uint8_t x, std::uint8_t y)
+{
+    const BoardSnapshot board = Snapshot();
+    Strategies(board).AssumeMine(x, y);
+}
+
+std::uint8_t TMinesweeperAI::CheckWindow(std::uint8_t x, std::uint8_t y)
+{
+    const BoardSnapshot board = Snapshot();
+    return Strategies(board).CheckWindow(x, y);
+}
+
+std::uint8_t TMinesweeperAI::PickByProbability()
+{
+    const BoardSnapshot board = Snapshot();
+    return Strategies(board).PickByProbability();
+}
+
+double TMinesweeperAI::LocalProbability(std::uint8_t x, std::uint8_t y)
+{
+    const BoardSnapshot board = Snapshot();
+    return Strategies(board).LocalProbability(x, y);
+}
+
+// ---- the game, for the batch runner -------------------------------------------
+
+const std::vector<PassedOverWindow>& TMinesweeperAI::PassedOver() const
+{
+    static const std::vector<PassedOverWindow> kNone;
+    return Interactor ? Interactor->PassedOver : kNone;
+}
+
+std::uint8_t TMinesweeperAI::SelectGameMenuItem(int position)
+{
+    return Interactor ? Interactor->SelectGameMenuItem(position) : MSI_ERROR;
+}
+
+std::uint8_t TMinesweeperAI::NewGame()
+{
+    return Interactor ? Interactor->NewGame() : MSI_ERROR;
+}
+
+std::uint8_t TMinesweeperAI::ReadBoardSize()
+{
+    return Interactor ? Interactor->ReadBoardSize() : MSI_ERROR;
+}
+
+bool TMinesweeperAI::GameWindowExists()
+{
+    return Interactor && Interactor->GameWindowExists();
+}
+
+void TMinesweeperAI::Sleep(std::uint32_t milliseconds)
+{
+    if (Interactor) Interactor->Sleep(milliseconds);
+}
+
+std::uint32_t TMinesweeperAI::GetTickCount()
+{
+    return Interactor ? Interactor->GetTickCount() : 0;
+}
+
+// ---- a board from a picture ---------------------------------------------------
 
 namespace {
 

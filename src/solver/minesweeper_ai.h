@@ -1,26 +1,28 @@
 // SPDX-License-Identifier: MIT
-// The solver: a snapshot of the board, three strategies that decide the
-// moves of a turn, and the game loop that plays one game to its end.
+// The solver: it reads a snapshot of the board from the game, has the turn
+// decided on that snapshot (classic_strategies.h, or another engine), queues
+// and clicks the moves, and plays one game to its end. The decision itself
+// reads and clicks nothing.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/log_event.h"
+#include "interactor/demineur_interactor.h"
+#include "solver/classic_strategies.h"
 #include "solver/move_queue.h"
 
 class Desktop;
-class TDemineurInteractor;
 
-// Draws an index uniformly from 0 to count - 1 (count >= 2).
-using RandomIndexSource = std::function<std::uint32_t(std::uint32_t count)>;
-// The default source: a generator seeded afresh from the clock before each draw.
-RandomIndexSource ClockSeededRandom();
-// A reproducible source for tests and replayable runs.
-RandomIndexSource SeededRandom(std::uint64_t seed);
+// Another engine for the decision of each turn: it decides on the snapshot,
+// writing trace lines only when trace is true, and answers AI_UNIT_PROPAGATION,
+// AI_CONTRADICTION or AI_PROBABILITY with its moves.
+using TurnEngine = std::function<TurnDecision(const BoardSnapshot& board, bool trace)>;
 
 class TMinesweeperAI {
 public:
@@ -28,8 +30,7 @@ public:
     // starts the game at once. Without one (nullptr) it has no game: its
     // board is loaded directly (LoadBoard), for tests and benchmarks.
     explicit TMinesweeperAI(Desktop* desktop, RandomIndexSource random = ClockSeededRandom());
-    // Defined where the interactor's type is complete; the members release
-    // the board, the interactor and the queue.
+    // The members release the board, the interactor and the queue.
     ~TMinesweeperAI();
     TMinesweeperAI(const TMinesweeperAI&) = delete;
     TMinesweeperAI& operator=(const TMinesweeperAI&) = delete;
@@ -40,6 +41,10 @@ public:
     std::uint16_t SquareIndex(std::uint8_t x, std::uint8_t y) const;
     void CountAround(std::uint8_t x, std::uint8_t y, std::uint8_t& blanks, std::uint8_t& flags) const;
     std::uint8_t CountUncoveredAround(std::uint8_t x, std::uint8_t y) const;
+
+    // The strategies' steps, each over the snapshot held here, with Queue and
+    // h as their queue and window and OnLog as their sink (ClassicStrategies
+    // does the work). FindMoves decides through DecideClassicTurn instead.
 
     // Unit propagation.
     void TryUnitPropagation(std::uint8_t x, std::uint8_t y);
@@ -57,7 +62,13 @@ public:
 
     // Snapshot, decision and game loop.
     std::uint8_t UpdateBoardSize();
+    // Reads the counter, the size and every square from the game.
     std::uint8_t GetPlayState();
+    // One turn's reading and decision: GetPlayState, then the decision of
+    // the snapshot (the three strategies, or the engine set by
+    // SetTurnEngine), its moves queued and its lines written. The game loop
+    // takes the same two steps, and decides nothing on a snapshot with
+    // unreadable squares.
     std::uint8_t FindMoves();
     std::uint8_t ExecuteQueue();
     std::uint8_t PlayGame(std::int16_t& UP, std::int16_t& C, std::int16_t& P);
@@ -69,7 +80,35 @@ public:
     // or one over 255 by 255.
     bool LoadBoard(const std::vector<std::string>& rows, std::int16_t minesLeft);
 
-    // Trace switches, fixed at construction; tests may turn them on.
+    // The board as the decision sees it: a view of Board and the counts.
+    BoardSnapshot Snapshot() const { return {Board, Width, Height, MinesLeft, Blanks}; }
+
+    // From now on every turn is decided by engine instead of the three
+    // strategies (an empty engine brings the strategies back).
+    void SetTurnEngine(TurnEngine engine) { turnEngine_ = std::move(engine); }
+    const TurnEngine& CurrentTurnEngine() const { return turnEngine_; }
+    // The lines that say why a game was abandoned; when unset they go to
+    // OnLog with the rest of the trace. A front that hides the trace still
+    // shows these.
+    void SetGameAbandonedLog(TLogEvent sink) { onGameAbandoned_ = std::move(sink); }
+
+    // The game, for the batch runner: it asks the solver, which asks its
+    // interactor. Without an interactor there is no game: not connected,
+    // nothing passed over, every command MSI_ERROR, no wait, a clock at 0.
+    bool Connected() const { return Interactor && Interactor->Handle != 0; }
+    WndHandle GameWindow() const { return Interactor ? Interactor->Handle : 0; }
+    const std::vector<PassedOverWindow>& PassedOver() const;
+    std::uint8_t SelectGameMenuItem(int position);
+    std::uint8_t NewGame();
+    std::uint8_t ReadBoardSize();
+    bool GameWindowExists();
+    void Sleep(std::uint32_t milliseconds);
+    std::uint32_t GetTickCount();
+
+    // Trace switches. Construction sets the values below; the decision
+    // reads them at each turn, so a test or a front may change them before
+    // a game (the tests turn the detail lines on, sim runs of several
+    // threads turn ShowSummary off and write one summary of their own).
     bool LogSteps = true;
     bool LogDetails = false;
     bool LogWindow = false;
@@ -79,15 +118,6 @@ public:
 
     std::unique_ptr<TDemineurInteractor> Interactor;
     TLogEvent OnLog;
-    // The lines that say why a game was abandoned; when unset they go to
-    // OnLog with the rest of the trace. A front that hides the trace still
-    // shows these.
-    TLogEvent OnGameAbandoned;
-    // Another engine for the decision of each turn: when set, FindMoves
-    // takes the snapshot as always, then asks it instead of the three
-    // strategies. It fills Queue and answers AI_UNIT_PROPAGATION,
-    // AI_CONTRADICTION or AI_PROBABILITY.
-    std::function<std::uint8_t(TMinesweeperAI&)> TurnEngine;
 
     std::vector<std::uint8_t> Board; // row after row; empty before the first snapshot
     std::uint8_t Width = 0;
@@ -101,5 +131,18 @@ public:
 private:
     void Log(const std::string& line) const;
     void LogAbandoned(const std::string& line) const;
+    TraceSwitches Switches() const;
+    // The strategies over this solver's snapshot, queue, window and log.
+    ClassicStrategies Strategies(const BoardSnapshot& board);
+    // The empty line that opens a turn, then GetPlayState.
+    void ReadTurn();
+    // The decision of the snapshot: the queue cleared and filled with the
+    // decided moves, then their lines written.
+    std::uint8_t DecideTurn();
+
     RandomIndexSource random_;
+    TurnEngine turnEngine_;
+    TLogEvent onGameAbandoned_;
+    // OnLog as the sink the named steps hand to the strategies.
+    TLogEvent logSink_;
 };

@@ -2,7 +2,7 @@
 #include "strong/strong_turns.h"
 
 #include <memory>
-#include <string>
+#include <utility>
 
 #include "core/codes.h"
 
@@ -19,19 +19,26 @@ std::uint8_t DecisionKindOf(StrongKind kind)
     return AI_PROBABILITY;
 }
 
-void UseStrongEngine(TMinesweeperAI& solver, StrongSettings settings)
+TurnEngine StrongTurnEngine(StrongSettings settings)
 {
     auto engine = std::make_shared<StrongEngine>(settings);
-    solver.TurnEngine = [engine](TMinesweeperAI& ai) {
+    return [engine](const BoardSnapshot& snapshot, bool trace) {
         StrongBoard board;
-        board.width = ai.Width;
-        board.height = ai.Height;
-        board.squares = ai.Board;
-        board.minesLeft = ai.MinesLeft;
-        const StrongTurn turn = engine->Decide(board, ai.LogSteps && ai.OnLog);
-        if (ai.LogSteps && ai.OnLog)
-            for (const std::string& line : turn.trace) ai.OnLog(line);
-        for (const StrongMove& move : turn.moves) ai.Queue.Add(move.x, move.y, move.mark);
-        return DecisionKindOf(turn.kind);
+        board.width = snapshot.width;
+        board.height = snapshot.height;
+        board.squares.assign(snapshot.squares.begin(), snapshot.squares.end());
+        board.minesLeft = snapshot.minesLeft;
+        StrongTurn turn = engine->Decide(board, trace);
+        TurnDecision decision;
+        decision.kind = DecisionKindOf(turn.kind);
+        decision.moves.reserve(turn.moves.size());
+        for (const StrongMove& move : turn.moves) decision.moves.push_back({move.x, move.y, move.mark});
+        decision.trace = std::move(turn.trace);
+        return decision;
     };
+}
+
+void UseStrongEngine(TMinesweeperAI& solver, StrongSettings settings)
+{
+    solver.SetTurnEngine(StrongTurnEngine(settings));
 }

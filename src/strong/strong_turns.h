@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Joins the strong engine to the solver's game loop: the solver keeps its
-// snapshot, clicks, counters and log; each turn's decision comes from the
-// engine instead of the three strategies.
+// reading, clicks, counters and log; each turn's decision comes from the
+// engine, on the snapshot the solver hands it, instead of the three
+// strategies.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,11 @@
 // counters stay meaningful: certain moves from single numbers count as unit
 // propagation, other certain moves as contradiction, guesses as probability.
 std::uint8_t DecisionKindOf(StrongKind kind);
+
+// A turn engine that decides each snapshot with a strong engine of these
+// settings (one engine for every turn it is asked; it keeps the square of
+// each game's first uncover).
+TurnEngine StrongTurnEngine(StrongSettings settings = {});
 
 // From now on the solver asks a strong engine with these settings for
 // every turn (one engine per solver; it keeps the square of each game's

@@ -485,7 +485,7 @@ TEST_F(GameLoop, NoMoveIsClickedOnABoardReadInPartAndTheLineNamesTheCause)
 {
     sim.CoverWindow(window, {kBoardLeft, kBoardTop, kBoardLeft + kSquare * 3, kBoardTop + kSquare * 9}, true);
     std::vector<std::string> abandoned;
-    ai.OnGameAbandoned = [&abandoned](const std::string& line) { abandoned.push_back(line); };
+    ai.SetGameAbandonedLog([&abandoned](const std::string& line) { abandoned.push_back(line); });
     std::int16_t up = -1, c = -1, p = -1;
     const std::uint64_t start = sim.NowMs();
 
@@ -502,6 +502,59 @@ TEST_F(GameLoop, NoMoveIsClickedOnABoardReadInPartAndTheLineNamesTheCause)
     EXPECT_EQ(abandoned, expected);
     EXPECT_EQ(CountPrefixed(lines, "27 of the board's"), 0u);
     EXPECT_EQ(CountPrefixed(lines, "The board has not changed"), 0u);
+}
+
+TEST_F(GameLoop, ABoardReadInPartIsNotDecided)
+{
+    // The strategies' lines would be guesses about squares that cannot be
+    // seen: the turn stops at its reading.
+    sim.CoverWindow(window, {kBoardLeft, kBoardTop, kBoardLeft + kSquare * 3, kBoardTop + kSquare * 9}, true);
+    int decisions = 0;
+    ai.SetTurnEngine([&decisions](const BoardSnapshot&, bool) {
+        ++decisions;
+        return TurnDecision{.kind = AI_PROBABILITY, .moves = {{0, 0, false}}, .trace = {"decided"}};
+    });
+    std::int16_t up = -1, c = -1, p = -1;
+
+    EXPECT_EQ(Play(up, c, p), MSI_ERROR);
+
+    EXPECT_EQ(decisions, 0);
+    EXPECT_EQ(CountLines(lines, "decided"), 0u);
+    EXPECT_EQ(CountPrefixed(lines, "GetPlayState(): "), 10u);
+    EXPECT_TRUE(ClicksSent(sim).empty());
+
+    // Without the engine, none of the strategies' lines is written either.
+    lines.clear();
+    ai.SetTurnEngine(nullptr);
+    EXPECT_EQ(Play(up, c, p), MSI_ERROR);
+    EXPECT_EQ(CountLines(lines, "Looking for unit propagation moves ..."), 0u);
+    EXPECT_EQ(CountPrefixed(lines, "Picking a square"), 0u);
+}
+
+TEST_F(GameLoop, TheEngineDecidesOnTheSnapshotTheSolverRead)
+{
+    // The engine sees the reading of the turn, not the game: the size, the
+    // counter and every square as GetPlayState stored them.
+    std::vector<std::uint8_t> seen;
+    int width = 0;
+    int minesLeft = -1;
+    ai.SetTurnEngine([&](const BoardSnapshot& board, bool trace) {
+        seen.assign(board.squares.begin(), board.squares.end());
+        width = board.width;
+        minesLeft = board.minesLeft;
+        EXPECT_TRUE(trace);
+        return TurnDecision{.kind = AI_PROBABILITY, .moves = {{4, 4, false}}, .trace = {"engine line"}};
+    });
+
+    EXPECT_EQ(ai.FindMoves(), AI_PROBABILITY);
+
+    EXPECT_EQ(seen, ai.Board);
+    EXPECT_EQ(seen.size(), 81u);
+    EXPECT_EQ(width, 9);
+    EXPECT_EQ(minesLeft, 10);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "engine line");
+    EXPECT_EQ(Queued(ai.Queue), (std::vector<Click>{{4, 4, false}}));
 }
 
 TEST_F(GameLoop, PlayResumesWhenThePartCoverGoesAndNothingWasClickedBefore)

@@ -5,6 +5,16 @@
 set -euo pipefail
 cd "$1"
 command -v clang-format >/dev/null || { echo "check_format: clang-format is not installed" >&2; exit 1; }
+# Each major version of clang-format lays some code out differently: the
+# tree is formatted by this one (Debian 12's clang-format package).
+required_major=14
+version=$(clang-format --version)
+major=$(sed -nE 's/.*clang-format version ([0-9]+)\..*/\1/p' <<<"$version")
+if [[ "$major" != "$required_major" ]]; then
+  echo "check_format: clang-format $required_major is required, this is: $version" >&2
+  echo "check_format: install clang-format-$required_major and put it first on PATH (as clang-format)" >&2
+  exit 1
+fi
 status=0
 checked=0
 while IFS= read -r -d '' file; do

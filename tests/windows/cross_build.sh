@@ -13,13 +13,10 @@ command -v x86_64-w64-mingw32-g++ >/dev/null ||
   fail "x86_64-w64-mingw32-g++ is missing (scripts/install-deps.sh --windows installs it)"
 
 start=$SECONDS
-# The tests and the benchmarks need GoogleTest and Google Benchmark for
-# Windows, which Debian does not package for MinGW; the window on Windows is
-# the Win32 one and needs no Qt.
-"$cmake_command" -S "$source_dir" -B "$build_dir" \
-  -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release \
-  -DDEMINEUR_APP=OFF -DDEMINEUR_TESTS=OFF -DDEMINEUR_BENCH=OFF -DDEMINEUR_X11=OFF ||
+# The "mingw" preset (CMakePresets.json): the tests and the benchmarks need
+# GoogleTest and Google Benchmark for Windows, which Debian does not package
+# for MinGW; the window on Windows is the Win32 one and needs no Qt.
+"$cmake_command" -S "$source_dir" --preset mingw -B "$build_dir" ||
   fail "configuring the MinGW build in $build_dir"
 "$cmake_command" --build "$build_dir" -j2 || fail "building in $build_dir"
 

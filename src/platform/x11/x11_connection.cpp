@@ -6,10 +6,7 @@
 
 #include <X11/Xatom.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <mutex>
-#include <vector>
 
 #include "protocol/x11_protocol.h"
 
@@ -17,53 +14,6 @@ namespace {
 
 // Enough for any title or menu bar; longer values are cut.
 constexpr long kPropertyLongsRead = 1L << 16;
-
-// Xlib first calls the process-wide I/O error handler, whose default prints
-// and exits, then the connection's exit handler. For our connections the
-// process-wide one returns, so that the connection's handler can mark it
-// dead; other connections keep the handler they had.
-struct LostConnections {
-    std::mutex mutex;
-    std::vector<Display*> ours;
-    XIOErrorHandler previous = nullptr;
-    bool installed = false;
-};
-
-LostConnections& TheLostConnections()
-{
-    static LostConnections registry;
-    return registry;
-}
-
-int OnIoError(Display* display)
-{
-    LostConnections& registry = TheLostConnections();
-    XIOErrorHandler previous = nullptr;
-    {
-        const std::lock_guard<std::mutex> lock(registry.mutex);
-        if (std::find(registry.ours.begin(), registry.ours.end(), display) != registry.ours.end()) return 0;
-        previous = registry.previous;
-    }
-    return previous != nullptr ? previous(display) : 0;
-}
-
-void RegisterConnection(Display* display)
-{
-    LostConnections& registry = TheLostConnections();
-    const std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.ours.push_back(display);
-    if (!registry.installed) {
-        registry.previous = XSetIOErrorHandler(OnIoError);
-        registry.installed = true;
-    }
-}
-
-void UnregisterConnection(Display* display)
-{
-    LostConnections& registry = TheLostConnections();
-    const std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.ours.erase(std::remove(registry.ours.begin(), registry.ours.end(), display), registry.ours.end());
-}
 
 } // namespace
 
@@ -90,7 +40,7 @@ X11Connection::X11Connection(Display* display)
     fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
 
     errors_ = std::make_unique<X11ErrorLog>(display_);
-    RegisterConnection(display_);
+    X11ErrorLog::OwnLostConnection(display_);
     XSetIOErrorExitHandler(display_, &X11Connection::OnConnectionLost, this);
 
     const char* names[] = {x11proto::kProtocolAtom, x11proto::kRepaintAtom, x11proto::kRepaintDoneAtom,
@@ -109,7 +59,7 @@ X11Connection::X11Connection(Display* display)
 
 X11Connection::~X11Connection()
 {
-    UnregisterConnection(display_);
+    X11ErrorLog::DisownLostConnection(display_);
     if (!dead_) {
         XDestroyWindow(display_, replyWindow_);
         XCloseDisplay(display_);

@@ -10,12 +10,19 @@ namespace {
 // Only the errors of the last requests matter to their callers.
 constexpr std::size_t kFailuresKept = 256;
 
+// The process-wide handlers' registry: which connections each one answers
+// for, and the handler each replaced, which gets every other connection.
 struct Registry {
     std::mutex mutex;
+    // Protocol errors: each log with its connection.
     std::vector<X11ErrorLog*> logs;
     std::vector<Display*> displays;
     XErrorHandler previous = nullptr;
     bool installed = false;
+    // Lost connections.
+    std::vector<Display*> lostOurs;
+    XIOErrorHandler previousIo = nullptr;
+    bool installedIo = false;
 };
 
 Registry& TheRegistry()
@@ -68,6 +75,36 @@ int X11ErrorLog::Handler(Display* display, XErrorEvent* error)
         previous = registry.previous;
     }
     return previous != nullptr ? previous(display, error) : 0;
+}
+
+void X11ErrorLog::OwnLostConnection(Display* display)
+{
+    Registry& registry = TheRegistry();
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.lostOurs.push_back(display);
+    if (!registry.installedIo) {
+        registry.previousIo = XSetIOErrorHandler(&X11ErrorLog::IoHandler);
+        registry.installedIo = true;
+    }
+}
+
+void X11ErrorLog::DisownLostConnection(Display* display)
+{
+    Registry& registry = TheRegistry();
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    std::erase(registry.lostOurs, display);
+}
+
+int X11ErrorLog::IoHandler(Display* display)
+{
+    Registry& registry = TheRegistry();
+    XIOErrorHandler previous = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(registry.mutex);
+        if (std::find(registry.lostOurs.begin(), registry.lostOurs.end(), display) != registry.lostOurs.end()) return 0;
+        previous = registry.previousIo;
+    }
+    return previous != nullptr ? previous(display) : 0;
 }
 
 void X11ErrorLog::Record(const XErrorEvent& error)

@@ -8,6 +8,13 @@
 // of connections that are not registered go to the handler that was in
 // place before, so the host program keeps its own behaviour.
 //
+// The same registry answers for the connection's loss: Xlib first calls the
+// process-wide I/O error handler, whose default prints and exits, then the
+// connection's exit handler. For the connections owned here the
+// process-wide one returns, so that the connection's handler can mark it
+// dead; other connections keep the handler they had. One registry under one
+// lock holds both handlers' connections and the handlers they replaced.
+//
 // A request that waits for a reply (XGetImage, XGetWindowProperty ...)
 // reports its error during the call; a one-way request (XSendEvent,
 // XSelectInput ...) only once the connection next reads from the server.
@@ -31,12 +38,18 @@ public:
     // the server: call it after a reply or XSync when the answer matters.
     bool FailedSince(unsigned long firstSerial, XID resource = 0) const;
 
+    // Whether a lost connection is ours to handle (see above); the I/O error
+    // handler is installed at the first call.
+    static void OwnLostConnection(Display* display);
+    static void DisownLostConnection(Display* display);
+
 private:
     struct Failure {
         unsigned long serial;
         XID resource;
     };
     static int Handler(Display* display, XErrorEvent* error);
+    static int IoHandler(Display* display);
     void Record(const XErrorEvent& error);
 
     Display* display_;
