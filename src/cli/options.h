@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,13 +25,19 @@ struct BatchOptions {
     std::optional<int> jobs;
     std::optional<std::pair<int, int>> shard;
     bool version = false;
-    std::string csvPath; // --csv: one row per finished game; empty when not asked
+    std::string csvPath; // --csv: one row per finished game; empty when not asked, "-" standard output
 };
 
 struct ParsedOptions {
     BatchOptions options;
     std::string error; // empty when the command line is valid
 };
+
+// An argument as an error line quotes it: in single quotes, at most its
+// first 80 bytes (never cutting a UTF-8 character), control characters,
+// quotes and backslashes escaped, so that no argument can reach the
+// terminal as a control sequence.
+std::string QuoteArgument(std::string_view argument);
 
 ParsedOptions ParseBatchOptions(const std::vector<std::string>& args);
 std::string BatchUsage();

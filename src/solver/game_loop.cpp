@@ -136,6 +136,7 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
             LogAbandoned("The game window is gone: this game is abandoned.");
             return MSI_ERROR;
         }
+        if (StopRequested && StopRequested()) return MSI_PLAYING;
         const std::uint8_t lastMove = FindMoves();
 
         // Moves decided on a board read in part are guesses about squares

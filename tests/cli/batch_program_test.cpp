@@ -75,9 +75,27 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UsageCase{"UnknownOption", {"--fast"}, 2, "unknown option '--fast'", ""},
                     UsageCase{"BadGames", {"--games", "0"}, 2, "--games takes a whole number", ""},
                     UsageCase{"SeedWithoutSim", {"--seed", "3"}, 2, "--seed goes with --desktop sim", ""},
-                    // Usage errors show the usage too.
-                    UsageCase{"UsageOnError", {"--level", "hard"}, 2, "Usage: demineur-batch", ""},
-                    UsageCase{"Help", {"--help"}, 0, "", "Usage: demineur-batch"}),
+                    UsageCase{"TryHelpOnError", {"--level", "hard"}, 2, "\nTry 'demineur-batch --help'.\n", ""},
+                    UsageCase{"Help", {"--help"}, 0, "", "Usage: demineur-batch"},
+                    UsageCase{"ShortHelp", {"-h"}, 0, "", "Usage: demineur-batch"},
+                    UsageCase{"EqualsForm", {"--games=1", "--level=expert"}, 1, "cannot open the X display", ""}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+// A bad option gives two lines on standard error, however long and
+// whatever bytes the argument: the fault and where to read the usage.
+TEST(BatchProgram, ABadOptionGivesTheErrorAndOneLineNotTheUsage)
+{
+    std::string hostile;
+    while (hostile.size() < 100000) hostile += "\x1b]0;title\x07\x1b[2J";
+    const ProgramRun run = RunProgram(DEMINEUR_BATCH_EXE, {"--games", "3", hostile}, {{"DISPLAY", std::nullopt}});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    const Lines lines = SplitLines(run.err);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_EQ(lines[1], "Try 'demineur-batch --help'.");
+    EXPECT_LT(lines[0].size(), 400u);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.err.find('\x07'), std::string::npos);
+}
 
 } // namespace
