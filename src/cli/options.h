@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/command_line_values.h"
+
 struct BatchOptions {
     enum class DesktopKind { Real, Sim };
     int levelIndex = 0; // 0 beginner, 1 intermediate, 2 expert
@@ -32,12 +34,6 @@ struct ParsedOptions {
     BatchOptions options;
     std::string error; // empty when the command line is valid
 };
-
-// An argument as an error line quotes it: in single quotes, at most its
-// first 80 bytes (never cutting a UTF-8 character), control characters,
-// quotes and backslashes escaped, so that no argument can reach the
-// terminal as a control sequence.
-std::string QuoteArgument(std::string_view argument);
 
 ParsedOptions ParseBatchOptions(const std::vector<std::string>& args);
 std::string BatchUsage();

@@ -27,8 +27,8 @@ set(allowed_solver interactor platform core)
 set(allowed_strong solver core)
 set(allowed_batch solver interactor platform core)
 set(allowed_cli batch strong solver interactor sim platform platform/x11 platform/win32 core)
-set(allowed_app batch solver interactor platform platform/x11 platform/win32 core)
-set(allowed_app/win32 app win32 batch solver interactor platform platform/win32 core)
+set(allowed_app batch strong solver interactor platform platform/x11 platform/win32 core)
+set(allowed_app/win32 app win32 batch strong solver interactor platform platform/win32 core)
 
 # System headers that only some layers may include, by the pattern of the
 # include's name.
