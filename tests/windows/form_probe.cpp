@@ -366,12 +366,12 @@ int Play(const char* games)
     HWND log = at("log");
     const auto before = static_cast<int>(::SendMessageW(log, LB_GETCOUNT, 0, 0));
     ::SendMessageW(at("SpinEdit1"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(games).c_str()));
-    // Posted: the batch runs inside the click, and a sent message would
-    // wait for its end.
+    // Posted, as a click is.
     ::PostMessageW(at("Button1"), BM_CLICK, 0, 0);
 
     // The batch is over when its summary is in the log ("Took ..." is
-    // always there); the window answers between the batch's waits only.
+    // always there); the batch plays on its own thread, and the window
+    // answers throughout.
     int count = before;
     int tookAt = -1;
     for (int waited = 0; tookAt < 0 && waited < 240000; waited += 200) {
@@ -388,10 +388,14 @@ int Play(const char* games)
         std::printf("form probe: no summary in the log within 240 s\n");
         return 1;
     }
-    // The rest of the summary follows at once; the window answers this
-    // only when the batch is over and it reads its messages again.
-    ::SendMessageW(form, WM_NULL, 0, 0);
-    count = static_cast<int>(::SendMessageW(log, LB_GETCOUNT, 0, 0));
+    // The rest of the summary follows at once, in the batch's next
+    // reports: the log is read once it has stopped growing.
+    for (int waited = 0, last = -1; waited < 5000; waited += 250) {
+        count = static_cast<int>(::SendMessageW(log, LB_GETCOUNT, 0, 0));
+        if (count == last) break;
+        last = count;
+        ::Sleep(250);
+    }
     for (int i = before; i < count; ++i) std::printf("log: %s\n", Utf8(LogLine(log, i)).c_str());
     std::printf("selected: %d of %d\n", static_cast<int>(::SendMessageW(log, LB_GETCURSEL, 0, 0)), count);
     RECT logClient{};

@@ -13,7 +13,6 @@
 
 #include "app/win32/tform1.h"
 #include "platform/win32/win32_desktop.h"
-#include "platform/win_values.h"
 
 namespace {
 

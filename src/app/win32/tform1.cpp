@@ -12,6 +12,7 @@
 #include "app/form_layout.h"
 #include "app/win32/control_ids.h"
 #include "app/window_place.h"
+#include "core/log_format.h"
 #include "core/windows_1252.h"
 #include "win32/wide_text.h"
 
