@@ -70,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowPlace,
                              // Xvfb's 1280 x 1024 at 96 dots per inch: the game at 270, 338
                              // would cover the usual place; there is room on its right.
                              PlaceCase{"Xvfb1280x1024", {0, 0, 1280, 1024}, 338, 270, false, true},
-                             // A 1920 x 1080 screen of 527 x 296 mm: the game at 296, 527 is
-                             // below the window's usual place, which it leaves free.
-                             PlaceCase{"FullHd", {0, 0, 1920, 1080}, 527, 296, true, true},
+                             // A 1920 x 1080 screen of 527 x 296 mm: the game at 296, 527 would
+                             // cover the lower part of the usual place; the window goes beside it.
+                             PlaceCase{"FullHd", {0, 0, 1920, 1080}, 527, 296, false, true},
                              // A laptop's 1366 x 768 of 344 x 193 mm with a panel on top: the
                              // game at 193, 344; the window goes beside it.
                              PlaceCase{"LaptopWithPanel", {0, 28, 1366, 740}, 344, 193, false, true},
