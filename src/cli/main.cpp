@@ -40,16 +40,19 @@ namespace {
 // The signal that asked the batch to stop (SIGINT or SIGTERM), 0 while none
 // did. The first one stops the batch after the game in play; the second
 // ends the program at once, as the signal does by default.
-volatile std::sig_atomic_t g_stopSignal = 0;
+// Read by the batch's threads as well: an atomic that is lock-free, so
+// that the handler may write it.
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler writes g_stopSignal");
 
 extern "C" void OnStopSignal(int signal)
 {
-    if (g_stopSignal != 0) {
+    if (g_stopSignal.load() != 0) {
         std::signal(signal, SIG_DFL);
         std::raise(signal);
         return;
     }
-    g_stopSignal = signal;
+    g_stopSignal.store(signal);
 #ifdef _WIN32
     std::signal(signal, OnStopSignal); // the C runtime resets it at each call
 #endif
@@ -171,7 +174,7 @@ int main(int argc, char** argv)
     const bool clearBar = barOn && (logOut == stderr || isatty(fileno(stdout)) != 0);
     // A log that cannot be written stops the batch: nobody would see it.
     std::atomic<bool> logLost{false};
-    const auto stopRequested = [&logLost] { return g_stopSignal != 0 || logLost.load(); };
+    const auto stopRequested = [&logLost] { return g_stopSignal.load() != 0 || logLost.load(); };
 
     // With --jobs or --shard every game gets seeds of its own, from --seed
     // and its number in the run; without them the run plays one game after
@@ -256,7 +259,7 @@ int main(int argc, char** argv)
     const bool outputWritten = StandardOutputWritten();
     const bool csvComplete = closeCsv();
     if (!outputWritten) return 1;
-    if (g_stopSignal != 0) return 128 + g_stopSignal;
+    if (const int stopSignal = g_stopSignal.load(); stopSignal != 0) return 128 + stopSignal;
 
     if (!outcome.connected) {
         std::fprintf(stderr,

@@ -40,6 +40,7 @@
 
 #include "app/form_layout.h"
 #include "app/win32/control_ids.h"
+#include "app/window_place.h"
 
 namespace {
 
@@ -288,7 +289,21 @@ int CheckLayout()
     ::GetClientRect(form, &client);
     std::printf("form probe: Form1 at %ld,%ld, outer %ld x %ld, client %ld x %ld\n", outer.left, outer.top,
                 outer.right - outer.left, outer.bottom - outer.top, client.right, client.bottom);
-    Check(outer.left == layout.left && outer.top == layout.top, "the window's place");
+    // Its own place, unless the game, at the place computed from the
+    // screen's millimetres, would cover it there: then beside the game.
+    const HDC screen = ::GetDC(nullptr);
+    const ScreenArea game = GameArea(::GetDeviceCaps(screen, HORZSIZE), ::GetDeviceCaps(screen, VERTSIZE));
+    ::ReleaseDC(nullptr, screen);
+    const ScreenArea usual{layout.left, layout.top, outer.right - outer.left, outer.bottom - outer.top};
+    const auto covers = [&game](const ScreenArea& a) {
+        return std::min(a.right(), game.right()) > std::max(a.left, game.left) &&
+               std::min(a.bottom(), game.bottom()) > std::max(a.top, game.top);
+    };
+    const ScreenArea shown{outer.left, outer.top, usual.width, usual.height};
+    if (covers(usual))
+        Check(!covers(shown), "the window's place beside the game");
+    else
+        Check(outer.left == layout.left && outer.top == layout.top, "the window's place");
     Check(client.right == layout.clientWidth && client.bottom == layout.clientHeight, "the client area's size");
     Check(::GetMenu(form) == nullptr, "the window has no menu");
 
