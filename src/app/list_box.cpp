@@ -166,6 +166,19 @@ void TListBox::resizeEvent(QResizeEvent* event)
     updateHorizontalRange();
 }
 
+bool TListBox::viewportEvent(QEvent* event)
+{
+    // The viewport also changes size without the box doing so: when the
+    // horizontal scroll bar comes or goes. A log that showed its newest line
+    // keeps it in view rather than under the scroll bar.
+    if (event->type() == QEvent::Resize) {
+        updateScrollRange();
+        updateHorizontalRange();
+        if (current_ >= 0 && current_ == count() - 1) ensureVisible(current_);
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 void TListBox::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// demineur: the program's window. It takes no command-line arguments (but
-// answers --help and --version, for the manual page and packaging) and
-// reads no settings: it connects to the desktop the games are played on,
-// shows the window and runs the event loop until the window is closed.
+// demineur: the program's window. Its command line only chooses the engine
+// (--engine) and answers --help and --version; it reads no settings: it
+// connects to the desktop the games are played on, shows the window beside
+// the game's place and runs the event loop until the window is closed.
 #include <QApplication>
 #include <QByteArray>
 
@@ -13,6 +13,8 @@
 
 #include "app/tform1.h"
 #include "batch/display_check.h"
+#include "core/command_line_values.h"
+#include "platform/win_values.h"
 
 #ifdef _WIN32
 #include "platform/win32/win32_desktop.h"
@@ -23,17 +25,64 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: demineur [--help | --version]\n"
+    "Usage: demineur [--engine classic|strong] [-h | --help | --version]\n"
     "Opens the window of D\xC3\xA9mineur, which plays batches of Minesweeper games by itself in the game's\n"
     "window: choose the level and the number of games, then press \"Jouer !\". When no game window is\n"
     "open, it starts winmine.exe. The log shows the player's reasoning and the summary of each batch.\n"
+    "Esc stops a batch after the turn in play; closing the window stops it and ends the program.\n"
     "It needs an X display; demineur-batch plays the same without a window.\n"
     "\n"
-    "  --help       this text\n"
-    "  --version    the program's version\n"
+    "  --engine classic|strong   the engine that decides each turn (default classic)\n"
+    "  -h, --help                this text\n"
+    "  --version                 the program's version\n"
     "\n"
-    "Any other argument is ignored: the window reads no settings.\n"
-    "Exit codes: 0 the window was closed; 1 no X display.\n";
+    "Exit codes: 0 the window was closed; 1 no X display; 2 bad command line.\n";
+
+struct Options {
+    BatchEngine engine = BatchEngine::Classic;
+    bool help = false;
+    bool version = false;
+    std::string error; // empty when the command line is valid
+};
+
+Options ParseOptions(int argc, char* argv[])
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasValue = false;
+        if (const std::size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+            hasValue = true;
+            arg.resize(equals);
+        }
+        if ((arg == "--help" || arg == "-h" || arg == "--version") && hasValue) {
+            o.error = arg + " takes no value";
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--engine") {
+            if (!hasValue && i + 1 < argc) {
+                value = argv[++i];
+                hasValue = true;
+            }
+            if (!hasValue)
+                o.error = "--engine needs a value";
+            else if (value == "classic")
+                o.engine = BatchEngine::Classic;
+            else if (value == "strong")
+                o.engine = BatchEngine::Strong;
+            else
+                o.error = "--engine takes classic or strong, not " + QuoteArgument(value);
+        } else {
+            o.error = "unknown option " + QuoteArgument(argv[i]);
+        }
+        if (!o.error.empty()) break;
+    }
+    return o;
+}
 
 std::unique_ptr<Desktop> OpenDesktop()
 {
@@ -57,18 +106,41 @@ std::unique_ptr<Desktop> OpenDesktop()
 #endif
 }
 
+// The screen's size in millimetres, from which the game's place is
+// computed; 0 when it cannot be read.
+void ScreenMillimetres(Desktop& desktop, int& horizontal, int& vertical)
+{
+    const DcHandle screen = desktop.GetDC(0);
+    horizontal = desktop.GetDeviceCaps(screen, HORZSIZE);
+    vertical = desktop.GetDeviceCaps(screen, VERTSIZE);
+    desktop.ReleaseDC(0, screen);
+}
+
+// Standard output written whole, or the error on standard error.
+int Written()
+{
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+    std::fprintf(stderr, "demineur: cannot write to standard output\n");
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     // Answered before anything else, without a display.
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(kUsage, stdout);
-        return 0;
+    const Options options = ParseOptions(argc, argv);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "demineur: %s\nTry 'demineur --help'.\n", options.error.c_str());
+        return 2;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return Written();
+    }
+    if (options.version) {
         std::puts("demineur " DEMINEUR_VERSION);
-        return 0;
+        return Written();
     }
     // Checked before Qt starts, which would abort without a display.
     const std::unique_ptr<Desktop> desktop = OpenDesktop();
@@ -79,10 +151,17 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    // The command line is not looked at: Qt sees the program name only.
+    // Read before any batch: from then on the batch's thread alone uses
+    // the desktop.
+    int horizontalMm = 0;
+    int verticalMm = 0;
+    ScreenMillimetres(*desktop, horizontalMm, verticalMm);
+
+    // Qt sees the program name only: the options are ours.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
-    TForm1 Form1(*desktop);
+    TForm1 Form1(*desktop, options.engine);
+    Form1.PlaceBesideGame(horizontalMm, verticalMm);
     Form1.show();
     return QApplication::exec();
 }

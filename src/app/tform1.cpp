@@ -1,20 +1,34 @@
 // SPDX-License-Identifier: MIT
 #include "app/tform1.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHash>
+#include <QKeySequence>
 #include <QList>
+#include <QMetaObject>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShortcut>
 
 #include "app/form_layout.h"
 #include "app/regional_settings.h"
 #include "app/window_font.h"
+#include "app/window_place.h"
 #include "app/windows1252.h"
-#include "batch/batch_runner.h"
-#include "core/log_format.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
+
+// A window closed during a batch waits this long for the batch to stop at
+// its next turn; a turn that takes longer (the game does not answer) is
+// not waited for: the program ends without it.
+constexpr std::chrono::milliseconds kCloseWait{800};
 
 QString Text(const char* utf8)
 {
@@ -75,7 +89,8 @@ T* Control(const QHash<QString, QWidget*>& controls, const char* name)
 
 } // namespace
 
-TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), desktop_(desktop)
+TForm1::TForm1(Desktop& desktop, BatchEngine engine, QWidget* parent)
+    : QWidget(parent), presenter_(desktop, *this, engine)
 {
     const WindowLayout& window = FormWindow();
     setObjectName(QString::fromLatin1(window.name));
@@ -91,6 +106,27 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), desktop_(de
     // (on Windows, from WM_SETTINGCHANGE "intl"), not to each window.
     QCoreApplication::instance()->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    // Esc anywhere in the window; no control of the form is added for it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &TForm1::StopBatch);
+}
+
+TForm1::~TForm1()
+{
+    presenter_.StopAndWait(kCloseWait);
+}
+
+void TForm1::PlaceBesideGame(int horizontalMm, int verticalMm)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || horizontalMm <= 0 || verticalMm <= 0) return;
+    const QRect free = screen->availableGeometry();
+    const WindowLayout& layout = FormWindow();
+    const ScreenArea place =
+        PlaceWindow({free.left(), free.top(), free.width(), free.height()}, layout.outerWidth, layout.outerHeight,
+                    layout.left, layout.top, GameArea(horizontalMm, verticalMm));
+    move(place.left, place.top);
 }
 
 // Every control of the layout, in its order. A control takes the window's
@@ -201,24 +237,47 @@ void TForm1::Button1Click()
     // a text that is no number) before it is read, also when the click did
     // not take the focus away from the field.
     SpinEdit1->interpretText();
-    GameCount = SpinEdit1->value();
+    if (presenter_.Start(SpinEdit1->value(), RGNiveau->itemIndex())) GameCount = presenter_.GameCount();
+}
 
-    BatchSettings settings;
-    settings.games = GameCount;
-    settings.levelIndex = RGNiveau->itemIndex();
+void TForm1::StopBatch()
+{
+    presenter_.RequestStop();
+}
 
-    BatchCallbacks callbacks;
-    callbacks.log = [this](const std::string& line) { AddLog(line); };
-    progressControl->setRange(0, GameCount);
-    progressControl->setValue(0);
-    callbacks.gameFinished = [this](const GameReport& report) {
-        progressControl->setValue(static_cast<int>(report.number));
-        Label5->setText(QStringFromWindows1252(FormatLine("Partie %d/%d", {report.number, report.games})));
-        Label5->adjustSize();
-        // Painted at once, without running the event loop: the batch keeps
-        // the window's thread until it is over, so the window takes no input.
-        repaint();
-    };
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (presenter_.Running() && !presenter_.StopAndWait(kCloseWait)) {
+        // The batch is inside a turn that does not end (the game stopped
+        // answering): the program ends without waiting for it.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    QWidget::closeEvent(event);
+}
 
-    RunBatch(desktop_, settings, callbacks);
+void TForm1::WakeUp()
+{
+    // From the batch's thread: the reports are taken on the window's.
+    QMetaObject::invokeMethod(
+        this, [this] { presenter_.Deliver(); }, Qt::QueuedConnection);
+}
+
+void TForm1::AddLogLines(const std::vector<std::string>& lines)
+{
+    if (!log) return;
+    for (const std::string& line : lines) log->addString(QStringFromWindows1252(line));
+    log->setCurrentRow(log->count() - 1); // selects the newest and scrolls it into view
+}
+
+void TForm1::ShowProgress(int position, int maximum)
+{
+    progressControl->setRange(0, maximum);
+    progressControl->setValue(position);
+}
+
+void TForm1::ShowCaption(const std::string& caption)
+{
+    Label5->setText(QStringFromWindows1252(caption));
+    Label5->adjustSize();
 }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The program's one window: the level and the number of games of a batch,
 // the "Jouer !" button, the progress, and the log that receives the
-// solver's trace and the batch summary. The window only wires its controls
-// to the batch runner; it holds no fact of the game or of the batch.
+// solver's trace and the batch summary. The window only draws what the
+// batch presenter (app/batch_presenter.h) hands it and forwards its events
+// to it; it holds no fact of the game or of the batch. The batch plays on
+// the presenter's thread, so the window answers throughout: Esc stops the
+// batch and keeps the window, closing the window stops it and ends.
 #pragma once
 
 #include <QCheckBox>
@@ -17,18 +20,29 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "app/batch_presenter.h"
 #include "app/list_box.h"
 #include "app/radio_group.h"
 #include "app/spin_edit.h"
 
 class Desktop;
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private BatchView {
     Q_OBJECT
 public:
-    // The desktop is the one the batches play on; it must outlive the form.
-    explicit TForm1(Desktop& desktop, QWidget* parent = nullptr);
+    // The desktop is the one the batches play on; it must outlive the form,
+    // and nothing else may use it while a batch runs.
+    explicit TForm1(Desktop& desktop, BatchEngine engine = BatchEngine::Classic, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Moves the window where the game, placed for a screen of that size in
+    // millimetres, does not cover it (app/window_place.h).
+    void PlaceBesideGame(int horizontalMm, int verticalMm);
+
+    // True from "Jouer !" until the batch's summary is in the log.
+    bool BatchRunning() const { return presenter_.Running(); }
 
     // Appends the line (Windows-1252 bytes) to the log, selects it, scrolls
     // it into view and answers its index; -1 when the log list box is gone.
@@ -61,12 +75,15 @@ public:
     std::int32_t GameCount = 0;
 
 public slots:
-    // Plays a whole batch before it returns: the window takes no input
-    // meanwhile and is repainted once after each game.
+    // Starts a batch with the games and the level shown, and returns at
+    // once; while a batch runs it does nothing.
     void Button1Click();
+    // Esc: the batch stops at the next turn and writes its summary.
+    void StopBatch();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -75,5 +92,11 @@ private:
     void chainTabOrder();
     void dockGroupBoxes();
 
-    Desktop& desktop_;
+    // BatchView.
+    void WakeUp() override;
+    void AddLogLines(const std::vector<std::string>& lines) override;
+    void ShowProgress(int position, int maximum) override;
+    void ShowCaption(const std::string& caption) override;
+
+    BatchPresenter presenter_;
 };

@@ -43,6 +43,7 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
     solver.OnLog = callbacks.trace ? callbacks.trace : callbacks.log;
     // Why a game was abandoned is news for the user, trace or no trace.
     solver.SetGameAbandonedLog(callbacks.log);
+    solver.StopRequested = settings.stopRequested;
     if (settings.prepareSolver) settings.prepareSolver(solver);
     // The game is reached through the solver, which asks its interactor.
     TMinesweeperAI& game = solver;
@@ -61,10 +62,19 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         return outcome;
     }
 
+    const auto stopLine = [&](std::int64_t played) {
+        outcome.stopped = true;
+        Emit(callbacks.log, FormatLine("Stopped by request: the batch stops after %u of %u games.", {played, n}));
+    };
     for (std::int64_t i = 1; i <= n; ++i) {
+        if (settings.stopRequested && settings.stopRequested()) {
+            stopLine(i - 1);
+            break;
+        }
         // Without a new game the window still shows the game just played, and
         // playing on would count its result again for every later game. The
-        // first game is played as the window shows it.
+        // new-game command is sent before the first game as well, so that a
+        // game left half played in the window is not counted.
         if (settings.beforeGame) settings.beforeGame(solver, i);
         if (game.NewGame() != MSI_OK && i > 1 && game.GameWindowExists()) {
             outcome.newGameRefused = true;
@@ -83,6 +93,10 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         const std::uint32_t t1 = game.GetTickCount();
         const std::uint32_t elapsed = t1 - t0; // unsigned: right across the tick counter's wrap
 
+        if (result == MSI_PLAYING && settings.stopRequested && settings.stopRequested()) {
+            stopLine(i - 1);
+            break;
+        }
         if (result == MSI_PLAYING) {
             outcome.inconsistency = true;
             Emit(callbacks.log, "INCONSISTENCY!  Playing many games and AI returned that game was still in progress!");

@@ -42,6 +42,11 @@ struct BatchSettings {
     // the batch (1 to games), to seed it (runs that give each game its own
     // seeds).
     std::function<void(TMinesweeperAI&, std::int64_t game)> beforeGame;
+    // Asked before each game and at each turn of a game, from the batch's
+    // thread: once it answers true the batch stops, the game in play is
+    // left as it stands and counts nothing, and the summary follows. Set it
+    // from another thread or a signal handler through an atomic flag.
+    std::function<bool()> stopRequested;
 };
 
 // What a batch did, for callers that need more than the log.
@@ -51,6 +56,7 @@ struct BatchOutcome {
     bool newGameRefused = false; // no new game could be started after a game
     bool gaveUp = false;         // several games in a row could not be played
     bool inconsistency = false;  // a game returned still in progress
+    bool stopped = false;        // stopRequested ended the batch early
     std::int64_t played = 0;     // games that reached a result
     std::int64_t won = 0;
 };

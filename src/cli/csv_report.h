@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // demineur-batch --csv FILE: one row per finished game, for spreadsheets and
-// plotting scripts. Each row is flushed as it is written, so a batch that
-// stops early or is interrupted leaves every game it finished in the file.
+// plotting scripts. Each row is written whole or not at all, straight to the
+// file, so a batch that stops early or is interrupted leaves every game it
+// finished in the file, and a disk that fills leaves it at its last whole
+// row. An existing file is only replaced once the batch is sure to play.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -21,11 +22,16 @@ public:
     CsvReport& operator=(const CsvReport&) = delete;
     ~CsvReport();
 
-    // Creates (or empties) the file and writes the header. False, with the
-    // reason in error, when that fails.
+    // Opens the file for writing without changing it (a file that did not
+    // exist is created, and removed again if the batch never begins); "-"
+    // is standard output. False, with the reason in error, when that fails.
     bool Open(const std::string& path, std::string level, std::optional<std::uint64_t> seed, std::string& error);
-    // One row; elapsedMs is the wall-clock time since the batch started.
-    // After a failed write the later rows are not attempted; Close
+    // Empties the file and writes the header: the batch is about to play.
+    // Called again, or after a failure, it does nothing.
+    void Begin();
+    // One row (after Begin, which it calls if need be); elapsedMs is the
+    // wall-clock time since the batch started. A row that cannot be written
+    // whole is cut off again and the later rows are not attempted; Close
     // reports the failure.
     void Write(const GameReport& report, std::int64_t elapsedMs);
     // Closes the file. False, with the reason in error, when a row or the
@@ -35,9 +41,16 @@ public:
     std::int64_t RowsWritten() const { return rows_; }
 
 private:
-    bool Flush();
+    // Writes the text whole, or cuts the file back to where it was and
+    // records the failure.
+    bool Append(const std::string& text);
 
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
+    bool ownsFd_ = false;  // false for standard output
+    bool regular_ = false; // a regular file, which can be cut back
+    bool created_ = false; // the file did not exist before Open
+    bool begun_ = false;
+    std::int64_t size_ = 0; // bytes written whole
     std::string path_;
     std::string level_;
     std::string seed_; // empty when the games have no seed of ours

@@ -29,8 +29,8 @@ ChosenDesktop ChooseDesktop(BatchOptions::DesktopKind kind, std::uint64_t seed)
     chosen.desktop = X11Desktop::Open(nullptr, &error);
     if (!chosen.desktop)
         chosen.error = "cannot open the X display (" + error +
-                       "). Run it in a desktop session, or run scripts/play.sh, which starts a private "
-                       "virtual display, or use --desktop sim.";
+                       "). Run it in a desktop session (or on a virtual X server such as Xvfb, with "
+                       "DISPLAY set), or use --desktop sim.";
 #endif
     return chosen;
 }

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 // demineur-batch: the batch runner without the window. Log lines on
-// standard output, exactly as the window's log shows them; a progress bar on
-// standard error when it is a terminal.
+// standard output (standard error when the CSV rows take standard output),
+// exactly as the window's log shows them; a progress bar on standard error
+// when it is a terminal.
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <locale>
 #include <optional>
@@ -32,6 +37,59 @@
 
 namespace {
 
+// The signal that asked the batch to stop (SIGINT or SIGTERM), 0 while none
+// did. The first one stops the batch after the game in play; the second
+// ends the program at once, as the signal does by default.
+// Read by the batch's threads as well: an atomic that is lock-free, so
+// that the handler may write it.
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler writes g_stopSignal");
+
+extern "C" void OnStopSignal(int signal)
+{
+    if (g_stopSignal.load() != 0) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    g_stopSignal.store(signal);
+#ifdef _WIN32
+    std::signal(signal, OnStopSignal); // the C runtime resets it at each call
+#endif
+}
+
+void CatchStopSignals()
+{
+#ifdef _WIN32
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+#else
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A results file that reaches the size limit fails its write (EFBIG)
+    // and says so, instead of the program being killed without a word.
+    signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+// Standard output written whole, or the error on standard error.
+bool StandardOutputWritten()
+{
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
+    const int error = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "demineur-batch: cannot write to standard output: %s\n", std::strerror(error));
+    return false;
+}
+
+int UsageError(const std::string& error)
+{
+    std::fprintf(stderr, "demineur-batch: %s\nTry 'demineur-batch --help'.\n", error.c_str());
+    return 2;
+}
+
 // The decimal separator of the user's regional settings; '.' when they
 // cannot be read.
 char UserDecimalSeparator()
@@ -46,7 +104,7 @@ char UserDecimalSeparator()
 // Log lines are Windows-1252 bytes, as the window shows them; a terminal
 // here speaks UTF-8. The Windows console takes the bytes as they are. A bar
 // on the same terminal is wiped first, so the line does not follow it.
-void PrintLine(const std::string& line, ProgressBar* barOnSameTerminal)
+void PrintLine(std::FILE* out, const std::string& line, ProgressBar* barOnSameTerminal)
 {
     if (barOnSameTerminal != nullptr) barOnSameTerminal->Clear();
 #ifdef _WIN32
@@ -54,8 +112,8 @@ void PrintLine(const std::string& line, ProgressBar* barOnSameTerminal)
 #else
     const std::string text = Windows1252ToUtf8(line);
 #endif
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fputc('\n', out);
 }
 
 } // namespace
@@ -64,19 +122,17 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParsedOptions parsed = ParseBatchOptions(args);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "demineur-batch: %s\n\n%s", parsed.error.c_str(), BatchUsage().c_str());
-        return 2;
-    }
+    if (!parsed.error.empty()) return UsageError(parsed.error);
     const BatchOptions& options = parsed.options;
     if (options.help) {
         std::fputs(BatchUsage().c_str(), stdout);
-        return 0;
+        return StandardOutputWritten() ? 0 : 1;
     }
     if (options.version) {
         std::puts("demineur-batch " DEMINEUR_VERSION);
-        return 0;
+        return StandardOutputWritten() ? 0 : 1;
     }
+    CatchStopSignals();
     SetLogDecimalSeparator(UserDecimalSeparator());
 
     std::uint64_t seed = 0;
@@ -89,7 +145,8 @@ int main(int argc, char** argv)
                          static_cast<unsigned long long>(seed));
     }
     // The results file is opened before anything is played, so that a name
-    // that cannot be written costs no games.
+    // that cannot be written costs no games, but it is only emptied when the
+    // first game is over: a run that cannot play leaves it as it was.
     CsvReport csv;
     if (!options.csvPath.empty()) {
         static const char* const kLevels[] = {"beginner", "intermediate", "expert"};
@@ -110,8 +167,14 @@ int main(int argc, char** argv)
         return false;
     };
 
+    // With --csv - the rows take standard output and the log goes beside
+    // the progress bar.
+    std::FILE* const logOut = options.csvPath == "-" ? stderr : stdout;
     const bool barOn = isatty(fileno(stderr)) != 0;
-    const bool clearBar = barOn && isatty(fileno(stdout)) != 0;
+    const bool clearBar = barOn && (logOut == stderr || isatty(fileno(stdout)) != 0);
+    // A log that cannot be written stops the batch: nobody would see it.
+    std::atomic<bool> logLost{false};
+    const auto stopRequested = [&logLost] { return g_stopSignal.load() != 0 || logLost.load(); };
 
     // With --jobs or --shard every game gets seeds of its own, from --seed
     // and its number in the run; without them the run plays one game after
@@ -123,7 +186,10 @@ int main(int argc, char** argv)
     ProgressBar bar(stderr, lastGame - firstGame + 1);
 
     BatchCallbacks callbacks;
-    callbacks.log = [&](const std::string& line) { PrintLine(line, clearBar ? &bar : nullptr); };
+    callbacks.log = [&](const std::string& line) {
+        PrintLine(logOut, line, clearBar ? &bar : nullptr);
+        if (std::ferror(logOut) != 0) logLost = true;
+    };
     if (options.trace)
         callbacks.trace = callbacks.log;
     else
@@ -158,6 +224,7 @@ int main(int argc, char** argv)
         settings.levelIndex = options.levelIndex;
         settings.jobs = options.jobs.value_or(1);
         settings.prepareSolver = prepareSolver;
+        settings.stopRequested = stopRequested;
         outcome = RunSimBatch(settings, callbacks);
     } else {
         ChosenDesktop chosen = ChooseDesktop(options.desktop, StreamSeed(seed, SeedStream::Mines));
@@ -177,14 +244,22 @@ int main(int argc, char** argv)
         settings.games = options.games;
         settings.levelIndex = options.levelIndex;
         settings.prepareSolver = prepareSolver;
+        settings.stopRequested = stopRequested;
         RandomIndexSource random = options.desktop == BatchOptions::DesktopKind::Sim
                                        ? SeededRandom(StreamSeed(seed, SeedStream::Solver))
                                        : ClockSeededRandom();
         outcome = RunBatch(*chosen.desktop, settings, callbacks, std::move(random));
     }
     bar.Finish();
-    std::fflush(stdout);
+    // Lines after the summary: how much of the batch was played, when it
+    // was cut short.
+    const std::int64_t asked = lastGame - firstGame + 1;
+    if (outcome.connected && outcome.played < asked)
+        callbacks.log(FormatLine("Played %u of the %u games asked for.", {outcome.played, asked}));
+    const bool outputWritten = StandardOutputWritten();
     const bool csvComplete = closeCsv();
+    if (!outputWritten) return 1;
+    if (const int stopSignal = g_stopSignal.load(); stopSignal != 0) return 128 + stopSignal;
 
     if (!outcome.connected) {
         std::fprintf(stderr,

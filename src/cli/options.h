@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "core/command_line_values.h"
 
 struct BatchOptions {
     enum class DesktopKind { Real, Sim };
@@ -24,7 +27,7 @@ struct BatchOptions {
     std::optional<int> jobs;
     std::optional<std::pair<int, int>> shard;
     bool version = false;
-    std::string csvPath; // --csv: one row per finished game; empty when not asked
+    std::string csvPath; // --csv: one row per finished game; empty when not asked, "-" standard output
 };
 
 struct ParsedOptions {

@@ -12,6 +12,7 @@
 
 #include "batch/batch_statistics.h"
 #include "core/codes.h"
+#include "core/log_format.h"
 #include "core/split_mix64.h"
 #include "interactor/demineur_interactor.h"
 #include "sim/sim_desktop.h"
@@ -113,6 +114,7 @@ BatchOutcome PlayShare(const SimBatchSettings& settings, int job, InOrder& order
     BatchSettings batch;
     batch.games = static_cast<std::int32_t>(games);
     batch.levelIndex = settings.levelIndex;
+    batch.stopRequested = settings.stopRequested;
     batch.prepareSolver = [&](TMinesweeperAI& solver) {
         if (settings.prepareSolver) settings.prepareSolver(solver);
         // The part's summary is written once, over every thread's games.
@@ -132,6 +134,8 @@ BatchOutcome PlayShare(const SimBatchSettings& settings, int job, InOrder& order
         lines.clear();
     };
     BatchOutcome outcome = RunBatch(sim, batch, callbacks, std::move(random));
+    // Each thread's stop line is its last; the run writes one for all.
+    if (outcome.stopped && !lines.empty()) lines.pop_back();
     order.Loose(std::move(lines));
     return outcome;
 }
@@ -168,11 +172,14 @@ BatchOutcome RunSimBatch(const SimBatchSettings& settings, const BatchCallbacks&
         outcome.newGameRefused = outcome.newGameRefused || o.newGameRefused;
         outcome.gaveUp = outcome.gaveUp || o.gaveUp;
         outcome.inconsistency = outcome.inconsistency || o.inconsistency;
+        outcome.stopped = outcome.stopped || o.stopped;
     }
     outcome.played = order.played();
     outcome.won = order.statistics().Won();
+    const std::int64_t n = settings.lastGame - settings.firstGame + 1;
+    if (outcome.stopped && callbacks.log)
+        callbacks.log(FormatLine("Stopped by request: the batch stops after %u of %u games.", {outcome.played, n}));
     if (outcome.connected) {
-        const std::int64_t n = settings.lastGame - settings.firstGame + 1;
         for (const std::string& line : order.statistics().SummaryLines(n))
             if (callbacks.log) callbacks.log(line);
     }

@@ -22,6 +22,10 @@ struct SimBatchSettings {
     // Called once on each thread's solver (to choose the engine, or set
     // switches); called on several threads at once.
     std::function<void(TMinesweeperAI&)> prepareSolver;
+    // Asked by every thread before each game and at each turn: once it
+    // answers true no game is begun and the games in play are left; the
+    // summary of the games finished follows one stop line.
+    std::function<bool()> stopRequested;
 };
 
 // Games first to last of a run of `games` cut into `parts` equal parts,

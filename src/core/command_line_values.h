@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Values that the programs' command lines share: whole numbers and the
-// names of the three levels.
+// Values that the programs' command lines share: whole numbers, the names
+// of the three levels, and arguments quoted in error lines.
 #pragma once
 
 #include <charconv>
@@ -28,3 +28,9 @@ inline std::optional<int> ParseLevelName(std::string_view name)
     if (name == "expert") return 2;
     return std::nullopt;
 }
+
+// An argument as an error line quotes it: in single quotes, at most its
+// first 80 bytes (never cutting a UTF-8 character), control characters,
+// quotes and backslashes escaped, so that no argument can reach the
+// terminal as a control sequence.
+std::string QuoteArgument(std::string_view argument);

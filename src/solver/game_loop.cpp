@@ -133,6 +133,7 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
             LogAbandoned("The game window is gone: this game is abandoned.");
             return MSI_ERROR;
         }
+        if (StopRequested && StopRequested()) return MSI_PLAYING;
         ReadTurn();
 
         // A board read in part is not decided: its moves would be guesses

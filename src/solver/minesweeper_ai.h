@@ -118,6 +118,10 @@ public:
 
     std::unique_ptr<TDemineurInteractor> Interactor;
     TLogEvent OnLog;
+    // Asked at the start of each turn of PlayGame: when it answers true the
+    // game is left as it stands and PlayGame answers MSI_PLAYING. The batch
+    // runner sets it, so that a batch can be stopped within a turn.
+    std::function<bool()> StopRequested;
 
     std::vector<std::uint8_t> Board; // row after row; empty before the first snapshot
     std::uint8_t Width = 0;

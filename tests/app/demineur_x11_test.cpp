@@ -2,7 +2,8 @@
 // The program as a person uses it, on a real X server: start demineur,
 // type the number of games, press "Jouer !" with mouse events sent to its
 // window, and see that it starts winmine.exe, plays (the game's board
-// changes), and gives the window back when the batch is over.
+// changes) and answers throughout, and that closing it during a batch ends
+// the program.
 #include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros
 
 #include <sys/types.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/painter.h"
@@ -32,6 +34,7 @@ using namespace std::chrono_literals;
 // place plus the control's place in it.
 const int kGamesFieldX = 48 + 12, kGamesFieldY = 120 + 11;       // SpinEdit1 in GroupBox1 at (0, 0)
 const int kPlayButtonX = 152 + 36, kPlayButtonY = 161 + 15 + 12; // Button1 in GroupBox3 at (0, 161)
+const int kExpertX = 14 + 16, kExpertY = 40 + 52;                // RGNiveau's third item in GroupBox1
 
 // The test's own connection, to find windows and send them events.
 class XClient {
@@ -43,6 +46,7 @@ public:
         netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
         wmProtocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
         netWmPing_ = XInternAtom(display_, "_NET_WM_PING", False);
+        wmDeleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
         // Answers to pings come back to the root window.
         XSelectInput(display_, root(), StructureNotifyMask);
     }
@@ -158,6 +162,20 @@ public:
         XFlush(display_);
     }
 
+    // What a window manager sends when the close button is pressed.
+    void Close(Window window)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = wmProtocols_;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(wmDeleteWindow_);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
     // Sends _NET_WM_PING and waits for the window's answer: a window
     // answers once its program handles its events again.
     bool Ping(Window window, std::chrono::milliseconds bound)
@@ -187,7 +205,7 @@ public:
 
 private:
     Display* display_;
-    Atom netWmPid_ = None, netWmName_ = None, wmProtocols_ = None, netWmPing_ = None;
+    Atom netWmPid_ = None, netWmName_ = None, wmProtocols_ = None, netWmPing_ = None, wmDeleteWindow_ = None;
     long pingSerial_ = 0x5000;
 };
 
@@ -287,22 +305,65 @@ TEST_F(DemineurOnX11, PlayStartsTheGamePlaysTheBatchAndGivesTheWindowBack)
     })) << "no game window appeared: demineur did not start winmine.exe";
     ASSERT_EQ(games.size(), 1u);
 
-    // The click runs the whole batch before the window handles anything
-    // else; its answer to a ping says the batch is over.
-    ASSERT_TRUE(client.Ping(form, 240s)) << "the window did not come back after the batch";
+    // The batch plays on its own thread: the window answers at once. The
+    // board is looked at once the two games are surely over.
+    ASSERT_TRUE(client.Ping(form, 10s)) << "the window does not answer during the batch";
     EXPECT_TRUE(program.Running());
+    std::this_thread::sleep_for(2s);
 
     const LevelSize beginner = SizeOfLevel(GameLevel::Beginner);
     const std::vector<ColorRef> played = BoardPixels(*desktop, games.front(), beginner.width, beginner.height);
     ASSERT_FALSE(played.empty()) << "the game's board cannot be read";
     EXPECT_NE(played, FreshBoardPixels(beginner.width, beginner.height)) << "the board shows no move";
 
-    // A second click plays again in the same game window, and the window
-    // comes back again.
+    // A second click plays again in the same game window.
     client.Click(form, kPlayButtonX, kPlayButtonY);
-    ASSERT_TRUE(client.Ping(form, 240s)) << "the window did not come back after the second batch";
+    ASSERT_TRUE(client.Ping(form, 10s)) << "the window does not answer during the second batch";
+    std::this_thread::sleep_for(2s);
     EXPECT_EQ(client.WindowsTitled(kGameTitles), games) << "the second batch used the open game";
     EXPECT_TRUE(program.Running());
+}
+
+// A long expert batch: the window answers the window manager's pings all
+// through it (no "not responding"), and a click on its close button stops
+// the batch and ends the program, leaving the game open.
+TEST_F(DemineurOnX11, DuringABatchTheWindowAnswersAndItsCloseEndsTheProgram)
+{
+    ChildProcess program({DEMINEUR_EXE});
+    ASSERT_TRUE(program.started());
+    const Window form = WaitForForm(program);
+    ASSERT_NE(form, 0u) << "demineur showed no window titled Form1";
+    ASSERT_TRUE(client.Ping(form, 10s));
+
+    client.Click(form, kExpertX, kExpertY);
+    client.Click(form, kGamesFieldX, kGamesFieldY);
+    client.Key(form, XK_End);
+    for (int i = 0; i < 3; ++i) client.Key(form, XK_BackSpace);
+    for (const KeySym digit : {XK_1, XK_0, XK_0, XK_0}) client.Key(form, digit);
+    client.Click(form, kPlayButtonX, kPlayButtonY);
+    std::vector<Window> games;
+    ASSERT_TRUE(WaitUntil(30s, [&] {
+        games = client.WindowsTitled(kGameTitles);
+        return !games.empty();
+    })) << "no game window appeared: demineur did not start winmine.exe";
+    const LevelSize expert = SizeOfLevel(GameLevel::Expert);
+    ASSERT_TRUE(WaitUntil(30s, [&] {
+        const std::vector<ColorRef> board = BoardPixels(*desktop, games.front(), expert.width, expert.height);
+        return !board.empty() && board != FreshBoardPixels(expert.width, expert.height);
+    })) << "the expert batch does not play";
+
+    // Bounds far above the few milliseconds a ping takes, yet far below a
+    // batch of 1000 expert games: a window that only answers between
+    // batches fails them all.
+    for (int ping = 0; ping < 5; ++ping) {
+        EXPECT_TRUE(client.Ping(form, 3s)) << "ping " << ping << " was not answered during the batch";
+        std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_TRUE(program.Running());
+
+    client.Close(form);
+    EXPECT_EQ(program.WaitForExit(10s), 0) << "the program did not end after its window was closed";
+    EXPECT_EQ(client.WindowsTitled(kGameTitles), games) << "the game outlives the program";
 }
 
 } // namespace

@@ -35,6 +35,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 
+    // "Jouer !", and the batch it starts played to its end: the batch runs
+    // on a thread of its own, and its reports reach the window through the
+    // event loop, which runs meanwhile.
+    void ClickAndWaitForBatch()
+    {
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->BatchRunning(); }, 120000)) << "the batch did not end";
+    }
+
     // The lines of the window's log, first to last.
     std::vector<std::string> LogLines() const
     {

@@ -68,6 +68,31 @@ TEST_F(LogReading, ALineWiderThanTheBoxIsScrolledToItsEnd)
     EXPECT_GT(lastInk, viewportWidth - 3 * log.fontMetrics().averageCharWidth());
 }
 
+// The log follows its newest line: when a long line brings the horizontal
+// scroll bar, which takes the bottom of the box, the newest line moves up
+// and stays whole in view instead of under the bar.
+TEST_F(LogReading, TheNewestLineStaysAboveTheHorizontalScrollBar)
+{
+    ShowAndActivate();
+    TListBox& log = *form->log;
+    for (int i = 0; i < 40; ++i) form->AddLog("Looking for unit propagation moves ...");
+    QApplication::processEvents();
+    ASSERT_FALSE(log.horizontalScrollBar()->isVisible());
+    const int row = form->AddLog(kLongLine);
+    QApplication::processEvents();
+    ASSERT_TRUE(log.horizontalScrollBar()->isVisible());
+
+    EXPECT_EQ(log.currentRow(), row);
+    const QRect line = log.lineRect(row);
+    EXPECT_GE(line.top(), 0);
+    EXPECT_LE(line.bottom(), log.viewport()->height() - 1)
+        << "the newest line ends at " << line.bottom() << " in a viewport " << log.viewport()->height() << " high";
+    // The next lines follow it the same way.
+    const int next = form->AddLog("Queue executed!");
+    QApplication::processEvents();
+    EXPECT_LE(log.lineRect(next).bottom(), log.viewport()->height() - 1);
+}
+
 TEST_F(LogReading, CtrlCCopiesTheSelectedLineAndTheMenuCopiesTheWholeLog)
 {
     ShowAndActivate();

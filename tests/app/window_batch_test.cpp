@@ -4,10 +4,15 @@
 // change nothing; AddLog appends, selects and scrolls.
 #include <gtest/gtest.h>
 
+#include <QMetaObject>
 #include <QScrollBar>
 #include <QTest>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/tform1.h"
@@ -32,7 +37,7 @@ TEST_F(WindowBatchTest, ClickPlaysTheBatchAndShowsTraceSummaryCaptionAndProgress
 {
     ShowAndActivate();
     SetGames(*form, QStringLiteral("3"));
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ClickAndWaitForBatch();
 
     EXPECT_EQ(form->GameCount, 3);
     EXPECT_EQ(form->Label5->text(), QStringLiteral("Partie 3/3"));
@@ -61,11 +66,11 @@ TEST_F(WindowBatchTest, SecondClickAppendsANewTraceAndSummaryBelowTheFirst)
 {
     ShowAndActivate();
     SetGames(*form, QStringLiteral("2"));
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ClickAndWaitForBatch();
     const std::vector<std::string> first = LogLines();
 
     form->RGNiveau->button(1)->click(); // the second batch at the intermediate level
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ClickAndWaitForBatch();
     const std::vector<std::string> both = LogLines();
 
     ASSERT_GT(both.size(), first.size());
@@ -85,7 +90,7 @@ TEST_F(WindowBatchTest, TypedTwoThousandBecomesOneThousandGames)
     ShowAndActivate();
     SetGames(*form, QStringLiteral("2000"));
     ASSERT_EQ(form->SpinEdit1->text(), QStringLiteral("2000"));
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ClickAndWaitForBatch();
 
     EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("1000"));
     EXPECT_EQ(form->SpinEdit1->value(), 1000);
@@ -97,6 +102,115 @@ TEST_F(WindowBatchTest, TypedTwoThousandBecomesOneThousandGames)
     const std::vector<std::size_t> summary = RowsStartingWith(lines, "Won ");
     ASSERT_EQ(summary.size(), 1u);
     EXPECT_NE(lines[summary.front()].find(" games out of 1000 ("), std::string::npos);
+}
+
+// The batch plays on its own thread; the sim's clock holds it at a turn of
+// its first game until the test lets it go, so what the window does during
+// a batch is looked at without a race.
+class HeldBatch {
+public:
+    explicit HeldBatch(SimDesktop& desktop)
+    {
+        desktop.At(500, [this] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+        });
+    }
+    ~HeldBatch() { Release(); }
+    bool WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(60), [this] { return held_; });
+    }
+    void Release()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+// "Jouer !" returns at once; while the game plays, the window handles its
+// events (a queued one within a generous bound, where a window that plays
+// on its own thread would take the whole batch), a second "Jouer !" starts
+// nothing, and Esc stops the batch at its next turn with the stop line and
+// the summary of the batch, the window staying open.
+TEST_F(WindowBatchTest, DuringABatchTheWindowAnswersIgnoresJouerAndStopsOnEsc)
+{
+    ShowAndActivate();
+    form->RGNiveau->button(2)->click();
+    SetGames(*form, QStringLiteral("1000"));
+    HeldBatch held(desktop);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ASSERT_TRUE(form->BatchRunning()) << "the click returned while the batch plays";
+    ASSERT_TRUE(held.WaitUntilHeld());
+
+    bool handled = false;
+    QMetaObject::invokeMethod(
+        form.get(), [&handled] { handled = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return handled; }, 2000)) << "the window did not handle a queued event";
+    QTest::qWait(50); // the first game's trace reaches the log meanwhile
+    EXPECT_GT(form->log->count(), 0) << "the log shows the batch's trace while it plays";
+
+    SetGames(*form, QStringLiteral("7"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->GameCount, 1000) << "a second batch was started";
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    held.Release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->BatchRunning(); }, 60000));
+
+    EXPECT_TRUE(form->isVisible());
+    const std::vector<std::string> lines = LogLines();
+    const std::vector<std::size_t> stops = RowsStartingWith(lines, "Stopped by request: the batch stops after ");
+    ASSERT_EQ(stops.size(), 1u);
+    const std::string& stop = lines[stops.front()];
+    const int played = std::stoi(stop.substr(std::string("Stopped by request: the batch stops after ").size()));
+    EXPECT_TRUE(stop.ends_with(" of 1000 games.")) << stop;
+    EXPECT_LT(played, 1000);
+    const std::vector<std::size_t> summaries = RowsStartingWith(lines, "Won ");
+    ASSERT_EQ(summaries.size(), 1u) << "one batch, one summary";
+    EXPECT_EQ(summaries.front(), stops.front() + 2);
+    EXPECT_NE(lines[summaries.front()].find(" games out of 1000 ("), std::string::npos);
+    EXPECT_EQ(form->progressControl->value(), played);
+    EXPECT_EQ(form->GameCount, 1000);
+
+    // The window takes "Jouer !" again once the batch is over.
+    ClickAndWaitForBatch();
+    EXPECT_EQ(form->GameCount, 7);
+    EXPECT_EQ(RowsStartingWith(LogLines(), "Won ").size(), 2u);
+}
+
+// Closing the window during a batch stops the batch at its next turn; the
+// window is gone and the batch's thread with it, so the program can end.
+TEST_F(WindowBatchTest, ClosingTheWindowDuringABatchStopsIt)
+{
+    ShowAndActivate();
+    SetGames(*form, QStringLiteral("1000"));
+    HeldBatch held(desktop);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ASSERT_TRUE(held.WaitUntilHeld());
+    // Let go shortly after the close begins: the close waits for the turn.
+    std::thread release([&held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        held.Release();
+    });
+    EXPECT_TRUE(form->close());
+    release.join();
+    EXPECT_FALSE(form->isVisible());
+    // What the batch wrote last, once its reports are taken: the stop line
+    // and the summary, not a thousand games.
+    QTest::qWait(50);
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_EQ(RowsStartingWith(lines, "Stopped by request: the batch stops after ").size(), 1u);
+    EXPECT_EQ(RowsStartingWith(lines, "Won ").size(), 1u);
 }
 
 // "Reset des scores", "Mode Triche", the check box and the edit field are

@@ -51,7 +51,7 @@ TEST_P(GameWindowClosed, LogSaysSoSummaryFollowsAndTheNextClickStartsTheGameAgai
     desktop.At(GetParam().armAtMs, [this] { desktop.CloseAfterMessages(FindGameWindow(desktop), 3); });
     const QString captionBefore = form->Label5->text();
 
-    QTest::mouseClick(form->Button1, Qt::LeftButton); // returns once the batch is over
+    ClickAndWaitForBatch();
 
     ASSERT_EQ(desktop.Launches().size(), 1u);
     EXPECT_EQ(FindGameWindow(desktop), 0) << "the game window was closed";
@@ -82,7 +82,7 @@ TEST_P(GameWindowClosed, LogSaysSoSummaryFollowsAndTheNextClickStartsTheGameAgai
     // The window takes input again: a second click connects anew, starts the
     // game once more, and plays the whole batch in the new window.
     ASSERT_TRUE(form->Button1->isEnabled());
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ClickAndWaitForBatch();
 
     ASSERT_EQ(desktop.Launches().size(), 2u);
     EXPECT_EQ(desktop.Launches()[1].commandLine, "winmine.exe");

@@ -292,6 +292,57 @@ TEST_P(StillInProgress, StopsTheBatchWithTheInconsistencyLineAndAnEarlySummary)
 
 INSTANTIATE_TEST_SUITE_P(Games, StillInProgress, testing::Values(1, 2));
 
+// ---- a stop requested from outside ------------------------------------------
+
+struct StopCase {
+    const char* name;
+    bool midGame; // asked at a turn of game 3, or between games 2 and 3
+};
+
+class StopRequest : public testing::TestWithParam<StopCase> {};
+
+// The request is asked at every turn and before every game: once it answers
+// true, game 3 is never finished (nor counted), the stop line comes, then the
+// summary of the batch as for any early stop.
+TEST_P(StopRequest, EndsTheBatchAtTheNextTurnWithTheStopLineAndTheSummary)
+{
+    SimDesktop sim;
+    RegisterGame(sim, 4, GameLevel::Expert);
+    Recorded recorded;
+    bool stop = false;
+    int turnsAsked = 0;
+    int turnsAfterStop = 0;
+    recorded.afterGame = [&](std::int64_t finished) {
+        if (finished == 2 && !GetParam().midGame) stop = true;
+    };
+    BatchSettings settings = Settings(5, 2);
+    settings.stopRequested = [&] {
+        ++turnsAsked;
+        // Game 3 has begun after two reports: stop at its fourth question.
+        if (GetParam().midGame && recorded.reports.size() == 2 && ++turnsAfterStop == 4) stop = true;
+        return stop;
+    };
+    const BatchOutcome outcome = RunBatch(sim, settings, recorded.Callbacks(), SeededRandom(3));
+
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(outcome.inconsistency);
+    EXPECT_EQ(outcome.played, 2);
+    EXPECT_EQ(recorded.Numbers(), Range(1, 2));
+    EXPECT_GT(turnsAsked, 2);
+    ASSERT_GE(recorded.log.size(), 3u);
+    const auto stopLine =
+        std::find(recorded.log.begin(), recorded.log.end(), "Stopped by request: the batch stops after 2 of 5 games.");
+    ASSERT_NE(stopLine, recorded.log.end());
+    ASSERT_NE(stopLine + 1, recorded.log.end());
+    EXPECT_EQ(*(stopLine + 1), "");
+    ASSERT_NE(stopLine + 2, recorded.log.end());
+    EXPECT_TRUE((stopLine + 2)->starts_with("Won " + std::to_string(outcome.won) + " games out of 5 ("));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StopRequest,
+                         testing::Values(StopCase{"BetweenGames", false}, StopCase{"AtATurn", true}),
+                         [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
 // ---- the game window goes away ------------------------------------------------
 
 struct WindowLossCase {

@@ -6,10 +6,13 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -17,6 +20,7 @@
 
 #include "support/lines.h"
 #include "support/process.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -164,15 +168,126 @@ TEST_F(BatchCsv, AFileThatCannotBeWrittenStopsTheBatchBeforeItPlays)
     }
 }
 
-TEST_F(BatchCsv, ABatchWithoutAGameWindowLeavesTheHeader)
+// A results file is only replaced once the batch plays: a run without a
+// display leaves an existing file byte for byte, and makes no new one.
+TEST_F(BatchCsv, ARunThatCannotPlayLeavesTheFileAsItWas)
 {
-    const fs::path csv = dir_ / "none.csv";
-    const ProgramRun run =
-        RunProgram(DEMINEUR_BATCH_EXE, {"--games", "3", "--csv", csv.string()}, {{"DISPLAY", std::nullopt}});
+    const fs::path existing = dir_ / "last-week.csv";
+    const std::string before = "game,result\n1,won\n2,lost\n";
+    std::ofstream(existing) << before;
+    const fs::path fresh = dir_ / "fresh.csv";
+    for (const fs::path& csv : {existing, fresh}) {
+        SCOPED_TRACE(csv.string());
+        const ProgramRun run =
+            RunProgram(DEMINEUR_BATCH_EXE, {"--games", "3", "--csv", csv.string()}, {{"DISPLAY", std::nullopt}});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("cannot open the X display"), std::string::npos) << run.err;
+    }
+    std::ifstream in(existing);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    EXPECT_FALSE(fs::exists(fresh));
+}
+
+// When the disk is full (here: the file-size limit, which needs no root)
+// the file ends with its last whole row, and the run says so and fails.
+TEST_F(BatchCsv, AFullDiskLeavesOnlyWholeRows)
+{
+    const fs::path csv = dir_ / "full.csv";
+    // ulimit -f counts blocks of 512 or 1024 bytes, by shell: either way a
+    // few rows fit and the batch has many more.
+    const ProgramRun run = RunProgram("/bin/sh",
+                                      {"-c", "ulimit -f 2 && exec \"$0\" \"$@\"", DEMINEUR_BATCH_EXE, "--desktop",
+                                       "sim", "--games", "400", "--seed", "4", "--csv", csv.string()},
+                                      kPlainLocale);
     EXPECT_EQ(run.exitCode, 1);
-    const Lines rows = ReadLines(csv);
-    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(run.err.find("writing the results to '" + csv.string() + "' failed after "), std::string::npos)
+        << run.err;
+    std::ifstream in(csv, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "the file ends inside a row";
+    const Lines rows = SplitLines(text);
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_LT(rows.size(), 401u);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::vector<std::string> f = SplitFields(rows[i]);
+        ASSERT_EQ(f.size(), 9u) << rows[i];
+        EXPECT_EQ(f[0], std::to_string(i));
+        EXPECT_EQ(f[7], "4") << rows[i];
+    }
+    long rowsSaid = -1;
+    const std::size_t at = run.err.find("failed after ");
+    ASSERT_NE(at, std::string::npos);
+    std::sscanf(run.err.c_str() + at, "failed after %ld game rows", &rowsSaid);
+    EXPECT_EQ(rowsSaid, static_cast<long>(rows.size()) - 1);
+}
+
+// --csv -: the rows alone on standard output, the log on standard error.
+TEST_F(BatchCsv, ADashSendsTheRowsToStandardOutputAndTheLogToStandardError)
+{
+    const ProgramRun run =
+        RunProgram(DEMINEUR_BATCH_EXE, {"--desktop", "sim", "--games", "4", "--seed", "2", "--csv", "-"}, kPlainLocale);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(fs::exists("-"));
+    const Lines rows = SplitLines(run.out);
+    ASSERT_EQ(rows.size(), 5u) << run.out;
     EXPECT_TRUE(rows[0].starts_with("game,result,"));
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(SplitFields(rows[i]).size(), 9u) << rows[i];
+    EXPECT_NE(run.err.find("Won "), std::string::npos) << run.err;
+}
+
+// Ctrl+C (SIGINT) or SIGTERM: the game in play is finished or left, the
+// stop line and the summary are printed, the CSV holds one whole row per
+// game played, and the exit code tells which signal it was.
+TEST_F(BatchCsv, AStopSignalEndsWithTheSummaryAndAWholeFile)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        const fs::path csv = dir_ / ("stopped-" + std::to_string(signal) + ".csv");
+        const fs::path out = dir_ / "out.txt";
+        std::FILE* outFile = std::fopen(out.c_str(), "w");
+        ASSERT_NE(outFile, nullptr);
+        ProcessOptions options;
+        options.environment = kPlainLocale;
+        options.out = outFile;
+        options.quiet = true;
+        options.noInput = true;
+        ChildProcess batch({DEMINEUR_BATCH_EXE, "--desktop", "sim", "--level", "expert", "--games", "1000000", "--seed",
+                            "6", "--csv", csv.string()},
+                           options);
+        std::fclose(outFile);
+        ASSERT_TRUE(batch.started());
+        // Some games first: the file has rows once the batch plays.
+        WaitUntil(std::chrono::seconds(60), [&] { return fs::exists(csv) && fs::file_size(csv) > 300; });
+        batch.Signal(signal);
+        EXPECT_EQ(batch.WaitForExit(std::chrono::seconds(60)), 128 + signal);
+
+        std::ifstream in(out);
+        const Lines lines = SplitLines(std::string(std::istreambuf_iterator<char>(in), {}));
+        long played = -1;
+        long asked = -1;
+        long stoppedAfter = -1;
+        bool summary = false;
+        for (const std::string& line : lines) {
+            std::sscanf(line.c_str(), "Played %ld of the %ld games asked for.", &played, &asked);
+            std::sscanf(line.c_str(), "Stopped by request: the batch stops after %ld of", &stoppedAfter);
+            summary = summary || line.starts_with("Won ");
+        }
+        EXPECT_TRUE(summary);
+        EXPECT_EQ(asked, 1000000);
+        EXPECT_GT(played, 0);
+        EXPECT_EQ(stoppedAfter, played);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "Played " + std::to_string(played) + " of the 1000000 games asked for.");
+
+        std::ifstream rowsIn(csv, std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(rowsIn), {});
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n');
+        const Lines rows = SplitLines(text);
+        EXPECT_EQ(static_cast<long>(rows.size()) - 1, played);
+        for (std::size_t i = 1; i < rows.size(); ++i) ASSERT_EQ(SplitFields(rows[i]).size(), 9u) << rows[i];
+    }
 }
 
 } // namespace

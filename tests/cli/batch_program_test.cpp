@@ -3,6 +3,8 @@
 // desktop, without a display, and with a bad command line.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -75,9 +77,59 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UsageCase{"UnknownOption", {"--fast"}, 2, "unknown option '--fast'", ""},
                     UsageCase{"BadGames", {"--games", "0"}, 2, "--games takes a whole number", ""},
                     UsageCase{"SeedWithoutSim", {"--seed", "3"}, 2, "--seed goes with --desktop sim", ""},
-                    // Usage errors show the usage too.
-                    UsageCase{"UsageOnError", {"--level", "hard"}, 2, "Usage: demineur-batch", ""},
-                    UsageCase{"Help", {"--help"}, 0, "", "Usage: demineur-batch"}),
+                    UsageCase{"TryHelpOnError", {"--level", "hard"}, 2, "\nTry 'demineur-batch --help'.\n", ""},
+                    UsageCase{"Help", {"--help"}, 0, "", "Usage: demineur-batch"},
+                    UsageCase{"ShortHelp", {"-h"}, 0, "", "Usage: demineur-batch"},
+                    UsageCase{"EqualsForm", {"--games=1", "--level=expert"}, 1, "cannot open the X display", ""}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+// Output that cannot be written is a failure, said on standard error: a
+// batch whose log went nowhere does not end with status 0.
+TEST(BatchProgram, AStandardOutputThatCannotBeWrittenFailsTheRun)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--desktop", "sim", "--games", "3", "--seed", "1"},
+          std::vector<std::string>{"--help"}}) {
+        SCOPED_TRACE(args.front());
+        std::FILE* full = std::fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        std::FILE* err = std::tmpfile();
+        ASSERT_NE(err, nullptr);
+        ProcessOptions options;
+        options.out = full;
+        options.err = err;
+        options.noInput = true;
+        std::vector<std::string> argv = {DEMINEUR_BATCH_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const pid_t pid = StartProcess(argv, options);
+        std::fclose(full);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(60)), 1);
+        std::string text;
+        std::rewind(err);
+        for (int ch = std::fgetc(err); ch != EOF; ch = std::fgetc(err)) text.push_back(static_cast<char>(ch));
+        std::fclose(err);
+        EXPECT_NE(text.find("demineur-batch: cannot write to standard output: No space left on device"),
+                  std::string::npos)
+            << text;
+    }
+}
+
+// A bad option gives two lines on standard error, however long and
+// whatever bytes the argument: the fault and where to read the usage.
+TEST(BatchProgram, ABadOptionGivesTheErrorAndOneLineNotTheUsage)
+{
+    std::string hostile;
+    while (hostile.size() < 100000) hostile += "\x1b]0;title\x07\x1b[2J";
+    const ProgramRun run = RunProgram(DEMINEUR_BATCH_EXE, {"--games", "3", hostile}, {{"DISPLAY", std::nullopt}});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    const Lines lines = SplitLines(run.err);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_EQ(lines[1], "Try 'demineur-batch --help'.");
+    EXPECT_LT(lines[0].size(), 400u);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.err.find('\x07'), std::string::npos);
+}
 
 } // namespace

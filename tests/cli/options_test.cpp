@@ -62,6 +62,19 @@ INSTANTIATE_TEST_SUITE_P(
         // The seed may come before the desktop it goes with.
         GoodCase{"SeedThenSim", {"--seed", "42", "--desktop", "sim"}, 0, 100, false, Kind::Sim, 42, false},
         GoodCase{"Help", {"--help"}, 0, 100, false, Kind::Real, std::nullopt, true},
+        GoodCase{"ShortHelp", {"-h"}, 0, 100, false, Kind::Real, std::nullopt, true},
+        // --name=value is the same as --name value, for every option that
+        // takes a value; the value may hold '=' and may be empty.
+        GoodCase{"GamesEquals", {"--games=5"}, 0, 5, false, Kind::Real, std::nullopt, false},
+        GoodCase{"AllEquals",
+                 {"--desktop=sim", "--level=intermediate", "--games=7", "--seed=9", "--trace"},
+                 1,
+                 7,
+                 true,
+                 Kind::Sim,
+                 9,
+                 false},
+        GoodCase{"MixedForms", {"--level", "expert", "--games=12"}, 2, 12, false, Kind::Real, std::nullopt, false},
         GoodCase{"Everything",
                  {"--desktop", "sim", "--level", "expert", "--games", "250", "--trace", "--seed", "0"},
                  2,
@@ -109,13 +122,53 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{
             "SeedWithoutSim", {"--seed", "7"}, "--seed goes with --desktop sim (the real game draws its own mines)"},
         BadCase{"UnknownOption", {"--games", "3", "--fast"}, "unknown option '--fast'"},
-        BadCase{"StrayWord", {"beginner"}, "unknown option 'beginner'"}),
+        BadCase{"StrayWord", {"beginner"}, "unknown option 'beginner'"},
+        BadCase{"EmptyEqualsValue", {"--games="}, "--games takes a whole number from 1 to 1000000, not ''"},
+        BadCase{
+            "ValueWithEquals", {"--level=expert=1"}, "--level takes beginner, intermediate or expert, not 'expert=1'"},
+        BadCase{"FlagWithValue", {"--trace=yes"}, "--trace takes no value"},
+        BadCase{"HelpWithValue", {"--help=all"}, "--help takes no value"},
+        BadCase{"UnknownWithValue", {"--fast=1"}, "unknown option '--fast=1'"},
+        BadCase{"SingleDashWord", {"-games", "3"}, "unknown option '-games'"},
+        BadCase{"EmptyCsvEquals", {"--csv="}, "--csv takes a file name, not ''"},
+        // Control characters never reach the terminal as they are.
+        BadCase{"EscapeInValue",
+                {"--level", "\x1b[2Jx\n"},
+                "--level takes beginner, intermediate or expert, not "
+                "'\\x1b[2Jx\\n'"}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+// An error line quotes at most 80 bytes of the argument, whole UTF-8
+// characters only, with every control character (C0, DEL and C1) escaped.
+TEST(QuotedArgument, IsShortAndFreeOfControlCharacters)
+{
+    EXPECT_EQ(QuoteArgument("plain"), "'plain'");
+    EXPECT_EQ(QuoteArgument("it's\\"), "'it\\'s\\\\'");
+    EXPECT_EQ(QuoteArgument("\t\r\x7f\x01"), "'\\t\\r\\x7f\\x01'");
+    EXPECT_EQ(QuoteArgument("a\xc2\x9b"
+                            "31m"),
+              "'a\\u009b31m'");                                       // C1 CSI in UTF-8
+    EXPECT_EQ(QuoteArgument("d\xc3\xa9mineur"), "'d\xc3\xa9mineur'"); // other UTF-8 kept
+
+    const std::string huge(100000, 'x');
+    EXPECT_EQ(QuoteArgument(huge), "'" + std::string(80, 'x') + "'... (100000 bytes in all)");
+    // 79 ASCII bytes and a two-byte character across the 80th byte: the
+    // character is left out whole.
+    const std::string across = std::string(79, 'y') + "\xc3\xa9" + "z";
+    EXPECT_EQ(QuoteArgument(across), "'" + std::string(79, 'y') + "'... (82 bytes in all)");
+
+    std::string escapes;
+    for (int i = 0; i < 2000; ++i) escapes += "\x1b[31m";
+    const std::string quoted = QuoteArgument(escapes);
+    EXPECT_LT(quoted.size(), 80u * 4 + 40);
+    EXPECT_EQ(quoted.find('\x1b'), std::string::npos);
+}
 
 TEST(BatchUsage, NamesEveryOption)
 {
     const std::string usage = BatchUsage();
-    for (const char* option : {"--level", "--games", "--trace", "--desktop", "--seed", "--help"})
+    for (const char* option : {"--level", "--games", "--trace", "--desktop", "--seed", "--engine", "--jobs", "--shard",
+                               "--csv", "--help", "-h", "--version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

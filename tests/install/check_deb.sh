@@ -23,8 +23,8 @@ files=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 expected=(
   ./usr/bin/demineur-batch
   ./usr/libexec/demineur/winmine.exe
-  ./usr/share/man/man6/demineur-batch.6
-  ./usr/share/man/man6/winmine.exe.6
+  ./usr/share/man/man6/demineur-batch.6.gz
+  ./usr/share/man/man6/winmine.exe.6.gz
   ./usr/share/applications/demineur-winmine.desktop
   ./usr/share/icons/hicolor/48x48/apps/demineur-winmine.png
   ./usr/share/doc/demineur/copyright
@@ -33,7 +33,7 @@ expected=(
 if [[ "$with_window" == 1 ]]; then
   expected+=(
     ./usr/bin/demineur
-    ./usr/share/man/man6/demineur.6
+    ./usr/share/man/man6/demineur.6.gz
     ./usr/share/applications/demineur.desktop
     ./usr/share/icons/hicolor/48x48/apps/demineur.png
   )
@@ -61,8 +61,17 @@ done
 [[ -n "$(dpkg-deb --field "$deb" Maintainer)" ]] || fail "no maintainer"
 description=$(dpkg-deb --field "$deb" Description)
 [[ $(wc -l <<<"$description") -ge 3 ]] || fail "the description has no long text: $description"
-# The installed programs are stripped and run on their own.
+# Manual pages compressed as Debian's policy asks: gzip at its best, with no
+# name or time stamp in the header.
 dpkg-deb -x "$deb" "$out/root"
+for page in "$out"/root/usr/share/man/man6/*; do
+  [[ "$page" == *.6.gz ]] || fail "$(basename "$page") is not a compressed page"
+  gzip -t "$page" || fail "$(basename "$page") is no gzip file"
+  flags=$(od -An -tu1 -j3 -N1 "$page" | tr -d ' ')
+  mtime=$(od -An -tu4 -j4 -N4 "$page" | tr -d ' ')
+  [[ "$flags" == 0 && "$mtime" == 0 ]] || fail "$(basename "$page") keeps a name or a time stamp (gzip -n)"
+done
+# The installed programs are stripped and run on their own.
 file "$out/root/usr/bin/demineur-batch" | grep -q "not stripped" && fail "demineur-batch is not stripped"
 "$out/root/usr/bin/demineur-batch" --version | grep -qx "demineur-batch [0-9.]*" || fail "the packaged --version"
 

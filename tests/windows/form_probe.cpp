@@ -40,6 +40,7 @@
 
 #include "app/form_layout.h"
 #include "app/win32/control_ids.h"
+#include "app/window_place.h"
 
 namespace {
 
@@ -288,7 +289,21 @@ int CheckLayout()
     ::GetClientRect(form, &client);
     std::printf("form probe: Form1 at %ld,%ld, outer %ld x %ld, client %ld x %ld\n", outer.left, outer.top,
                 outer.right - outer.left, outer.bottom - outer.top, client.right, client.bottom);
-    Check(outer.left == layout.left && outer.top == layout.top, "the window's place");
+    // Its own place, unless the game, at the place computed from the
+    // screen's millimetres, would cover it there: then beside the game.
+    const HDC screen = ::GetDC(nullptr);
+    const ScreenArea game = GameArea(::GetDeviceCaps(screen, HORZSIZE), ::GetDeviceCaps(screen, VERTSIZE));
+    ::ReleaseDC(nullptr, screen);
+    const ScreenArea usual{layout.left, layout.top, outer.right - outer.left, outer.bottom - outer.top};
+    const auto covers = [&game](const ScreenArea& a) {
+        return std::min(a.right(), game.right()) > std::max(a.left, game.left) &&
+               std::min(a.bottom(), game.bottom()) > std::max(a.top, game.top);
+    };
+    const ScreenArea shown{outer.left, outer.top, usual.width, usual.height};
+    if (covers(usual))
+        Check(!covers(shown), "the window's place beside the game");
+    else
+        Check(outer.left == layout.left && outer.top == layout.top, "the window's place");
     Check(client.right == layout.clientWidth && client.bottom == layout.clientHeight, "the client area's size");
     Check(::GetMenu(form) == nullptr, "the window has no menu");
 
@@ -366,12 +381,12 @@ int Play(const char* games)
     HWND log = at("log");
     const auto before = static_cast<int>(::SendMessageW(log, LB_GETCOUNT, 0, 0));
     ::SendMessageW(at("SpinEdit1"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(games).c_str()));
-    // Posted: the batch runs inside the click, and a sent message would
-    // wait for its end.
+    // Posted, as a click is.
     ::PostMessageW(at("Button1"), BM_CLICK, 0, 0);
 
     // The batch is over when its summary is in the log ("Took ..." is
-    // always there); the window answers between the batch's waits only.
+    // always there); the batch plays on its own thread, and the window
+    // answers throughout.
     int count = before;
     int tookAt = -1;
     for (int waited = 0; tookAt < 0 && waited < 240000; waited += 200) {
@@ -388,10 +403,14 @@ int Play(const char* games)
         std::printf("form probe: no summary in the log within 240 s\n");
         return 1;
     }
-    // The rest of the summary follows at once; the window answers this
-    // only when the batch is over and it reads its messages again.
-    ::SendMessageW(form, WM_NULL, 0, 0);
-    count = static_cast<int>(::SendMessageW(log, LB_GETCOUNT, 0, 0));
+    // The rest of the summary follows at once, in the batch's next
+    // reports: the log is read once it has stopped growing.
+    for (int waited = 0, last = -1; waited < 5000; waited += 250) {
+        count = static_cast<int>(::SendMessageW(log, LB_GETCOUNT, 0, 0));
+        if (count == last) break;
+        last = count;
+        ::Sleep(250);
+    }
     for (int i = before; i < count; ++i) std::printf("log: %s\n", Utf8(LogLine(log, i)).c_str());
     std::printf("selected: %d of %d\n", static_cast<int>(::SendMessageW(log, LB_GETCURSEL, 0, 0)), count);
     RECT logClient{};

@@ -37,7 +37,8 @@ start=$SECONDS
 prepare_wine_prefix "$prefix"
 
 x86_64-w64-mingw32-g++ -std=c++20 -O1 -static -Wall -Wextra -Wpedantic -Werror -I"$source_dir/src" \
-  -o "$probe" "$source_dir/tests/windows/form_probe.cpp" "$source_dir/src/app/form_layout.cpp" -lcomctl32 -lgdi32 ||
+  -o "$probe" "$source_dir/tests/windows/form_probe.cpp" "$source_dir/src/app/form_layout.cpp" \
+  "$source_dir/src/app/window_place.cpp" -lcomctl32 -lgdi32 ||
   fail "building the form probe"
 cd "$bin" || fail "no folder $bin"
 mkdir -p "$out"

@@ -4,11 +4,14 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "app/form_layout.h"
 #include "app/win32/control_ids.h"
-#include "batch/batch_runner.h"
+#include "app/window_place.h"
 #include "core/log_format.h"
 #include "core/windows_1252.h"
 #include "win32/wide_text.h"
@@ -20,6 +23,13 @@ constexpr wchar_t kOldProcProperty[] = L"DemineurOldWindowProc";
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int kSpinArrowsWidth = 15;
 constexpr int kLogTextMargin = 6; // a list box's text indent, both sides
+
+// Posted by the batch's thread: the reports wait for the window's thread.
+constexpr UINT kDeliverReports = WM_APP + 1;
+// A window closed during a batch waits this long for the batch to stop at
+// its next turn; a turn that takes longer (the game does not answer) is
+// not waited for: the program ends without it.
+constexpr std::chrono::milliseconds kCloseWait{800};
 
 // The commands of the log's context menu.
 constexpr UINT kCopyLine = 1;
@@ -176,10 +186,11 @@ std::wstring WindowText(HWND window)
 
 } // namespace
 
-TForm1::TForm1(Desktop& desktop) : desktop_(desktop) {}
+TForm1::TForm1(Desktop& desktop, BatchEngine engine) : presenter_(desktop, *this, engine) {}
 
 TForm1::~TForm1()
 {
+    presenter_.StopAndWait(kCloseWait);
     if (window_ != nullptr) ::DestroyWindow(window_);
     if (measureDc_ != nullptr) ::DeleteDC(measureDc_);
     if (regularFont_ != nullptr) ::DeleteObject(regularFont_);
@@ -488,37 +499,45 @@ int TForm1::AddLog(const std::string& text)
 
 void TForm1::Button1Click()
 {
-    // A click that arrives while a batch runs (a message sent from another
-    // program is answered during the batch's waits) starts none.
-    if (batchRunning_) return;
-    batchRunning_ = true;
-
     // A number typed into the field is settled before it is read, also when
     // the click did not take the focus away from the field.
     SettleSpinEdit();
-    GameCount = SpinValue();
+    if (presenter_.Start(SpinValue(), LevelIndex())) GameCount = presenter_.GameCount();
+}
 
-    BatchSettings settings;
-    settings.games = GameCount;
-    settings.levelIndex = LevelIndex();
+void TForm1::WakeUp()
+{
+    ::PostMessageW(window_, kDeliverReports, 0, 0);
+}
 
-    BatchCallbacks callbacks;
-    callbacks.log = [this](const std::string& line) { AddLog(line); };
-    ::SendMessageW(progressControl, PBM_SETPOS, 0, 0);
-    ::SendMessageW(progressControl, PBM_SETRANGE, 0, MAKELPARAM(0, GameCount));
-    callbacks.gameFinished = [this](const GameReport& report) {
-        ::SendMessageW(progressControl, PBM_SETPOS, static_cast<WPARAM>(report.number), 0);
-        const std::string caption = FormatLine("Partie %d/%d", {report.number, report.games});
-        ::SetWindowTextW(Label5, WideFromUtf8(Windows1252ToUtf8(caption)).c_str());
-        SizeLabelToCaption(Label5);
-        // Painted at once, the controls too, without running the message
-        // loop: the batch keeps the window's thread until it is over, so
-        // the window takes no input.
-        ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    };
+void TForm1::AddLogLines(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) AddLog(line);
+}
 
-    RunBatch(desktop_, settings, callbacks);
-    batchRunning_ = false;
+void TForm1::ShowProgress(int position, int maximum)
+{
+    ::SendMessageW(progressControl, PBM_SETRANGE, 0, MAKELPARAM(0, maximum));
+    ::SendMessageW(progressControl, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
+
+void TForm1::ShowCaption(const std::string& caption)
+{
+    ::SetWindowTextW(Label5, WideFromUtf8(Windows1252ToUtf8(caption)).c_str());
+    SizeLabelToCaption(Label5);
+}
+
+void TForm1::PlaceBesideGame(int horizontalMm, int verticalMm)
+{
+    RECT work{};
+    if (horizontalMm <= 0 || verticalMm <= 0 || !::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return;
+    RECT frame{};
+    if (!::GetWindowRect(window_, &frame)) return;
+    const WindowLayout& layout = FormWindow();
+    const ScreenArea place =
+        PlaceWindow({work.left, work.top, work.right - work.left, work.bottom - work.top}, frame.right - frame.left,
+                    frame.bottom - frame.top, layout.left, layout.top, GameArea(horizontalMm, verticalMm));
+    ::SetWindowPos(window_, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -538,6 +557,8 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: {
         const auto control = reinterpret_cast<HWND>(lParam);
         if (control != nullptr && control == Button1 && HIWORD(wParam) == BN_CLICKED) Button1Click();
+        // Esc, which the dialog keys turn into IDCANCEL: the batch stops.
+        if (control == nullptr && LOWORD(wParam) == IDCANCEL) presenter_.RequestStop();
         if (control != nullptr && control == SpinEdit1 && HIWORD(wParam) == EN_KILLFOCUS) SettleSpinEdit();
         return 0;
     }
@@ -549,6 +570,15 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SIZE: DockGroupBoxes(); return 0;
     case WM_SETTINGCHANGE: ReadRegionalSettings(); break;
+    case kDeliverReports: presenter_.Deliver(); return 0;
+    case WM_CLOSE:
+        if (presenter_.Running() && !presenter_.StopAndWait(kCloseWait)) {
+            // The batch is inside a turn that does not end (the game
+            // stopped answering): the program ends without waiting for it.
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
+        break; // destroyed by the default handling
     case WM_DESTROY: ::PostQuitMessage(0); return 0;
     default: break;
     }

@@ -3,8 +3,11 @@
 // the level and the number of games of a batch, the "Jouer !" button, the
 // progress, and the log that receives the solver's trace and the batch
 // summary. Its controls are built from the layout shared with the Qt
-// window (app/form_layout.h); the window only wires them to the batch
-// runner and holds no fact of the game or of the batch.
+// window (app/form_layout.h); the window only draws what the batch
+// presenter (app/batch_presenter.h) hands it and forwards its events to it,
+// and holds no fact of the game or of the batch. The batch plays on the
+// presenter's thread, so the window answers throughout: Esc stops the batch
+// and keeps the window, closing the window stops it and ends.
 #pragma once
 
 #include <windows.h>
@@ -14,13 +17,16 @@
 #include <string_view>
 #include <vector>
 
+#include "app/batch_presenter.h"
+
 class Desktop;
 struct ControlLayout;
 
-class TForm1 {
+class TForm1 : private BatchView {
 public:
-    // The desktop is the one the batches play on; it must outlive the form.
-    explicit TForm1(Desktop& desktop);
+    // The desktop is the one the batches play on; it must outlive the form,
+    // and nothing else may use it while a batch runs.
+    explicit TForm1(Desktop& desktop, BatchEngine engine = BatchEngine::Classic);
     ~TForm1();
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -29,14 +35,19 @@ public:
     // GetLastError) when Windows refuses one of them.
     bool Create(HINSTANCE instance);
     HWND Handle() const { return window_; }
+    // Moves the window where the game, placed for a screen of that size in
+    // millimetres, does not cover it (app/window_place.h).
+    void PlaceBesideGame(int horizontalMm, int verticalMm);
+    // True from "Jouer !" until the batch's summary is in the log.
+    bool BatchRunning() const { return presenter_.Running(); }
 
     // Appends the line (Windows-1252 bytes) to the log, selects it, and
     // answers its index; -1 when there is no log list box, the list box's
     // negative error when it cannot take the line.
     int AddLog(const std::string& text);
 
-    // Plays a whole batch before it returns: the window takes no input
-    // meanwhile and is repainted once after each game.
+    // Starts a batch with the games and the level shown, and returns at
+    // once; while a batch runs it does nothing.
     void Button1Click();
 
     // The controls, owned by the window; a radio group's items in order.
@@ -84,7 +95,13 @@ private:
     void WidenLogFor(const std::wstring& line);
     void DrawBevel(const DRAWITEMSTRUCT& item);
 
-    Desktop& desktop_;
+    // BatchView.
+    void WakeUp() override;
+    void AddLogLines(const std::vector<std::string>& lines) override;
+    void ShowProgress(int position, int maximum) override;
+    void ShowCaption(const std::string& caption) override;
+
+    BatchPresenter presenter_;
     HWND window_ = nullptr;
     std::vector<HWND> controls_; // by their place in the layout table
     HWND spinArrows_ = nullptr;
@@ -92,5 +109,4 @@ private:
     HFONT boldFont_ = nullptr;
     HDC measureDc_ = nullptr; // holds the regular font, for text widths
     int logExtent_ = 0;       // the log's horizontal extent in pixels
-    bool batchRunning_ = false;
 };

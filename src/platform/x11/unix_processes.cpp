@@ -12,6 +12,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -161,6 +163,18 @@ WinBool UnixProcesses::CreateProcessA(const char* applicationName, const char* c
     const pid_t pid = Spawn(program, args, currentDirectory, inheritHandles == 0);
     if (pid <= 0) return 0;
     running_.push_back(pid);
+    // Collected the moment it ends, whatever the program does meanwhile: a
+    // thread waits for this pid alone (never for -1, so the other children
+    // of the program are left to their owners). If it cannot be started,
+    // ReapEnded collects the child at the next call as before.
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+    }
 
     const auto processHandle = static_cast<SysHandle>(pid);
     const SysHandle threadHandle = processHandle | kThreadHandleBit;

@@ -11,13 +11,15 @@
 // program run someone else's file.
 //
 // Children are reaped without a SIGCHLD handler (which would belong to the
-// whole program): every started child stays on a list, and each call here
-// collects the children of that list that have ended (waitpid with WNOHANG
-// on their own pids only, never on -1, so that children started by other
-// parts of the program are left to them). The X11 desktop also collects
-// them when a window is destroyed. A child that outlives this object is
-// adopted by the system when the program ends, as on Windows the game
-// outlives the player.
+// whole program): a detached thread per started child waits for that pid
+// alone (never for -1, so that children started by other parts of the
+// program are left to them) and collects it the moment it ends, so a game
+// killed during a batch leaves no zombie. Every started child also stays on
+// a list, and each call here collects the ones of that list that have ended
+// (waitpid with WNOHANG on their own pids), in case the thread could not be
+// started; the X11 desktop also collects them when a window is destroyed. A
+// child that outlives this object is adopted by the system when the program
+// ends, as on Windows the game outlives the player.
 #pragma once
 
 #include <sys/types.h>

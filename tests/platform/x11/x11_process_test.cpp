@@ -3,6 +3,7 @@
 // PATH, never the current folder), the child's folder, descriptors, and
 // children collected without zombies.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,18 +212,22 @@ char ProcessState(pid_t pid)
     return close != std::string::npos && close + 2 < content.size() ? content[close + 2] : '?';
 }
 
-TEST(ChildProcesses, AreCollectedWhenTheirHandleIsClosedLeavingNoZombie)
+// A game killed during a batch must not stay a zombie until the next start:
+// a child is collected as soon as it ends, with no further call here and
+// its handles still open.
+TEST(ChildProcesses, AreCollectedAsSoonAsTheyEndLeavingNoZombie)
 {
     UnixProcesses processes;
     ProcessInformation info{};
-    ASSERT_TRUE(processes.CreateProcessA("/bin/true", "true", 0, nullptr, &info));
+    ASSERT_TRUE(processes.CreateProcessA("/bin/sleep", "sleep 60", 0, nullptr, &info));
     const auto pid = static_cast<pid_t>(info.dwProcessId);
+    ASSERT_NE(ProcessState(pid), '\0');
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
     WaitUntil(
-        kPatience, [&] { return ProcessState(pid) == 'Z'; }, std::chrono::milliseconds(5));
-    ASSERT_EQ(ProcessState(pid), 'Z'); // ended, not yet collected
+        kPatience, [&] { return ProcessState(pid) == '\0'; }, std::chrono::milliseconds(5));
+    EXPECT_EQ(ProcessState(pid), '\0') << "the killed child is left as " << ProcessState(pid);
 
     EXPECT_TRUE(processes.CloseHandle(info.hProcess));
-    EXPECT_EQ(ProcessState(pid), '\0');
     EXPECT_TRUE(processes.CloseHandle(info.hThread));
     EXPECT_FALSE(processes.CloseHandle(info.hThread)); // closed already
     EXPECT_FALSE(processes.CloseHandle(12345678));

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+#include "app/batch_presenter.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "batch/batch_runner.h"
+#include "core/log_format.h"
+#include "strong/strong_turns.h"
+
+namespace {
+
+constexpr int kMinGames = 1;
+constexpr int kMaxGames = 1000;
+
+} // namespace
+
+BatchPresenter::BatchPresenter(Desktop& desktop, BatchView& view, BatchEngine engine)
+    : desktop_(desktop), view_(view), engine_(engine)
+{
+}
+
+BatchPresenter::~BatchPresenter()
+{
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+}
+
+bool BatchPresenter::Start(int games, int levelIndex)
+{
+    if (running_) return false;
+    if (thread_.joinable()) thread_.join(); // ended, its last reports handed over
+    gameCount_ = std::clamp(games, kMinGames, kMaxGames);
+    running_ = true;
+    stop_ = false;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        threadDone_ = false;
+        reports_.clear();
+    }
+    view_.ShowProgress(0, gameCount_);
+    view_.BatchRunningChanged(true);
+    thread_ = std::thread([this, games = gameCount_, levelIndex] { Run(games, levelIndex); });
+    return true;
+}
+
+void BatchPresenter::RequestStop()
+{
+    if (running_) stop_ = true;
+}
+
+void BatchPresenter::Run(int games, int levelIndex)
+{
+    BatchSettings settings;
+    settings.games = games;
+    settings.levelIndex = levelIndex;
+    settings.stopRequested = [this] { return stop_.load(); };
+    if (engine_ == BatchEngine::Strong)
+        settings.prepareSolver = [](TMinesweeperAI& solver) { UseStrongEngine(solver); };
+    BatchCallbacks callbacks;
+    callbacks.log = [this](const std::string& line) { Post({Report::Kind::Line, line}); };
+    callbacks.gameFinished = [this](const GameReport& report) {
+        Post({Report::Kind::Progress, {}, report.number, report.games});
+    };
+    RunBatch(desktop_, settings, callbacks);
+    Post({Report::Kind::End, {}});
+    const std::lock_guard<std::mutex> lock(mutex_);
+    threadDone_ = true;
+    ended_.notify_all();
+}
+
+void BatchPresenter::Post(Report report)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        reports_.push_back(std::move(report));
+    }
+    // One wake-up for any number of reports: the window takes them all.
+    if (!wakePending_.exchange(true)) view_.WakeUp();
+}
+
+void BatchPresenter::Deliver()
+{
+    wakePending_ = false;
+    std::deque<Report> reports;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        reports.swap(reports_);
+    }
+    std::vector<std::string> lines;
+    const auto flushLines = [&] {
+        if (!lines.empty()) view_.AddLogLines(lines);
+        lines.clear();
+    };
+    for (Report& report : reports) {
+        switch (report.kind) {
+        case Report::Kind::Line: lines.push_back(std::move(report.line)); break;
+        case Report::Kind::Progress:
+            flushLines();
+            view_.ShowProgress(static_cast<int>(report.number), static_cast<int>(report.games));
+            view_.ShowCaption(FormatLine("Partie %d/%d", {report.number, report.games}));
+            break;
+        case Report::Kind::End:
+            flushLines();
+            if (thread_.joinable()) thread_.join();
+            running_ = false;
+            view_.BatchRunningChanged(false);
+            break;
+        }
+    }
+    flushLines();
+}
+
+bool BatchPresenter::StopAndWait(std::chrono::milliseconds bound)
+{
+    if (!thread_.joinable()) return true;
+    stop_ = true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!ended_.wait_for(lock, bound, [this] { return threadDone_; })) return false;
+    lock.unlock();
+    thread_.join();
+    return true;
+}
