@@ -305,6 +305,44 @@ void States(Win32Desktop& desktop, HWND window)
     ::SetWindowPos(window, nullptr, frame.left, frame.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Where the time of one reading after a change goes, in microseconds.
+void Timing(Win32Desktop& desktop, HWND window)
+{
+    LARGE_INTEGER frequency;
+    ::QueryPerformanceFrequency(&frequency);
+    auto now = [] {
+        LARGE_INTEGER t;
+        ::QueryPerformanceCounter(&t);
+        return t.QuadPart;
+    };
+    double focus = 0, rect = 0, repaint = 0, read = 0, click = 0;
+    const int rounds = 50;
+    for (int i = 0; i < rounds; ++i) {
+        long long t0 = now();
+        Click(desktop, window, 0, 0, false); // an opened square after the first round: no change of pixels
+        long long t1 = now();
+        desktop.SetFocus(H(window));
+        long long t2 = now();
+        WinRect client{};
+        desktop.GetClientRect(H(window), &client);
+        long long t3 = now();
+        desktop.InvalidateRect(H(window), &client, 0);
+        desktop.UpdateWindow(H(window));
+        long long t4 = now();
+        ReadThroughDesktop(desktop, window);
+        long long t5 = now();
+        const double us = 1e6 / static_cast<double>(frequency.QuadPart);
+        click += static_cast<double>(t1 - t0) * us;
+        focus += static_cast<double>(t2 - t1) * us;
+        rect += static_cast<double>(t3 - t2) * us;
+        repaint += static_cast<double>(t4 - t3) * us;
+        read += static_cast<double>(t5 - t4) * us;
+    }
+    std::printf("per round (us): click %.0f, SetFocus %.0f, GetClientRect %.0f, repaint+capture %.0f, "
+                "reading from the image %.0f\n",
+                click / rounds, focus / rounds, rect / rounds, repaint / rounds, read / rounds);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -318,6 +356,8 @@ int main(int argc, char** argv)
     Win32Desktop desktop;
     if (command == "states") {
         States(desktop, window);
+    } else if (command == "timing") {
+        Timing(desktop, window);
     } else if (command == "compare") {
         Compare(desktop, window, argc > 2 ? argv[2] : "now");
     } else {
