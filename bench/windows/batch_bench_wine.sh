@@ -59,11 +59,13 @@ for _ in $(seq 1 400); do
 done
 xwininfo -name Minesweeper 2>/dev/null | grep -q IsViewable ||
   { echo "batch_bench_wine.sh: the game's window did not show within 20 s" >&2; exit 1; }
-server_pid=$(pgrep -u "$(id -u)" -x wineserver -n || true)
-# The newest wineserver is this prefix's only when no other started since.
-if [[ -n $server_pid ]] && ! tr '\0' '\n' <"/proc/$server_pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
-  server_pid=''
-fi
+# This prefix's wineserver works in a folder named after the prefix's
+# device and inode.
+server_dir=/tmp/.wine-$(id -u)/server-$(printf '%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
+server_pid=''
+for pid in $(pgrep -u "$(id -u)" -x wineserver || true); do
+  [[ $(readlink "/proc/$pid/cwd" 2>/dev/null) == "$server_dir" ]] && server_pid=$pid
+done
 
 x0=$(ticks "$xserver_pid") g0=$(ticks "$game_pid") s0=$(ticks "$server_pid")
 TIMEFORMAT='%R %U %S'

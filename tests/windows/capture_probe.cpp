@@ -12,6 +12,9 @@
 // move) must show in the next reading.
 //   capture_probe.exe states     every state above; exit 1 on any difference
 //   capture_probe.exe compare    the state the game shows now (after a batch)
+//   capture_probe.exe timing     where the time of a reading after a change goes
+//   capture_probe.exe dpi        the display's dots per inch, as a DPI-aware
+//                                program sees them ("144 dpi")
 #include <windows.h>
 
 #include <cstdio>
@@ -118,8 +121,10 @@ std::string BoardText(const Reading& reading)
     std::string text;
     for (std::size_t i = 0; i < reading.board.size(); ++i) {
         const std::uint8_t code = reading.board[i];
-        text += code == MSI_ERROR ? '?' : code == 0 ? '.' : code <= 8 ? static_cast<char>('0' + code)
-                                                                        : static_cast<char>(code);
+        text += code == MSI_ERROR ? '?'
+                : code == 0       ? '.'
+                : code <= 8       ? static_cast<char>('0' + code)
+                                  : static_cast<char>(code);
         if ((i + 1) % static_cast<std::size_t>(reading.width) == 0) text += '/';
     }
     return text;
@@ -189,8 +194,7 @@ Reading Compare(Win32Desktop& desktop, HWND window, const char* state)
 
 void Click(Win32Desktop& desktop, HWND window, int x, int y, bool right)
 {
-    const auto position = static_cast<std::intptr_t>(
-        MAKELPARAM(layout::SquareCentreX(x), layout::SquareCentreY(y)));
+    const auto position = static_cast<std::intptr_t>(MAKELPARAM(layout::SquareCentreX(x), layout::SquareCentreY(y)));
     desktop.SendNotifyMessageA(H(window), right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, 0, position);
     desktop.SendNotifyMessageA(H(window), right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, position);
 }
@@ -202,8 +206,7 @@ bool MenuCommand(Win32Desktop& desktop, HWND window, int position)
     const MenuHandle first = bar != 0 ? desktop.GetSubMenu(bar, 0) : 0;
     const std::uint32_t id = first != 0 ? desktop.GetMenuItemID(first, position) : 0xFFFFFFFFu;
     if (id == 0xFFFFFFFFu) return false;
-    return desktop.SendNotifyMessageA(H(window), WM_COMMAND, MAKEWPARAM(id, 0), static_cast<std::intptr_t>(first)) !=
-           0;
+    return desktop.SendNotifyMessageA(H(window), WM_COMMAND, MAKEWPARAM(id, 0), static_cast<std::intptr_t>(first)) != 0;
 }
 
 void States(Win32Desktop& desktop, HWND window)
@@ -219,8 +222,8 @@ void States(Win32Desktop& desktop, HWND window)
         int height;
         int mines;
     };
-    for (const Level& level : {Level{4, "expert", 30, 16, 99}, Level{3, "intermediate", 16, 16, 40},
-                               Level{2, "beginner", 9, 9, 10}}) {
+    for (const Level& level :
+         {Level{4, "expert", 30, 16, 99}, Level{3, "intermediate", 16, 16, 40}, Level{2, "beginner", 9, 9, 10}}) {
         if (!MenuCommand(desktop, window, level.position)) {
             Fail(std::string("no menu command for ") + level.name);
             return;
@@ -255,8 +258,7 @@ void States(Win32Desktop& desktop, HWND window)
             if (now.face != MSI_PLAYING) break;
             for (std::size_t i = 0; i < now.board.size(); ++i) {
                 if (now.board[i] == MSI_BLANK) {
-                    Click(desktop, window, static_cast<int>(i) % level.width, static_cast<int>(i) / level.width,
-                          false);
+                    Click(desktop, window, static_cast<int>(i) % level.width, static_cast<int>(i) / level.width, false);
                     break;
                 }
             }
@@ -292,8 +294,8 @@ void States(Win32Desktop& desktop, HWND window)
     const Reading back = Compare(desktop, window, "back on the screen");
     if (CountOf(back, MSI_ERROR) != 0) Fail("squares unreadable after the move back");
 
-    HWND cover = ::CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "STATIC", "cover", WS_POPUP | WS_VISIBLE, 40,
-                                   120, 80, 80, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    HWND cover = ::CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "STATIC", "cover", WS_POPUP | WS_VISIBLE, 40, 120,
+                                   80, 80, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     for (int i = 0; i < 20; ++i) {
         MSG message;
         while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&message);
@@ -348,6 +350,13 @@ void Timing(Win32Desktop& desktop, HWND window)
 int main(int argc, char** argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "dpi") {
+        ::SetProcessDPIAware(); // an unaware program is told 96 whatever the setting
+        HDC screen = ::GetDC(nullptr);
+        std::printf("%d dpi\n", ::GetDeviceCaps(screen, LOGPIXELSX));
+        ::ReleaseDC(nullptr, screen);
+        return 0;
+    }
     HWND window = GameWindow();
     if (window == nullptr) {
         std::printf("FAIL: no window titled Minesweeper\n");
@@ -361,14 +370,13 @@ int main(int argc, char** argv)
     } else if (command == "compare") {
         Compare(desktop, window, argc > 2 ? argv[2] : "now");
     } else {
-        std::printf("usage: capture_probe.exe states | compare [NAME]\n");
+        std::printf("usage: capture_probe.exe states | compare [NAME] | timing | dpi\n");
         return 2;
     }
     const Win32Desktop::Counters total = desktop.counters();
     std::printf("desktop: %llu repaints, %llu skipped, %llu images, %llu menus rebuilt from the game's properties\n",
                 static_cast<unsigned long long>(total.repaints), static_cast<unsigned long long>(total.repaintsSkipped),
-                static_cast<unsigned long long>(total.captures),
-                static_cast<unsigned long long>(total.publishedMenus));
+                static_cast<unsigned long long>(total.captures), static_cast<unsigned long long>(total.publishedMenus));
     std::fflush(stdout);
     return failures == 0 ? 0 : 1;
 }

@@ -54,11 +54,11 @@ struct HandedDc {
 // The image of one window's client area, and what was true when it was taken.
 struct WindowImage {
     HWND window = nullptr;
-    HDC windowDc = nullptr;      // kept from GetDC(window), handed out to the readings
-    int keptDcUsers = 0;         // GetDC answers of windowDc not yet released
-    bool taken = false;          // an image exists (of generation takenAt)
+    HDC windowDc = nullptr; // kept from GetDC(window), handed out to the readings
+    int keptDcUsers = 0;    // GetDC answers of windowDc not yet released
+    bool taken = false;     // an image exists (of generation takenAt)
     Generation takenAt = 0;
-    RECT client{};               // the client rectangle at the capture
+    RECT client{};                // the client rectangle at the capture
     std::vector<ColorRef> pixels; // rows top to bottom; CLR_INVALID where the point does not show
 
     ColorRef At(int x, int y) const
@@ -180,10 +180,7 @@ struct Win32DesktopState {
 
     void Changed() { ++generation; }
 
-    bool UpToDate(HWND window) const
-    {
-        return image.taken && image.window == window && image.takenAt == generation;
-    }
+    bool UpToDate(HWND window) const { return image.taken && image.window == window && image.takenAt == generation; }
 
     // Makes window the one whose image is kept, with a device context of
     // its own. The previous window's context is released, or handed over
