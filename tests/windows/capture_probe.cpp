@@ -340,6 +340,33 @@ void Timing(Win32Desktop& desktop, HWND window)
         repaint += static_cast<double>(t4 - t3) * us;
         read += static_cast<double>(t5 - t4) * us;
     }
+    // The same repaint and copy made with the plain calls, apart.
+    double plainRepaint = 0, plainCopy = 0;
+    RECT client{};
+    ::GetClientRect(window, &client);
+    HDC memory = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(memory, client.right, client.bottom);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    for (int i = 0; i < rounds; ++i) {
+        Click(desktop, window, 0, 0, false);
+        long long t0 = now();
+        ::InvalidateRect(window, nullptr, FALSE);
+        ::UpdateWindow(window);
+        long long t1 = now();
+        HDC dc = ::GetDC(window);
+        ::BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+        ::GdiFlush();
+        ::ReleaseDC(window, dc);
+        long long t2 = now();
+        const double us = 1e6 / static_cast<double>(frequency.QuadPart);
+        plainRepaint += static_cast<double>(t1 - t0) * us;
+        plainCopy += static_cast<double>(t2 - t1) * us;
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    std::printf("plain calls (us): InvalidateRect+UpdateWindow %.0f, GetDC+BitBlt+ReleaseDC %.0f\n",
+                plainRepaint / rounds, plainCopy / rounds);
     std::printf("per round (us): click %.0f, SetFocus %.0f, GetClientRect %.0f, repaint+capture %.0f, "
                 "reading from the image %.0f\n",
                 click / rounds, focus / rounds, rect / rounds, repaint / rounds, read / rounds);

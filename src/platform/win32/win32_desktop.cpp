@@ -113,15 +113,21 @@ struct CaptureSurface {
     }
 };
 
-// The part of the client area that shows on the screen, as rectangles in
-// client coordinates: the device context's visible region (in screen
-// coordinates on every Windows NT), cut to the screens. The whole client
-// area when Windows gives no region.
-std::vector<RECT> ShownParts(HDC windowDc, const RECT& client, POINT origin)
+// The rectangle of all the screens, in screen coordinates.
+RECT VirtualScreen()
 {
     RECT screens{::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
     screens.right = screens.left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
     screens.bottom = screens.top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    return screens;
+}
+
+// The part of the client area that shows on the screen, as rectangles in
+// client coordinates: the device context's visible region (in screen
+// coordinates on every Windows NT), cut to the screens. The whole client
+// area when Windows gives no region.
+std::vector<RECT> ShownParts(HDC windowDc, const RECT& client, POINT origin, RECT screens)
+{
     ::OffsetRect(&screens, -origin.x, -origin.y);
     RECT shownArea{};
     if (::IntersectRect(&shownArea, &client, &screens) == FALSE) return {};
@@ -162,13 +168,33 @@ struct Win32DesktopState {
     HWND focusWindow = nullptr;
     Generation focusAt = 0;
     HWND focusAnswer = nullptr;
+    // A window that refused the focus: one of another thread, which
+    // SetFocus never gives it to (the game's, always).
+    HWND focusRefused = nullptr;
 
     // Menu bars answered by GetMenu, and the first menu rebuilt from the
     // game's published identifiers.
     std::vector<std::pair<HMENU, HWND>> menuBars;
     HMENU publishedMenu = nullptr;
 
+    // The screens' rectangle, read again once a second at most: Wine asks
+    // its display driver for it, which costs a millisecond per reading.
+    RECT screens{};
+    DWORD screensReadAt = 0;
+    bool screensKnown = false;
+
     Win32Desktop::Counters counters;
+
+    RECT Screens()
+    {
+        const DWORD now = ::GetTickCount();
+        if (!screensKnown || now - screensReadAt > 1000) {
+            screens = VirtualScreen();
+            screensReadAt = now;
+            screensKnown = true;
+        }
+        return screens;
+    }
 
     ~Win32DesktopState()
     {
@@ -225,7 +251,8 @@ struct Win32DesktopState {
         if (windowDc == nullptr) return;
         const BOOL copied = ::BitBlt(surface.memoryDc, 0, 0, client.right, client.bottom, windowDc, 0, 0, SRCCOPY);
         ::GdiFlush(); // the section's bits are read directly: let GDI finish writing them
-        const std::vector<RECT> shown = copied != FALSE ? ShownParts(windowDc, client, origin) : std::vector<RECT>{};
+        const std::vector<RECT> shown =
+            copied != FALSE ? ShownParts(windowDc, client, origin, Screens()) : std::vector<RECT>{};
         ::ReleaseDC(window, windowDc);
         ++counters.captures;
 
@@ -339,8 +366,14 @@ WndHandle Win32Desktop::SetFocus(WndHandle window)
     // focus where the first one left it.
     if (target != nullptr && state.focusWindow == target && state.focusAt == state.generation)
         return FromWin(state.focusAnswer);
+    // SetFocus fails for a window of another thread, whatever happened
+    // since: asking again would cost a round trip for the same failure.
+    if (target != nullptr && target == state.focusRefused) return 0;
     const HWND previous = ::SetFocus(target);
     if (previous != nullptr && previous != target) state.Changed(); // a window may paint itself focused
+    if (target != nullptr && previous == nullptr && ::GetFocus() != target &&
+        ::GetWindowThreadProcessId(target, nullptr) != ::GetCurrentThreadId())
+        state.focusRefused = target;
     state.focusWindow = target;
     state.focusAt = state.generation;
     state.focusAnswer = previous != nullptr ? target : nullptr;
