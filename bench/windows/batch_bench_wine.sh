@@ -10,6 +10,7 @@
 #
 #   scripts/with-xvfb.sh bench/windows/batch_bench_wine.sh BIN_DIR LEVEL GAMES [WINEPREFIX]
 #
+# A turn is one snapshot of the board (a `GetPlayState()` line of --trace).
 # BIN_DIR holds demineur-batch.exe and winmine.exe (a MinGW cross-build's
 # bin/, docs/windows.md). WINEPREFIX (default: BIN_DIR/../wineprefix) is
 # made with wineboot when it does not exist; the bench then stops its own
@@ -50,7 +51,9 @@ tick_hz=$(getconf CLK_TCK)
 xserver_pid=$(pgrep -P "$PPID" -x Xvfb || true)
 
 cd "$bin"
-wine winmine.exe >/dev/null 2>&1 &
+# Opened at the level played, so that a build whose batch cannot choose the
+# level under Wine (one before the game published its menu) plays it too.
+wine winmine.exe --level "$level" >/dev/null 2>&1 &
 game_pid=$!
 # Shown, so that the batch finds this game and starts none of its own.
 for _ in $(seq 1 400); do
@@ -60,11 +63,12 @@ done
 xwininfo -name Minesweeper 2>/dev/null | grep -q IsViewable ||
   { echo "batch_bench_wine.sh: the game's window did not show within 20 s" >&2; exit 1; }
 # This prefix's wineserver works in a folder named after the prefix's
-# device and inode.
-server_dir=/tmp/.wine-$(id -u)/server-$(printf '%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
+# device and inode (server-DEV-INODE, in hexadecimal, under a temporary
+# folder).
+server_dir=server-$(printf '%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
 server_pid=''
-for pid in $(pgrep -u "$(id -u)" -x wineserver || true); do
-  [[ $(readlink "/proc/$pid/cwd" 2>/dev/null) == "$server_dir" ]] && server_pid=$pid
+for pid in $(pgrep -u "$(id -u)" -x 'wineserver(64)?' || true); do
+  [[ $(basename "$(readlink "/proc/$pid/cwd" 2>/dev/null)") == "$server_dir" ]] && server_pid=$pid
 done
 
 x0=$(ticks "$xserver_pid") g0=$(ticks "$game_pid") s0=$(ticks "$server_pid")
