@@ -16,9 +16,11 @@
 //   person's clicks). While the image of a window is up to date,
 //   InvalidateRect and UpdateWindow on it answer TRUE at once, GetClientRect
 //   answers the size the capture was taken at, SetFocus answers as the
-//   call made in the same state did, and GetDC hands out a device context
-//   kept for the captures; otherwise UpdateWindow repaints (the real
-//   InvalidateRect and UpdateWindow) and captures once.
+//   call made in the same state did (a window of another thread that
+//   refused the focus is not asked again), and GetDC hands out a device
+//   context kept for the window; otherwise UpdateWindow repaints (the real
+//   InvalidateRect and UpdateWindow) and captures once, through a fresh
+//   device context.
 // - Points of the client area that do not show on the screen answer
 //   CLR_INVALID, as a GetPixel of each point would: outside the client
 //   area, outside the screens, or outside the device context's visible
