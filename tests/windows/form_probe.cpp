@@ -7,8 +7,11 @@
 //                                settings, the order Tab visits them, and
 //                                the docking when the window is resized;
 //                                exit code 1 on any difference
-//   form_probe.exe play GAMES    types GAMES into the games field, presses
-//                                "Jouer !" (BM_CLICK) and waits up to 240 s
+//   form_probe.exe play GAMES [LEVEL]
+//                                types GAMES into the games field, clicks the
+//                                level's radio button (0 beginner, 1
+//                                intermediate, 2 expert) when given, presses
+//                                "Jouer !" (BM_CLICK) and waits up to 480 s
 //                                for the batch's summary; prints the new log
 //                                lines ("log: ..."), then the selected line,
 //                                the log's width and horizontal extent,
@@ -367,7 +370,7 @@ std::wstring LogLine(HWND log, int index)
     return text;
 }
 
-int Play(const char* games)
+int Play(const char* games, int level)
 {
     HWND form = FindForm();
     if (form == nullptr) {
@@ -381,6 +384,16 @@ int Play(const char* games)
     HWND log = at("log");
     const auto before = static_cast<int>(::SendMessageW(log, LB_GETCOUNT, 0, 0));
     ::SendMessageW(at("SpinEdit1"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(games).c_str()));
+    if (level >= 0) {
+        // The level's radio button, clicked as a person would.
+        const auto index = static_cast<int>(FindControl("RGNiveau") - FormControls().data());
+        HWND item = ::GetDlgItem(at("RGNiveau"), RadioItemId(index, level));
+        if (item == nullptr) {
+            std::printf("form probe: no level item %d\n", level);
+            return 1;
+        }
+        ::SendMessageW(item, BM_CLICK, 0, 0);
+    }
     // Posted, as a click is.
     ::PostMessageW(at("Button1"), BM_CLICK, 0, 0);
 
@@ -389,7 +402,7 @@ int Play(const char* games)
     // answers throughout.
     int count = before;
     int tookAt = -1;
-    for (int waited = 0; tookAt < 0 && waited < 240000; waited += 200) {
+    for (int waited = 0; tookAt < 0 && waited < 480000; waited += 200) {
         DWORD_PTR answer = 0;
         if (::SendMessageTimeoutW(log, LB_GETCOUNT, 0, 0, SMTO_NORMAL, 1000, &answer) != 0) {
             const int now = static_cast<int>(answer);
@@ -400,7 +413,7 @@ int Play(const char* games)
         if (tookAt < 0) ::Sleep(200);
     }
     if (tookAt < 0) {
-        std::printf("form probe: no summary in the log within 240 s\n");
+        std::printf("form probe: no summary in the log within 480 s\n");
         return 1;
     }
     // The rest of the summary follows at once, in the batch's next
@@ -542,7 +555,8 @@ int main(int argc, char** argv)
 {
     const std::string_view mode = argc >= 2 ? argv[1] : "";
     if (mode == "layout" && argc == 2) return CheckLayout();
-    if (mode == "play" && argc == 3) return Play(argv[2]);
+    if (mode == "play" && argc == 3) return Play(argv[2], -1);
+    if (mode == "play" && argc == 4) return Play(argv[2], std::atoi(argv[3]));
     if (mode == "decimal" && argc == 3) return SetDecimal(argv[2]);
     if (mode == "close" && argc == 3) return Close(argv[2]);
     if (mode == "move" && argc == 5) return Move(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
@@ -550,7 +564,8 @@ int main(int argc, char** argv)
     if (mode == "screen" && argc == 3) return ScreenPlace(argv[2]);
     if (mode == "copied" && argc == 3) return Copied(argv[2]);
     if (mode == "text" && argc == 3) return Text(argv[2]);
-    std::fprintf(stderr, "usage: form_probe.exe layout | play GAMES | decimal SEP | close TITLE | move TITLE X Y | "
-                         "client TITLE | screen NAME | text NAME | copied all|selected\n");
+    std::fprintf(stderr,
+                 "usage: form_probe.exe layout | play GAMES [LEVEL 0-2] | decimal SEP | close TITLE | move TITLE X Y | "
+                 "client TITLE | screen NAME | text NAME | copied all|selected\n");
     return 2;
 }

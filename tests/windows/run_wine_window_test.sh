@@ -14,12 +14,12 @@
 #     the log is copied, whole through its context menu and one line by
 #     Ctrl+C (xdotool's real clicks and keys), and the clipboard read back;
 #  3. the regional settings give a comma as decimal separator, the game is
-#     closed, the window started again, and 3 games: the game is started
-#     again, and as this Wine cannot read another process's menu
-#     (docs/windows.md) the batch stops after the first game with its line;
-#     the summary speaks of 3 games, with commas. (This Wine reads the
-#     regional settings once per process, so the window's re-reading on
-#     WM_SETTINGCHANGE cannot be seen here.)
+#     closed, the window started again, and 10 expert games: the game is
+#     started again, set to expert and started anew for each game through
+#     its first menu (under this Wine, from the identifiers the game
+#     publishes: docs/windows.md); the summary speaks of 10 games, with
+#     commas. (This Wine reads the regional settings once per process, so
+#     the window's re-reading on WM_SETTINGCHANGE cannot be seen here.)
 #   run_wine_window_test.sh MINGW_BUILD_DIR WINEPREFIX SOURCE_DIR
 set -uo pipefail
 build_dir=$1 prefix=$2 source_dir=$3
@@ -90,11 +90,12 @@ for typed_settled in 2000:1000 0:1 -5:1 abc:1 250:250 1x2:12; do
   [[ $shown == "$settled" ]] || fail "typing '$typed' into the games field should leave '$settled', not '$shown'"
 done
 
-# Plays a batch of $1 games through the window into $out/play-$1.txt.
+# Plays a batch of $1 games (at the level of the radio item $2 when given)
+# through the window into $out/play-$1.txt.
 play() {
   wine_test_log=$out/play-$1.txt
   local play_start=$SECONDS
-  probe play "$1" >"$wine_test_log" || fail "the batch of $1 games did not end with a summary"
+  probe play "$@" >"$wine_test_log" || fail "the batch of $1 games did not end with a summary"
   say "  the batch ended after $((SECONDS - play_start)) s; $(grep -c '^log: ' "$wine_test_log") new log lines"
 }
 expect_line() { grep -qE "$1" "$wine_test_log" || fail "expected a line matching: $1"; }
@@ -135,20 +136,24 @@ xdotool key ctrl+c
 probe copied selected >"$wine_test_log" || fail "Ctrl+C did not copy the selected line"
 sed 's/^/  /' "$wine_test_log"
 
-say "3. a comma as decimal separator, the game closed, the window started again, games 3"
+say "3. a comma as decimal separator, the game closed, the window started again, games 10, expert"
 close_window
 probe close Minesweeper || fail "the game window did not close"
 [[ $(count_games) == 0 ]] || fail "the game window is still open"
 probe decimal , || fail "could not change the decimal separator"
 start_window
-play 3
+play 10 2
 [[ $(count_games) == 1 ]] || fail "the second batch should have started winmine.exe again"
-expect_line '^log: The game refused the new-game command: the batch stops after 1 of 3 games\.$'
-expect_line '^log: Won [01] games out of 3 \([0-9]+,[0-9]{2} %\)$'
-expect_line '^log: Took [0-9]+,[0-9]{3} seconds to play 3 games \('
-expect_line '^log: [01] of [23] \([0-9]+,[0-9]%\) losses occurred within the first 10 moves$'
-expect_line '^caption: Partie 1/3$'
-expect_line '^progress: 1 of 0\.\.3$'
+if grep -q 'the batch stops after' "$wine_test_log"; then fail "the batch stopped before its 10 games"; fi
+if grep -q 'is abandoned' "$wine_test_log"; then fail "a game was abandoned instead of played to its end"; fi
+expect_line '^log: Creating new 30 x 16 board$'
+[[ $(grep -c '^log: GetPlayState(): 99 mines left and 480 blanks (' "$wine_test_log") -ge 10 ]] ||
+  fail "each of the 10 games should start on an untouched expert board"
+expect_line '^log: Won ([0-9]|10) games out of 10 \([0-9]+,[0-9]{2} %\)$'
+expect_line '^log: Took [0-9]+,[0-9]{3} seconds to play 10 games \('
+expect_line '^log: ([0-9]|10) of ([0-9]|10) \([0-9]+,[0-9]%\) losses occurred within the first 10 moves$'
+expect_line '^caption: Partie 10/10$'
+expect_line '^progress: 10 of 0\.\.10$'
 lines=$(grep -c '^log: ' "$wine_test_log")
 expect_line "^selected: $((lines - 1)) of $lines\$"
 grep -E '^log: (The game|Won|Took|[0-9]+ of [0-9]+ )' "$wine_test_log" | sed 's/^/  /'

@@ -7,6 +7,7 @@
 
 #include "game/pixel_buffer.h"
 #include "game/winmine_game.h"
+#include "win32/published_menu.h"
 #include "win32/wide_text.h"
 
 namespace {
@@ -30,6 +31,7 @@ public:
 private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     HMENU BuildMenuBar();
+    void PublishMenu(bool publish);
     void FitClientArea();
     void ShowLevelInMenu();
     void Paint();
@@ -67,6 +69,7 @@ bool GameWindow::Create(HINSTANCE instance, const std::string& title)
         return false;
     }
     ShowLevelInMenu();
+    PublishMenu(true);
     FitClientArea();
     ::SetTimer(window_, kTimerId, kTimerPeriodMs, nullptr);
     ::ShowWindow(window_, SW_SHOWNORMAL);
@@ -90,6 +93,24 @@ HMENU GameWindow::BuildMenuBar()
     }
     ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(firstMenu_), L"&Game");
     return bar;
+}
+
+// Beside the menu, its command identifiers as window properties
+// (win32/published_menu.h), for programs that cannot read another
+// process's menu; removed again when the window is destroyed.
+void GameWindow::PublishMenu(bool publish)
+{
+    if (firstMenu_ == nullptr) return;
+    const std::vector<GameMenuItem>& items = WinmineGame::FirstMenu();
+    for (std::size_t position = 0; position < items.size() && position < published_menu::kPropertyNames.size();
+         ++position) {
+        if (items[position].id == 0) continue; // a separator
+        const char* name = published_menu::kPropertyNames[position];
+        if (publish)
+            ::SetPropA(window_, name, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(items[position].id)));
+        else
+            ::RemovePropA(window_, name);
+    }
 }
 
 void GameWindow::ShowLevelInMenu()
@@ -149,6 +170,11 @@ void GameWindow::Paint()
     ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(frame_.width), static_cast<DWORD>(frame_.height), 0, 0, 0,
                         static_cast<UINT>(frame_.height), dib_.data(), &info, DIB_RGB_COLORS);
     ::EndPaint(window_, &paint);
+    // Show the new pixels before a program that asked for this paint
+    // (UpdateWindow) reads them. Windows has them on the screen by now;
+    // Wine keeps a window's paint in the process and puts it on the X
+    // display when the thread next waits, which a wait of no time does.
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
 }
 
 // The timer display changes once a second; repaint only then.
@@ -234,6 +260,7 @@ LRESULT GameWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         ::KillTimer(window_, kTimerId);
+        PublishMenu(false);
         ::PostQuitMessage(0);
         return 0;
     default: break;
