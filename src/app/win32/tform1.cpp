@@ -510,9 +510,31 @@ void TForm1::WakeUp()
     ::PostMessageW(window_, kDeliverReports, 0, 0);
 }
 
+// A batch's report brings many lines at once (an expert turn writes dozens).
+// A list box repaints and scrolls for every line added and selected, which
+// under Wine cost up to 0.3 s a line: the lines go in without drawing, the
+// last one is selected, and the box is drawn once.
 void TForm1::AddLogLines(const std::vector<std::string>& lines)
 {
-    for (const std::string& line : lines) AddLog(line);
+    if (log == nullptr || lines.empty()) return;
+    if (lines.size() == 1) {
+        AddLog(lines.front());
+        return;
+    }
+    ::SendMessageW(log, WM_SETREDRAW, FALSE, 0);
+    int last = -1;
+    for (const std::string& text : lines) {
+        const std::wstring line = WideFromUtf8(Windows1252ToUtf8(text));
+        const auto index =
+            static_cast<int>(::SendMessageW(log, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str())));
+        if (index >= 0) {
+            last = index;
+            WidenLogFor(line);
+        }
+    }
+    ::SendMessageW(log, LB_SETCURSEL, static_cast<WPARAM>(last), 0);
+    ::SendMessageW(log, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(log, nullptr, TRUE);
 }
 
 void TForm1::ShowProgress(int position, int maximum)
