@@ -4,10 +4,12 @@
 // by each strategy, games per second of real time, and for the strong
 // engine the time of each decision.
 //
-//   demineur_strength [games per level, default 2000] [seed, default 1]
-//                     [--engine classic|strong] [--strong-level certain|probabilities|tiebreaks|endgame]
-//                     [--levels beginner,intermediate,expert] [--jobs N]
-//                     [--tolerance P] [--candidates N] [--no-relocation-prior]   (the strong engine's tuning)
+//   demineur_strength [games per level] [seed] [options]; --help lists them.
+//
+// --rule published plays the rule most published win rates assume (the
+// first uncover is always safe, the layout drawn among the other squares)
+// instead of the game's own (a mine under the first uncover moves to the
+// top-left square), so that the figures compare with theirs.
 //
 // Decision times are the processor time of the deciding thread (its own
 // cost, whatever else the machine runs).
@@ -49,6 +51,7 @@ struct Settings {
     double tolerance = StrongSettings{}.guessTolerance;
     int candidates = StrongSettings{}.progressCandidates;
     bool relocationPrior = true;
+    FirstUncoverRule rule = FirstUncoverRule::MoveToTopLeft;
 };
 
 // The processor time of this thread, in milliseconds: a decision's own
@@ -75,13 +78,15 @@ Totals Play(const Settings& s, int levelIndex)
     batch.lastGame = s.games;
     batch.levelIndex = levelIndex;
     batch.jobs = s.jobs;
+    batch.firstUncoverRule = s.rule;
     batch.prepareSolver = [&](TMinesweeperAI& solver) {
         if (!s.strong) return;
         StrongSettings engine;
         engine.level = s.level;
         engine.guessTolerance = s.tolerance;
         engine.progressCandidates = s.candidates;
-        engine.relocationPrior = s.relocationPrior;
+        // The relocation weight is the game's rule; the published one has none.
+        engine.relocationPrior = s.relocationPrior && s.rule == FirstUncoverRule::MoveToTopLeft;
         UseStrongEngine(solver, engine);
         // Each decision timed on its own (the snapshot before it is not).
         solver.TurnEngine = [inner = solver.TurnEngine, &totals, &timesMutex](TMinesweeperAI& ai) {
@@ -128,11 +133,33 @@ double Quantile(std::vector<double> values, double q)
     return values[at];
 }
 
+constexpr const char* kHelp =
+    "usage: demineur_strength [games per level] [seed] [options]\n"
+    "Plays seeded games on the sim desktop and prints, per level, the win rate with a 95% interval,\n"
+    "the share of moves by kind, games per second and, for the strong engine, decision times.\n"
+    "\n"
+    "  games per level                 1 to 1000000 (default 2000)\n"
+    "  seed                            the run's seed (default 1); every game gets its own from it\n"
+    "  --engine classic|strong         the engine deciding each turn (default classic)\n"
+    "  --strong-level certain|probabilities|tiebreaks|endgame\n"
+    "                                  how much of the strong engine plays (default endgame;\n"
+    "                                  implies --engine strong)\n"
+    "  --levels beginner,intermediate,expert\n"
+    "                                  the levels to play (default all three)\n"
+    "  --rule game|published           game: a mine under the first uncover moves to the top-left\n"
+    "                                  square (the game's own rule, the default); published: the\n"
+    "                                  layout is drawn among the squares other than the first\n"
+    "                                  uncovered one (the rule of most published win rates)\n"
+    "  --jobs N                        threads, 1 to 64 (same figures for every N)\n"
+    "  --tolerance P                   strong engine: guess candidates at most P above the safest\n"
+    "  --candidates N                  strong engine: candidates weighed by look-ahead\n"
+    "  --no-relocation-prior           strong engine: ignore the game's move of a mine to the top left\n"
+    "                                  (always so with --rule published)\n"
+    "  --help                          this text\n";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: demineur_strength [games per level] [seed] [--engine classic|strong]\n"
-                         "         [--strong-level certain|probabilities|tiebreaks|endgame]\n"
-                         "         [--levels beginner,intermediate,expert] [--jobs N]\n");
+    std::fputs(kHelp, stderr);
     return 2;
 }
 
@@ -145,6 +172,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        if (arg == "--help") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
         if (arg == "--engine" && hasValue) {
             const std::string v = argv[++i];
             if (v != "classic" && v != "strong") return Usage();
@@ -171,6 +202,10 @@ int main(int argc, char** argv)
             if (s.levels.empty()) return Usage();
         } else if (arg == "--tolerance" && hasValue) {
             s.tolerance = std::atof(argv[++i]);
+        } else if (arg == "--rule" && hasValue) {
+            const std::string v = argv[++i];
+            if (v != "game" && v != "published") return Usage();
+            s.rule = v == "published" ? FirstUncoverRule::DrawAmongOthers : FirstUncoverRule::MoveToTopLeft;
         } else if (arg == "--no-relocation-prior") {
             s.relocationPrior = false;
         } else if (arg == "--candidates" && hasValue) {

@@ -120,8 +120,10 @@ BatchOutcome PlayShare(const SimBatchSettings& settings, int job, InOrder& order
     };
     batch.beforeGame = [&](TMinesweeperAI& solver, std::int64_t i) {
         const std::int64_t game = gameOf(i);
-        if (WinmineGame* g = sim.GameOf(solver.Interactor->Handle))
+        if (WinmineGame* g = sim.GameOf(solver.Interactor->Handle)) {
             g->SetSeed(GameStreamSeed(settings.seed, game, SeedStream::Mines));
+            g->SetFirstUncoverRule(settings.firstUncoverRule);
+        }
         *draws = SeededRandom(GameStreamSeed(settings.seed, game, SeedStream::Solver));
     };
     BatchCallbacks callbacks;
