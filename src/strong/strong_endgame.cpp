@@ -112,7 +112,7 @@ bool EnumerateLayouts(const Position& p, const StrongSettings& settings, const I
     std::iota(all.begin(), all.end(), 0);
     e.AddConstraint(all, p.minesLeft);
     const int limit = std::min(settings.endgameMaxArrangements, kMaxEndgameLayouts);
-    const bool topLeft = p.priorActive && local[0] >= 0;
+    const Run run = RunOf(p);
     const bool finished = e.Run([&](const Enumerator::Values& values, int) {
         if (static_cast<int>(search.layout.size()) >= limit) {
             e.Abort();
@@ -122,7 +122,13 @@ bool EnumerateLayouts(const Position& p, const StrongSettings& settings, const I
         for (int v = 0; v < n; ++v)
             if (values[v] != 0) bits |= std::uint64_t{1} << v;
         search.layout.push_back(bits);
-        search.weight.push_back(topLeft && values[local[0]] != 0 ? 2.0 : 1.0);
+        // 1 + the length of the run of mines from the top left.
+        double weight = 1;
+        for (int s : run.squares) {
+            if (local[s] >= 0 && values[local[s]] == 0) break;
+            weight += 1;
+        }
+        search.weight.push_back(weight);
     });
     return finished && !search.layout.empty();
 }

@@ -92,7 +92,7 @@ namespace {
 Position PositionOf(const StrongBoard& board, const StrongSettings& settings, int firstClick)
 {
     Position p = MakePosition(board);
-    p.priorActive = settings.relocationPrior && p.size > 0 && p.state[0] == kUnknown && firstClick != 0;
+    p.priorActive = settings.relocationPrior && p.size > 0 && p.state[0] != kNotCovered && firstClick != 0;
     p.firstClick = firstClick;
     return p;
 }
@@ -151,7 +151,9 @@ StrongTurn StrongEngine::Decide(const StrongBoard& board, bool trace)
         // The first uncover is never a mine: a corner has the best chance
         // of a 0, so of an opening. Not the top-left one, where the game
         // moves a mine that lay under the first uncover.
-        const int first = settings_.level >= StrongSettings::Level::TieBreaks ? p.size - 1 : 0;
+        int first = settings_.level >= StrongSettings::Level::TieBreaks ? p.size - 1 : 0;
+        if (settings_.level >= StrongSettings::Level::TieBreaks && settings_.firstX >= 0 && settings_.firstY >= 0)
+            first = std::min(settings_.firstY, p.height - 1) * p.width + std::min(settings_.firstX, p.width - 1);
         firstClick_ = first;
         out.Note(FormatLine("First move: %u, %u, a corner (the first square uncovered is never a mine)",
                             {first % p.width, first / p.width}));

@@ -42,7 +42,7 @@ std::vector<Group> SplitGroups(const Position& p, const IndexVector<Constraint>&
     return groups;
 }
 
-void EnumerateGroup(const Position& p, const IndexVector<Constraint>& cs, Group& g, std::int64_t& nodes,
+void EnumerateGroup(const Run& run, const IndexVector<Constraint>& cs, Group& g, std::int64_t& nodes,
                     std::int64_t budget)
 {
     const int n = g.Size();
@@ -54,15 +54,41 @@ void EnumerateGroup(const Position& p, const IndexVector<Constraint>& cs, Group&
         for (int s : cs[c].squares) vars.push_back(local[s]);
         e.AddConstraint(vars, cs[c].need);
     }
-    const int priorVar = p.priorActive && local.count(0) != 0 ? local[0] : -1;
+    // The group's squares of the run, by their place in it.
+    std::vector<std::pair<int, int>> runVars; // (place, variable)
+    for (int v = 0; v < n; ++v)
+        if (run.undecidedPlace[g.squares[v]] > 0) runVars.emplace_back(run.undecidedPlace[g.squares[v]], v);
+    std::sort(runVars.begin(), runVars.end());
+    const int terms = runVars.empty() ? 0 : run.undecided + 1;
     g.count.assign(n + 1, 0.0);
     g.mineCount.assign(n * (n + 1), 0.0);
+    // Per arrangement first by the last term it takes part in, then summed
+    // from the last term down: term t counts the arrangements of terms t and later.
+    g.termCount.assign(static_cast<std::size_t>(terms), IndexVector<double>(n + 1, 0.0));
+    g.termMineCount.assign(static_cast<std::size_t>(terms), IndexVector<double>(n * (n + 1), 0.0));
     g.exact = e.Run([&](const Enumerator::Values& values, int mines) {
-        const double w = priorVar >= 0 && values[priorVar] != 0 ? 2.0 : 1.0;
-        g.count[mines] += w;
+        g.count[mines] += 1;
         for (int v = 0; v < n; ++v)
-            if (values[v] != 0) g.MineCount(v, mines) += w;
+            if (values[v] != 0) g.MineCount(v, mines) += 1;
+        if (terms == 0) return;
+        int last = run.undecided;
+        for (const auto& [place, v] : runVars)
+            if (values[v] == 0) {
+                last = place - 1;
+                break;
+            }
+        auto& count = g.termCount[static_cast<std::size_t>(last)];
+        auto& mineCount = g.termMineCount[static_cast<std::size_t>(last)];
+        count[mines] += 1;
+        for (int v = 0; v < n; ++v)
+            if (values[v] != 0) mineCount[v * (n + 1) + mines] += 1;
     });
+    for (int t = terms - 2; t >= 0; --t) {
+        const auto next = static_cast<std::size_t>(t + 1);
+        const auto at = static_cast<std::size_t>(t);
+        for (int k = 0; k <= n; ++k) g.termCount[at][k] += g.termCount[next][k];
+        for (int i = 0; i < n * (n + 1); ++i) g.termMineCount[at][i] += g.termMineCount[next][i];
+    }
 }
 
 void EstimateGroup(const IndexVector<Constraint>& cs, Group& g)

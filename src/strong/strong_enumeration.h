@@ -98,9 +98,15 @@ struct Group {
     bool exact = true;
     IndexVector<double> count;     // [k]
     IndexVector<double> mineCount; // see MineCount
-    IndexVector<double> local;     // estimates when not exact
-    double fixedMines = 0;         // the mines assumed for an inexact group
-    IndexVector<bool> feasible;    // [k]: some arrangement with k mines fits the whole board
+    // When the group holds undecided squares of the relocation run: the same
+    // counts for each term t of the weight (the arrangements that put mines
+    // on those of the run's first t undecided squares that are the group's);
+    // term 0 is count and mineCount. Empty otherwise: every term counts all.
+    std::vector<IndexVector<double>> termCount;
+    std::vector<IndexVector<double>> termMineCount;
+    IndexVector<double> local;  // estimates when not exact
+    double fixedMines = 0;      // the mines assumed for an inexact group
+    IndexVector<bool> feasible; // [k]: some arrangement with k mines fits the whole board
     IndexVector<double> probability;
     double expected = 0;
 
@@ -108,15 +114,25 @@ struct Group {
     // The arrangements with k mines that put one on the group's square v.
     double& MineCount(int v, int k) { return mineCount[v * (Size() + 1) + k]; }
     double MineCount(int v, int k) const { return mineCount[v * (Size() + 1) + k]; }
+    // The counts of term t.
+    const IndexVector<double>& CountOf(int t) const { return termCount.empty() ? count : termCount[Index(t)]; }
+    const IndexVector<double>& MineCountOf(int t) const
+    {
+        return termMineCount.empty() ? mineCount : termMineCount[Index(t)];
+    }
+
+private:
+    static std::size_t Index(int t) { return static_cast<std::size_t>(t); }
 };
 
 // The groups of the frontier: a walk from square to square through shared
 // numbers, whose order is the order of the search.
 std::vector<Group> SplitGroups(const Position& p, const IndexVector<Constraint>& cs);
 
-// Counts a group's arrangements by mine count (weighted by the relocation
-// rule when the position carries it); g.exact is false when the budget ran out.
-void EnumerateGroup(const Position& p, const IndexVector<Constraint>& cs, Group& g, std::int64_t& nodes,
+// Counts a group's arrangements by mine count, and by term of the
+// relocation weight when the group holds squares of the run; g.exact is
+// false when the budget ran out.
+void EnumerateGroup(const Run& run, const IndexVector<Constraint>& cs, Group& g, std::int64_t& nodes,
                     std::int64_t budget);
 
 // A local estimate for a group too large to enumerate: each square's

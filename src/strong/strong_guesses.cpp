@@ -41,7 +41,8 @@ double ProgressChance(const StrongBoard& board, const Position& p, int c, std::i
     for (int v = known; v <= known + undecided; ++v) {
         shown.squares[c] = static_cast<std::uint8_t>(v);
         Position q = MakePosition(shown);
-        q.priorActive = p.priorActive && q.state[0] == kUnknown;
+        q.priorActive = p.priorActive && q.state[0] != kNotCovered;
+        q.firstClick = p.firstClick;
         Deduce(q);
         if (!q.consistent) continue;
         const Solution sol = Solve(q, budget);

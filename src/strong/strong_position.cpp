@@ -132,4 +132,25 @@ void Deduce(Position& p)
     while (PairRule(p)) SingleNumbers(p, false);
 }
 
+Run RunOf(const Position& p)
+{
+    Run run;
+    run.undecidedPlace.assign(p.size, 0);
+    run.multiplicity.push_back(1);
+    if (!p.priorActive) return run;
+    for (int i = 0; i < p.size; ++i) {
+        if (i == p.firstClick) continue;
+        if (p.state[i] == kMine) {
+            run.squares.push_back(i);
+            ++run.multiplicity.back();
+            continue;
+        }
+        if (p.state[i] != kUnknown || run.undecided == kMaxRunUndecided) break;
+        run.squares.push_back(i);
+        run.undecidedPlace[i] = ++run.undecided;
+        run.multiplicity.push_back(1);
+    }
+    return run;
+}
+
 } // namespace strong

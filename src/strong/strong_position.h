@@ -58,7 +58,7 @@ struct Position {
     IndexVector<bool> single; // decided by single numbers
     int minesLeft = 0;        // mines among the covered, unflagged squares
     bool consistent = true;
-    bool priorActive = false; // the top-left squares carry the relocation weight
+    bool priorActive = false; // layouts carry the relocation weight (see Run)
     int firstClick = -1;      // this game's first uncover, when the engine made it
     bool unreadable = false;  // some square could not be read
 
@@ -115,5 +115,33 @@ bool PairRule(Position& p);
 
 // Stages 1 and 2a to their fixed point.
 void Deduce(Position& p);
+
+// The relocation weight. The game moves a mine that lies under the first
+// uncover to the first free square in row order from the top left, so a
+// layout arises from itself and from each layout that had that mine under
+// the first uncover instead of on one of the squares of its run of mines
+// from the top left (the first uncover skipped): it weighs 1 + the length
+// of that run. That is 1 + the sum, over j >= 1, of "the run's first j
+// squares are mines", so the weighted count of layouts is the sum over j
+// of the layouts with the first j squares of the run all mines: terms.
+struct Run {
+    // The covered squares from the top left in row order, the first
+    // uncover skipped, up to the first square that is neither undecided nor
+    // a mine, and at most kMaxRunUndecided undecided ones.
+    std::vector<int> squares;
+    // Per square: its place among the run's undecided squares, from 1; 0
+    // when it is not one of them.
+    IndexVector<int> undecidedPlace;
+    int undecided = 0;
+    // How many terms force the run's first t undecided squares to be mines
+    // (the terms differ only by the mines the run knows already).
+    std::vector<int> multiplicity; // [t], t = 0 .. undecided
+};
+
+// The run of a position (no square when the weight is off: one term).
+// Beyond kMaxRunUndecided undecided squares a term weighs less than the
+// chance that all of them are mines, some 1e-8 on expert.
+constexpr int kMaxRunUndecided = 12;
+Run RunOf(const Position& p);
 
 } // namespace strong

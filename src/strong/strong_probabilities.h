@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "strong/strong_enumeration.h"
@@ -19,7 +20,9 @@ struct Solution {
     std::vector<Group> groups;
     IndexVector<int> outside; // undecided squares that touch no number
     double outsideProbability = 0;
-    double outsideTopLeft = -1; // the top-left square's, when it is outside and weighted
+    // The outside squares of the relocation run, each with its own
+    // probability (the others share outsideProbability).
+    std::vector<std::pair<int, double>> outsideRun;
     double outsideMines = 0;
     bool exact = true;
     bool certainFound = false; // stage 2 decided some square
