@@ -52,6 +52,9 @@ struct Settings {
     int candidates = StrongSettings{}.progressCandidates;
     bool relocationPrior = true;
     FirstUncoverRule rule = FirstUncoverRule::MoveToTopLeft;
+    int firstX = -1;
+    int firstY = -1;
+    std::string results; // a file for every game's outcome, or none
 };
 
 // The processor time of this thread, in milliseconds: a decision's own
@@ -67,9 +70,10 @@ double ThreadMs()
 #endif
 }
 
-Totals Play(const Settings& s, int levelIndex)
+Totals Play(const Settings& s, int levelIndex, std::string& outcomes)
 {
     Totals totals;
+    outcomes.assign(static_cast<std::size_t>(s.games), '?');
     std::mutex timesMutex;
     SimBatchSettings batch;
     batch.seed = s.seed;
@@ -85,6 +89,8 @@ Totals Play(const Settings& s, int levelIndex)
         engine.level = s.level;
         engine.guessTolerance = s.tolerance;
         engine.progressCandidates = s.candidates;
+        engine.firstX = s.firstX;
+        engine.firstY = s.firstY;
         // The relocation weight is the game's rule; the published one has none.
         engine.relocationPrior = s.relocationPrior && s.rule == FirstUncoverRule::MoveToTopLeft;
         UseStrongEngine(solver, engine);
@@ -100,8 +106,10 @@ Totals Play(const Settings& s, int levelIndex)
     };
     BatchCallbacks callbacks;
     callbacks.log = [](const std::string&) {};
-    callbacks.gameFinished = [&totals](const GameReport& report) {
+    callbacks.gameFinished = [&totals, &outcomes](const GameReport& report) {
         ++totals.games;
+        if (report.number >= 1 && report.number <= static_cast<std::int64_t>(outcomes.size()))
+            outcomes[static_cast<std::size_t>(report.number - 1)] = report.result == MSI_WON ? 'W' : 'L';
         if (report.result == MSI_WON) ++totals.won;
         totals.up += report.up;
         totals.c += report.c;
@@ -151,6 +159,10 @@ constexpr const char* kHelp =
     "                                  layout is drawn among the squares other than the first\n"
     "                                  uncovered one (the rule of most published win rates)\n"
     "  --jobs N                        threads, 1 to 64 (same figures for every N)\n"
+    "  --results FILE                  also write each game's outcome, one line per level: the level,\n"
+    "                                  then W or L per game in order (for paired comparisons:\n"
+    "                                  scripts/paired_outcomes.py)\n"
+    "  --first X,Y                     strong engine: the first uncover (default the bottom-right corner)\n"
     "  --tolerance P                   strong engine: guess candidates at most P above the safest\n"
     "  --candidates N                  strong engine: candidates weighed by look-ahead\n"
     "  --no-relocation-prior           strong engine: ignore the game's move of a mine to the top left\n"
@@ -206,6 +218,11 @@ int main(int argc, char** argv)
             const std::string v = argv[++i];
             if (v != "game" && v != "published") return Usage();
             s.rule = v == "published" ? FirstUncoverRule::DrawAmongOthers : FirstUncoverRule::MoveToTopLeft;
+        } else if (arg == "--results" && hasValue) {
+            s.results = argv[++i];
+        } else if (arg == "--first" && hasValue) {
+            if (std::sscanf(argv[++i], "%d,%d", &s.firstX, &s.firstY) != 2 || s.firstX < 0 || s.firstY < 0)
+                return Usage();
         } else if (arg == "--no-relocation-prior") {
             s.relocationPrior = false;
         } else if (arg == "--candidates" && hasValue) {
@@ -228,8 +245,15 @@ int main(int argc, char** argv)
     std::printf("| level | games | won | win rate (95%% interval) | UP | C | P | games/s |%s\n",
                 s.strong ? " decision ms: median / 99% / worst |" : "");
     std::printf("|---|---|---|---|---|---|---|---|%s\n", s.strong ? "---|" : "");
+    FILE* results = s.results.empty() ? nullptr : std::fopen(s.results.c_str(), "w");
+    if (!s.results.empty() && results == nullptr) {
+        std::fprintf(stderr, "demineur_strength: cannot write %s\n", s.results.c_str());
+        return 2;
+    }
     for (int level : s.levels) {
-        const Totals t = Play(s, level);
+        std::string outcomes;
+        const Totals t = Play(s, level, outcomes);
+        if (results != nullptr) std::fprintf(results, "%s %s\n", names[level], outcomes.c_str());
         double low = 0, high = 0;
         Wilson(t.won, t.games, low, high);
         const double moves = static_cast<double>(t.up + t.c + t.p);
@@ -243,5 +267,6 @@ int main(int argc, char** argv)
         std::printf("\n");
         std::fflush(stdout);
     }
+    if (results != nullptr && std::fclose(results) != 0) return 1;
     return 0;
 }
