@@ -175,65 +175,65 @@ int Usage()
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// What an option with a value sets; false when the value is not one it takes.
+bool ValueOption(const std::string& arg, const std::string& v, Settings& s)
 {
-    Settings s;
+    if (arg == "--engine") {
+        s.strong = v == "strong";
+        return v == "classic" || v == "strong";
+    }
+    if (arg == "--strong-level") {
+        s.strong = true;
+        const char* names[] = {"certain", "probabilities", "tiebreaks", "endgame"};
+        for (int l = 0; l < 4; ++l)
+            if (v == names[l]) {
+                s.level = static_cast<StrongSettings::Level>(l);
+                return true;
+            }
+        return false;
+    }
+    if (arg == "--levels") {
+        s.levels.clear();
+        const char* names[] = {"beginner", "intermediate", "expert"};
+        for (int l = 0; l < 3; ++l)
+            if (v.find(names[l]) != std::string::npos) s.levels.push_back(l);
+        return !s.levels.empty();
+    }
+    if (arg == "--rule") {
+        s.rule = v == "published" ? FirstUncoverRule::DrawAmongOthers : FirstUncoverRule::MoveToTopLeft;
+        return v == "game" || v == "published";
+    }
+    if (arg == "--first")
+        return std::sscanf(v.c_str(), "%d,%d", &s.firstX, &s.firstY) == 2 && s.firstX >= 0 && s.firstY >= 0;
+    if (arg == "--jobs") {
+        s.jobs = std::atoi(v.c_str());
+        return s.jobs >= 1 && s.jobs <= 64;
+    }
+    if (arg == "--tolerance") s.tolerance = std::atof(v.c_str());
+    if (arg == "--candidates") s.candidates = std::atoi(v.c_str());
+    if (arg == "--results") s.results = v;
+    return arg == "--tolerance" || arg == "--candidates" || arg == "--results";
+}
+
+// The command line into s: -1 to go on, else the exit code.
+int ParseArguments(int argc, char** argv, Settings& s)
+{
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
         if (arg == "--help") {
             std::fputs(kHelp, stdout);
             return 0;
         }
-        if (arg == "--engine" && hasValue) {
-            const std::string v = argv[++i];
-            if (v != "classic" && v != "strong") return Usage();
-            s.strong = v == "strong";
-        } else if (arg == "--strong-level" && hasValue) {
-            const std::string v = argv[++i];
-            s.strong = true;
-            if (v == "certain")
-                s.level = StrongSettings::Level::CertainOnly;
-            else if (v == "probabilities")
-                s.level = StrongSettings::Level::Probabilities;
-            else if (v == "tiebreaks")
-                s.level = StrongSettings::Level::TieBreaks;
-            else if (v == "endgame")
-                s.level = StrongSettings::Level::Endgame;
-            else
-                return Usage();
-        } else if (arg == "--levels" && hasValue) {
-            const std::string v = argv[++i];
-            s.levels.clear();
-            if (v.find("beginner") != std::string::npos) s.levels.push_back(0);
-            if (v.find("intermediate") != std::string::npos) s.levels.push_back(1);
-            if (v.find("expert") != std::string::npos) s.levels.push_back(2);
-            if (s.levels.empty()) return Usage();
-        } else if (arg == "--tolerance" && hasValue) {
-            s.tolerance = std::atof(argv[++i]);
-        } else if (arg == "--rule" && hasValue) {
-            const std::string v = argv[++i];
-            if (v != "game" && v != "published") return Usage();
-            s.rule = v == "published" ? FirstUncoverRule::DrawAmongOthers : FirstUncoverRule::MoveToTopLeft;
-        } else if (arg == "--results" && hasValue) {
-            s.results = argv[++i];
-        } else if (arg == "--first" && hasValue) {
-            if (std::sscanf(argv[++i], "%d,%d", &s.firstX, &s.firstY) != 2 || s.firstX < 0 || s.firstY < 0)
-                return Usage();
-        } else if (arg == "--no-relocation-prior") {
+        if (arg == "--no-relocation-prior") {
             s.relocationPrior = false;
-        } else if (arg == "--candidates" && hasValue) {
-            s.candidates = std::atoi(argv[++i]);
-        } else if (arg == "--jobs" && hasValue) {
-            s.jobs = std::atoi(argv[++i]);
-            if (s.jobs < 1 || s.jobs > 64) return Usage();
-        } else if (positional == 0 && !arg.starts_with("--")) {
+        } else if (arg.starts_with("--")) {
+            if (i + 1 >= argc || !ValueOption(arg, argv[i + 1], s)) return Usage();
+            ++i;
+        } else if (positional == 0) {
             s.games = std::strtol(arg.c_str(), nullptr, 10);
             ++positional;
-        } else if (positional == 1 && !arg.starts_with("--")) {
+        } else if (positional == 1) {
             s.seed = std::strtoull(arg.c_str(), nullptr, 10);
             ++positional;
         } else {
@@ -241,6 +241,31 @@ int main(int argc, char** argv)
         }
     }
     if (s.games < 1 || s.games > 1000000) return Usage();
+    return -1;
+}
+
+void PrintRow(const char* level, const Totals& t, bool strong)
+{
+    double low = 0, high = 0;
+    Wilson(t.won, t.games, low, high);
+    const double moves = static_cast<double>(t.up + t.c + t.p);
+    std::printf("| %s | %ld | %ld | %.2f%% (%.2f-%.2f%%) | %.1f%% | %.1f%% | %.1f%% | %.0f |", level, t.games, t.won,
+                100.0 * t.won / t.games, 100 * low, 100 * high, 100 * t.up / moves, 100 * t.c / moves,
+                100 * t.p / moves, t.games / t.seconds);
+    if (strong) {
+        const double worst = t.decisionMs.empty() ? 0 : *std::max_element(t.decisionMs.begin(), t.decisionMs.end());
+        std::printf(" %.3f / %.3f / %.1f |", Quantile(t.decisionMs, 0.5), Quantile(t.decisionMs, 0.99), worst);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Settings s;
+    if (const int code = ParseArguments(argc, argv, s); code >= 0) return code;
     const char* names[] = {"beginner", "intermediate", "expert"};
     std::printf("| level | games | won | win rate (95%% interval) | UP | C | P | games/s |%s\n",
                 s.strong ? " decision ms: median / 99% / worst |" : "");
@@ -254,18 +279,7 @@ int main(int argc, char** argv)
         std::string outcomes;
         const Totals t = Play(s, level, outcomes);
         if (results != nullptr) std::fprintf(results, "%s %s\n", names[level], outcomes.c_str());
-        double low = 0, high = 0;
-        Wilson(t.won, t.games, low, high);
-        const double moves = static_cast<double>(t.up + t.c + t.p);
-        std::printf("| %s | %ld | %ld | %.2f%% (%.2f-%.2f%%) | %.1f%% | %.1f%% | %.1f%% | %.0f |", names[level],
-                    t.games, t.won, 100.0 * t.won / t.games, 100 * low, 100 * high, 100 * t.up / moves,
-                    100 * t.c / moves, 100 * t.p / moves, t.games / t.seconds);
-        if (s.strong) {
-            const double worst = t.decisionMs.empty() ? 0 : *std::max_element(t.decisionMs.begin(), t.decisionMs.end());
-            std::printf(" %.3f / %.3f / %.1f |", Quantile(t.decisionMs, 0.5), Quantile(t.decisionMs, 0.99), worst);
-        }
-        std::printf("\n");
-        std::fflush(stdout);
+        PrintRow(names[level], t, s.strong);
     }
     if (results != nullptr && std::fclose(results) != 0) return 1;
     return 0;

@@ -60,7 +60,7 @@ struct StrongSettings {
     // Guesses: squares at most this much likelier to be a mine than the
     // safest are candidates too, and the first progressCandidates of them
     // are weighed by their chance to show a number that decides something.
-    double guessTolerance = 0.05;
+    double guessTolerance = 0.08;
     int progressCandidates = 5;
     // Search nodes of the frontier enumeration, per turn. A group whose
     // enumeration would pass it gets local estimates instead (see
