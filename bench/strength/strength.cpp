@@ -4,10 +4,12 @@
 // by each strategy, games per second of real time, and for the strong
 // engine the time of each decision.
 //
-//   demineur_strength [games per level, default 2000] [seed, default 1]
-//                     [--engine classic|strong] [--strong-level certain|probabilities|tiebreaks|endgame]
-//                     [--levels beginner,intermediate,expert] [--jobs N]
-//                     [--tolerance P] [--candidates N] [--no-relocation-prior]   (the strong engine's tuning)
+//   demineur_strength [games per level] [seed] [options]; --help lists them.
+//
+// --rule published plays the rule most published win rates assume (the
+// first uncover is always safe, the layout drawn among the other squares)
+// instead of the game's own (a mine under the first uncover moves to the
+// top-left square), so that the figures compare with theirs.
 //
 // Decision times are the processor time of the deciding thread (its own
 // cost, whatever else the machine runs).
@@ -49,6 +51,10 @@ struct Settings {
     double tolerance = StrongSettings{}.guessTolerance;
     int candidates = StrongSettings{}.progressCandidates;
     bool relocationPrior = true;
+    FirstUncoverRule rule = FirstUncoverRule::MoveToTopLeft;
+    int firstX = -1;
+    int firstY = -1;
+    std::string results; // a file for every game's outcome, or none
 };
 
 // The processor time of this thread, in milliseconds: a decision's own
@@ -64,9 +70,10 @@ double ThreadMs()
 #endif
 }
 
-Totals Play(const Settings& s, int levelIndex)
+Totals Play(const Settings& s, int levelIndex, std::string& outcomes)
 {
     Totals totals;
+    outcomes.assign(static_cast<std::size_t>(s.games), '?');
     std::mutex timesMutex;
     SimBatchSettings batch;
     batch.seed = s.seed;
@@ -75,13 +82,17 @@ Totals Play(const Settings& s, int levelIndex)
     batch.lastGame = s.games;
     batch.levelIndex = levelIndex;
     batch.jobs = s.jobs;
+    batch.firstUncoverRule = s.rule;
     batch.prepareSolver = [&](TMinesweeperAI& solver) {
         if (!s.strong) return;
         StrongSettings engine;
         engine.level = s.level;
         engine.guessTolerance = s.tolerance;
         engine.progressCandidates = s.candidates;
-        engine.relocationPrior = s.relocationPrior;
+        engine.firstX = s.firstX;
+        engine.firstY = s.firstY;
+        // The relocation weight is the game's rule; the published one has none.
+        engine.relocationPrior = s.relocationPrior && s.rule == FirstUncoverRule::MoveToTopLeft;
         UseStrongEngine(solver, engine);
         // Each decision timed on its own (the snapshot before it is not).
         solver.SetTurnEngine(
@@ -96,8 +107,10 @@ Totals Play(const Settings& s, int levelIndex)
     };
     BatchCallbacks callbacks;
     callbacks.log = [](const std::string&) {};
-    callbacks.gameFinished = [&totals](const GameReport& report) {
+    callbacks.gameFinished = [&totals, &outcomes](const GameReport& report) {
         ++totals.games;
+        if (report.number >= 1 && report.number <= static_cast<std::int64_t>(outcomes.size()))
+            outcomes[static_cast<std::size_t>(report.number - 1)] = report.result == MSI_WON ? 'W' : 'L';
         if (report.result == MSI_WON) ++totals.won;
         totals.up += report.up;
         totals.c += report.c;
@@ -129,60 +142,99 @@ double Quantile(std::vector<double> values, double q)
     return values[at];
 }
 
+constexpr const char* kHelp =
+    "usage: demineur_strength [games per level] [seed] [options]\n"
+    "Plays seeded games on the sim desktop and prints, per level, the win rate with a 95% interval,\n"
+    "the share of moves by kind, games per second and, for the strong engine, decision times.\n"
+    "\n"
+    "  games per level                 1 to 1000000 (default 2000)\n"
+    "  seed                            the run's seed (default 1); every game gets its own from it\n"
+    "  --engine classic|strong         the engine deciding each turn (default classic)\n"
+    "  --strong-level certain|probabilities|tiebreaks|endgame\n"
+    "                                  how much of the strong engine plays (default endgame;\n"
+    "                                  implies --engine strong)\n"
+    "  --levels beginner,intermediate,expert\n"
+    "                                  the levels to play (default all three)\n"
+    "  --rule game|published           game: a mine under the first uncover moves to the top-left\n"
+    "                                  square (the game's own rule, the default); published: the\n"
+    "                                  layout is drawn among the squares other than the first\n"
+    "                                  uncovered one (the rule of most published win rates)\n"
+    "  --jobs N                        threads, 1 to 64 (same figures for every N)\n"
+    "  --results FILE                  also write each game's outcome, one line per level: the level,\n"
+    "                                  then W or L per game in order (for paired comparisons:\n"
+    "                                  scripts/paired_outcomes.py)\n"
+    "  --first X,Y                     strong engine: the first uncover (default the bottom-right corner)\n"
+    "  --tolerance P                   strong engine: guess candidates at most P above the safest\n"
+    "  --candidates N                  strong engine: candidates weighed by look-ahead\n"
+    "  --no-relocation-prior           strong engine: ignore the game's move of a mine to the top left\n"
+    "                                  (always so with --rule published)\n"
+    "  --help                          this text\n";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: demineur_strength [games per level] [seed] [--engine classic|strong]\n"
-                         "         [--strong-level certain|probabilities|tiebreaks|endgame]\n"
-                         "         [--levels beginner,intermediate,expert] [--jobs N]\n");
+    std::fputs(kHelp, stderr);
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// What an option with a value sets; false when the value is not one it takes.
+bool ValueOption(const std::string& arg, const std::string& v, Settings& s)
 {
-    Settings s;
+    if (arg == "--engine") {
+        s.strong = v == "strong";
+        return v == "classic" || v == "strong";
+    }
+    if (arg == "--strong-level") {
+        s.strong = true;
+        const char* names[] = {"certain", "probabilities", "tiebreaks", "endgame"};
+        for (int l = 0; l < 4; ++l)
+            if (v == names[l]) {
+                s.level = static_cast<StrongSettings::Level>(l);
+                return true;
+            }
+        return false;
+    }
+    if (arg == "--levels") {
+        s.levels.clear();
+        const char* names[] = {"beginner", "intermediate", "expert"};
+        for (int l = 0; l < 3; ++l)
+            if (v.find(names[l]) != std::string::npos) s.levels.push_back(l);
+        return !s.levels.empty();
+    }
+    if (arg == "--rule") {
+        s.rule = v == "published" ? FirstUncoverRule::DrawAmongOthers : FirstUncoverRule::MoveToTopLeft;
+        return v == "game" || v == "published";
+    }
+    if (arg == "--first")
+        return std::sscanf(v.c_str(), "%d,%d", &s.firstX, &s.firstY) == 2 && s.firstX >= 0 && s.firstY >= 0;
+    if (arg == "--jobs") {
+        s.jobs = std::atoi(v.c_str());
+        return s.jobs >= 1 && s.jobs <= 64;
+    }
+    if (arg == "--tolerance") s.tolerance = std::atof(v.c_str());
+    if (arg == "--candidates") s.candidates = std::atoi(v.c_str());
+    if (arg == "--results") s.results = v;
+    return arg == "--tolerance" || arg == "--candidates" || arg == "--results";
+}
+
+// The command line into s: -1 to go on, else the exit code.
+int ParseArguments(int argc, char** argv, Settings& s)
+{
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--engine" && hasValue) {
-            const std::string v = argv[++i];
-            if (v != "classic" && v != "strong") return Usage();
-            s.strong = v == "strong";
-        } else if (arg == "--strong-level" && hasValue) {
-            const std::string v = argv[++i];
-            s.strong = true;
-            if (v == "certain")
-                s.level = StrongSettings::Level::CertainOnly;
-            else if (v == "probabilities")
-                s.level = StrongSettings::Level::Probabilities;
-            else if (v == "tiebreaks")
-                s.level = StrongSettings::Level::TieBreaks;
-            else if (v == "endgame")
-                s.level = StrongSettings::Level::Endgame;
-            else
-                return Usage();
-        } else if (arg == "--levels" && hasValue) {
-            const std::string v = argv[++i];
-            s.levels.clear();
-            if (v.find("beginner") != std::string::npos) s.levels.push_back(0);
-            if (v.find("intermediate") != std::string::npos) s.levels.push_back(1);
-            if (v.find("expert") != std::string::npos) s.levels.push_back(2);
-            if (s.levels.empty()) return Usage();
-        } else if (arg == "--tolerance" && hasValue) {
-            s.tolerance = std::atof(argv[++i]);
-        } else if (arg == "--no-relocation-prior") {
+        if (arg == "--help") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (arg == "--no-relocation-prior") {
             s.relocationPrior = false;
-        } else if (arg == "--candidates" && hasValue) {
-            s.candidates = std::atoi(argv[++i]);
-        } else if (arg == "--jobs" && hasValue) {
-            s.jobs = std::atoi(argv[++i]);
-            if (s.jobs < 1 || s.jobs > 64) return Usage();
-        } else if (positional == 0 && !arg.starts_with("--")) {
+        } else if (arg.starts_with("--")) {
+            if (i + 1 >= argc || !ValueOption(arg, argv[i + 1], s)) return Usage();
+            ++i;
+        } else if (positional == 0) {
             s.games = std::strtol(arg.c_str(), nullptr, 10);
             ++positional;
-        } else if (positional == 1 && !arg.starts_with("--")) {
+        } else if (positional == 1) {
             s.seed = std::strtoull(arg.c_str(), nullptr, 10);
             ++positional;
         } else {
@@ -190,24 +242,46 @@ int main(int argc, char** argv)
         }
     }
     if (s.games < 1 || s.games > 1000000) return Usage();
+    return -1;
+}
+
+void PrintRow(const char* level, const Totals& t, bool strong)
+{
+    double low = 0, high = 0;
+    Wilson(t.won, t.games, low, high);
+    const double moves = static_cast<double>(t.up + t.c + t.p);
+    std::printf("| %s | %ld | %ld | %.2f%% (%.2f-%.2f%%) | %.1f%% | %.1f%% | %.1f%% | %.0f |", level, t.games, t.won,
+                100.0 * t.won / t.games, 100 * low, 100 * high, 100 * t.up / moves, 100 * t.c / moves,
+                100 * t.p / moves, t.games / t.seconds);
+    if (strong) {
+        const double worst = t.decisionMs.empty() ? 0 : *std::max_element(t.decisionMs.begin(), t.decisionMs.end());
+        std::printf(" %.3f / %.3f / %.1f |", Quantile(t.decisionMs, 0.5), Quantile(t.decisionMs, 0.99), worst);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Settings s;
+    if (const int code = ParseArguments(argc, argv, s); code >= 0) return code;
     const char* names[] = {"beginner", "intermediate", "expert"};
     std::printf("| level | games | won | win rate (95%% interval) | UP | C | P | games/s |%s\n",
                 s.strong ? " decision ms: median / 99% / worst |" : "");
     std::printf("|---|---|---|---|---|---|---|---|%s\n", s.strong ? "---|" : "");
-    for (int level : s.levels) {
-        const Totals t = Play(s, level);
-        double low = 0, high = 0;
-        Wilson(t.won, t.games, low, high);
-        const double moves = static_cast<double>(t.up + t.c + t.p);
-        std::printf("| %s | %ld | %ld | %.2f%% (%.2f-%.2f%%) | %.1f%% | %.1f%% | %.1f%% | %.0f |", names[level],
-                    t.games, t.won, 100.0 * t.won / t.games, 100 * low, 100 * high, 100 * t.up / moves,
-                    100 * t.c / moves, 100 * t.p / moves, t.games / t.seconds);
-        if (s.strong) {
-            const double worst = t.decisionMs.empty() ? 0 : *std::max_element(t.decisionMs.begin(), t.decisionMs.end());
-            std::printf(" %.3f / %.3f / %.1f |", Quantile(t.decisionMs, 0.5), Quantile(t.decisionMs, 0.99), worst);
-        }
-        std::printf("\n");
-        std::fflush(stdout);
+    FILE* results = s.results.empty() ? nullptr : std::fopen(s.results.c_str(), "w");
+    if (!s.results.empty() && results == nullptr) {
+        std::fprintf(stderr, "demineur_strength: cannot write %s\n", s.results.c_str());
+        return 2;
     }
+    for (int level : s.levels) {
+        std::string outcomes;
+        const Totals t = Play(s, level, outcomes);
+        if (results != nullptr) std::fprintf(results, "%s %s\n", names[level], outcomes.c_str());
+        PrintRow(names[level], t, s.strong);
+    }
+    if (results != nullptr && std::fclose(results) != 0) return 1;
     return 0;
 }

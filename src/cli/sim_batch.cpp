@@ -122,8 +122,10 @@ BatchOutcome PlayShare(const SimBatchSettings& settings, int job, InOrder& order
     };
     batch.beforeGame = [&](TMinesweeperAI& solver, std::int64_t i) {
         const std::int64_t game = gameOf(i);
-        if (WinmineGame* g = sim.GameOf(solver.GameWindow()))
+        if (WinmineGame* g = sim.GameOf(solver.GameWindow())) {
             g->SetSeed(GameStreamSeed(settings.seed, game, SeedStream::Mines));
+            g->SetFirstUncoverRule(settings.firstUncoverRule);
+        }
         *draws = SeededRandom(GameStreamSeed(settings.seed, game, SeedStream::Solver));
     };
     BatchCallbacks callbacks;

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "batch/batch_runner.h"
+#include "sim/sim_desktop.h" // FirstUncoverRule, through the game it holds
 
 struct SimBatchSettings {
     std::uint64_t seed = 1;
@@ -19,6 +20,9 @@ struct SimBatchSettings {
     std::int64_t lastGame = 100;
     int levelIndex = 0;
     int jobs = 1; // threads, each with its own sim desktop, game and solver
+    // What the game's first uncover does with a mine under it (the game's
+    // own rule unless a measurement asks for the other).
+    FirstUncoverRule firstUncoverRule = FirstUncoverRule::MoveToTopLeft;
     // Called once on each thread's solver (to choose the engine, or set
     // switches); called on several threads at once.
     std::function<void(TMinesweeperAI&)> prepareSolver;

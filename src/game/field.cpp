@@ -22,7 +22,7 @@ Field::Field(int width, int height, std::vector<bool> mines)
     }
 }
 
-Field Field::WithRandomMines(int width, int height, int mines, std::uint64_t& rngState)
+Field Field::WithRandomMines(int width, int height, int mines, std::uint64_t& rngState, FirstUncoverRule rule)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
@@ -36,7 +36,12 @@ Field Field::WithRandomMines(int width, int height, int mines, std::uint64_t& rn
             ++placed;
         }
     }
-    return Field(width, height, std::move(layout));
+    Field field(width, height, std::move(layout));
+    if (rule == FirstUncoverRule::DrawAmongOthers) {
+        field.rule_ = rule;
+        field.moveState_ = SplitMix64Next(rngState);
+    }
+    return field;
 }
 
 int Field::MinesAround(int x, int y) const
@@ -69,7 +74,12 @@ SquareLook Field::LookOf(int x, int y) const
 bool Field::Uncover(int x, int y)
 {
     if (Over() || !Contains(x, y) || CoverOf(x, y) != Cover::Covered) return false;
-    if (uncovered_ == 0 && HasMine(x, y)) MoveMineAwayFrom(x, y);
+    if (uncovered_ == 0 && HasMine(x, y)) {
+        if (rule_ == FirstUncoverRule::DrawAmongOthers)
+            MoveMineToRandomSquare(x, y);
+        else
+            MoveMineAwayFrom(x, y);
+    }
     if (HasMine(x, y)) {
         cover_[Index(x, y)] = Cover::Uncovered;
         state_ = FieldState::Lost;
@@ -108,6 +118,24 @@ void Field::MoveMineAwayFrom(int x, int y)
                 mine_[Index(x, y)] = false;
                 return;
             }
+}
+
+// The mine at (x, y) moves to a free square drawn at random: a layout
+// drawn uniformly, its mine under (x, y) moved so, is a layout drawn
+// uniformly among those that leave (x, y) free.
+void Field::MoveMineToRandomSquare(int x, int y)
+{
+    const auto free = static_cast<std::uint64_t>(std::count(mine_.begin(), mine_.end(), false));
+    if (free == 0) return;
+    std::uint64_t pick = SplitMix64Next(moveState_) % free;
+    for (std::size_t i = 0; i < mine_.size(); ++i) {
+        if (mine_[i]) continue;
+        if (pick-- == 0) {
+            mine_[i] = true;
+            mine_[Index(x, y)] = false;
+            return;
+        }
+    }
 }
 
 // Uncovers (x, y), which holds no mine, and spreads from every square with

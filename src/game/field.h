@@ -23,6 +23,14 @@ struct SquareLook {
     friend bool operator==(const SquareLook&, const SquareLook&) = default;
 };
 
+// What the first uncover of a game does when it finds a mine. The game's
+// own rule moves the mine to the first free square in row order, from the
+// top left; the other draws the layout among the squares other than the
+// first uncovered one (the mine moves to a free square drawn at random,
+// which makes every such layout equally likely), the rule most published
+// win rates assume.
+enum class FirstUncoverRule : std::uint8_t { MoveToTopLeft, DrawAmongOthers };
+
 // The mines are drawn from SplitMix64 (core/split_mix64.h): the same state
 // gives the same layouts, game after game.
 
@@ -36,7 +44,10 @@ public:
     Field(int width, int height, std::vector<bool> mines);
     // mines distinct squares drawn from the generator; the count is clamped
     // to leave at least one free square.
-    static Field WithRandomMines(int width, int height, int mines, std::uint64_t& rngState);
+    // With DrawAmongOthers one more number is drawn, for the square a mine
+    // under the first uncover moves to.
+    static Field WithRandomMines(int width, int height, int mines, std::uint64_t& rngState,
+                                 FirstUncoverRule rule = FirstUncoverRule::MoveToTopLeft);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -63,7 +74,8 @@ public:
     // neighbours in turn. The first uncover of a game never finds a mine: a
     // mine there moves to the first free square from the top-left, row by
     // row. Does nothing on a flag, an uncovered square, outside the field or
-    // once the game is over. Answers whether anything changed.
+    // once the game is over. Answers whether anything changed. (That is
+    // the default rule; see FirstUncoverRule for the other.)
     bool Uncover(int x, int y);
     // Covered <-> flagged. Does nothing on an uncovered square, outside the
     // field or once the game is over. Answers whether anything changed.
@@ -75,6 +87,7 @@ private:
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
     }
     void MoveMineAwayFrom(int x, int y);
+    void MoveMineToRandomSquare(int x, int y);
     void FloodFrom(int x, int y);
     void Win();
 
@@ -88,4 +101,6 @@ private:
     FieldState state_ = FieldState::Playing;
     int hitX_ = -1;
     int hitY_ = -1;
+    FirstUncoverRule rule_ = FirstUncoverRule::MoveToTopLeft;
+    std::uint64_t moveState_ = 0; // the generator of DrawAmongOthers' move
 };

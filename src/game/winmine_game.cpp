@@ -113,7 +113,7 @@ void WinmineGame::SetClock(std::uint64_t nowMs)
 void WinmineGame::NewGame()
 {
     const LevelSize size = SizeOfLevel(level_);
-    field_ = Field::WithRandomMines(size.width, size.height, size.mines, rngState_);
+    field_ = Field::WithRandomMines(size.width, size.height, size.mines, rngState_, firstUncoverRule_);
     startMs_ = 0;
     stopMs_ = 0;
     timerRunning_ = false;

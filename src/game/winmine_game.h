@@ -66,6 +66,9 @@ public:
     // The mines of the next new game, and of the games after it, come from
     // this seed (a run that gives each game a seed of its own).
     void SetSeed(std::uint64_t seed) { rngState_ = seed; }
+    // The rule of the first uncover in the next new game and the games
+    // after it (the game's own by default; the other is for measurements).
+    void SetFirstUncoverRule(FirstUncoverRule rule) { firstUncoverRule_ = rule; }
     void SetLevel(GameLevel level); // also starts a new game
 
     GameLevel level() const { return level_; }
@@ -105,6 +108,7 @@ private:
     GameLevel level_;
     Field field_;
     std::uint64_t rngState_; // the mines' generator, carried from game to game
+    FirstUncoverRule firstUncoverRule_ = FirstUncoverRule::MoveToTopLeft;
     std::uint64_t nowMs_ = 0;
     std::uint64_t startMs_ = 0;
     bool timerRunning_ = false; // from the first uncover to the end of the game

@@ -45,9 +45,13 @@ struct StrongSettings {
         Endgame,       // + exact search for the best guess when few arrangements remain
     };
     Level level = Level::Endgame;
+    // The first uncover of a game (from the TieBreaks level on): a square
+    // (x, y), or -1 for the bottom-right corner.
+    int firstX = -1;
+    int firstY = -1;
     // The game moves a mine under the first uncover to the first free
-    // square in row order, which makes the top-left square likelier to
-    // hold a mine: weight arrangements with a mine there twice.
+    // square in row order, which makes the top-left squares likelier to
+    // hold mines: a layout weighs 1 + its run of mines from the top left.
     bool relocationPrior = true;
     // Flag certain mines too. Off by default: a flag is one more click and
     // repaint on a real display and helps no decision (the engine finds its
@@ -56,7 +60,7 @@ struct StrongSettings {
     // Guesses: squares at most this much likelier to be a mine than the
     // safest are candidates too, and the first progressCandidates of them
     // are weighed by their chance to show a number that decides something.
-    double guessTolerance = 0.05;
+    double guessTolerance = 0.08;
     int progressCandidates = 5;
     // Search nodes of the frontier enumeration, per turn. A group whose
     // enumeration would pass it gets local estimates instead (see

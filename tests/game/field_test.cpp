@@ -117,6 +117,39 @@ TEST(FieldTest, RandomFieldsNeverLoseOnTheFirstUncover)
     }
 }
 
+// Where the single mine of a 3x3 field ends up after a first uncover in
+// the middle, over many seeds, for each rule: the game's moves a mine that
+// lay in the middle to the top left (which then holds it twice as often as
+// any other square); the other leaves the mine on each of the other eight
+// squares equally often.
+TEST(FieldTest, FirstUncoverRulesPlaceTheMovedMineAsTheyShould)
+{
+    constexpr int kFields = 9000;
+    for (const FirstUncoverRule rule : {FirstUncoverRule::MoveToTopLeft, FirstUncoverRule::DrawAmongOthers}) {
+        std::vector<int> count(9, 0);
+        std::uint64_t state = 77;
+        for (int f = 0; f < kFields; ++f) {
+            Field field = Field::WithRandomMines(3, 3, 1, state, rule);
+            ASSERT_TRUE(field.Uncover(1, 1));
+            ASSERT_NE(field.state(), FieldState::Lost);
+            ASSERT_EQ(field.mines(), 1);
+            for (int i = 0; i < 9; ++i)
+                if (field.HasMine(i % 3, i / 3)) ++count[static_cast<std::size_t>(i)];
+        }
+        EXPECT_EQ(count[4], 0);
+        // Expected 1,000 per square (2,000 on the top left under the game's
+        // rule), against a standard deviation near 30: these bounds are
+        // more than six deviations away.
+        const int topLeft = rule == FirstUncoverRule::MoveToTopLeft ? 2000 : 1125;
+        EXPECT_NEAR(count[0], topLeft, 200) << "top-left square";
+        for (int i = 1; i < 9; ++i) {
+            if (i == 4) continue;
+            EXPECT_NEAR(count[static_cast<std::size_t>(i)], rule == FirstUncoverRule::MoveToTopLeft ? 1000 : 1125, 200)
+                << "square " << i;
+        }
+    }
+}
+
 TEST(FieldTest, RandomFieldsAreReproducibleFromTheSeed)
 {
     std::uint64_t first = 1234;

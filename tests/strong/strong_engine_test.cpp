@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -89,6 +90,66 @@ INSTANTIATE_TEST_SUITE_P(
                     ProbabilityCase{"SubsetSquareSafe", {"11.", "..."}, 1, false, 2, 1, 0, 1},
                     ProbabilityCase{"FlagCountsAsAMine", {"2F", ".."}, 1, false, 0, 1, 1, 2}),
     [](const testing::TestParamInfo<ProbabilityCase>& info) { return std::string(info.param.name); });
+
+// Every layout of a small field played through the game's own first
+// uncover (bottom right, where the engine starts): for each board the
+// engine can then see, the true mine chance of each covered square is the
+// share of the layouts behind that board with a mine there. The game moves
+// a mine from under the first uncover to the top left (or further along
+// the top row when that holds a mine already), so a board's layouts weigh
+// 1 + their run of mines from the top left: the engine's probabilities
+// must be exactly those shares.
+TEST(StrongRelocation, ProbabilitiesAreTheTrueSharesUnderTheGamesRule)
+{
+    constexpr int kWidth = 5;
+    constexpr int kHeight = 3;
+    constexpr int kMines = 5;
+    constexpr int kSquares = kWidth * kHeight;
+    struct Seen {
+        StrongBoard board;
+        int layouts = 0;
+        std::vector<int> mines = std::vector<int>(kSquares, 0);
+    };
+    std::vector<Seen> seen;
+    for (unsigned bits = 0; bits < (1u << kSquares); ++bits) {
+        if (std::popcount(bits) != kMines) continue;
+        std::vector<bool> layout(kSquares);
+        for (int i = 0; i < kSquares; ++i) layout[static_cast<std::size_t>(i)] = ((bits >> i) & 1u) != 0;
+        Field field(kWidth, kHeight, layout);
+        field.Uncover(kWidth - 1, kHeight - 1);
+        if (field.Over()) continue;
+        const StrongBoard board = BoardFromField(field);
+        auto it =
+            std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.board.squares == board.squares; });
+        if (it == seen.end()) {
+            seen.push_back(Seen{board});
+            it = seen.end() - 1;
+        }
+        ++it->layouts;
+        for (int i = 0; i < kSquares; ++i)
+            it->mines[static_cast<std::size_t>(i)] += field.HasMine(i % kWidth, i / kWidth);
+    }
+    int checked = 0;
+    int runsOfTwo = 0;
+    for (const Seen& s : seen) {
+        StrongEngine engine; // the default: the relocation weight on
+        engine.Decide(BoardFromPicture(std::vector<std::string>(kHeight, std::string(kWidth, '.')), kMines));
+        const StrongAnalysis a = engine.Analyse(s.board);
+        ASSERT_TRUE(a.exact);
+        for (int i = 0; i < kSquares; ++i) {
+            if (s.board.squares[static_cast<std::size_t>(i)] != MSI_BLANK) continue;
+            const double truth = static_cast<double>(s.mines[static_cast<std::size_t>(i)]) / s.layouts;
+            EXPECT_NEAR(a.mine[static_cast<std::size_t>(i)], truth, 1e-9)
+                << "square " << i << " of a board with " << s.layouts << " layouts";
+            ++checked;
+        }
+        if (s.board.squares[0] == MSI_BLANK && s.board.squares[1] == MSI_BLANK) ++runsOfTwo;
+    }
+    // The boards cover runs longer than one square, where a factor 2 on the
+    // top-left square alone would be wrong.
+    EXPECT_GT(runsOfTwo, 10);
+    EXPECT_GT(checked, 400);
+}
 
 // ---- certain moves ----
 

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: MIT
+// Guesses: candidates, their tie-breaks and the one step of look-ahead.
+#include "strong/strong_guesses.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/codes.h"
+
+namespace strong {
+namespace {
+
+// The chance that uncovering square i opens an area (a 0), given it is
+// safe, with its neighbours taken as independent.
+double OpeningChance(const Position& p, const IndexVector<double>& prob, int i)
+{
+    double chance = 1.0;
+    p.ForNeighbours(i, [&](int n) {
+        const std::int8_t st = p.state[n];
+        if (st == kMine) chance = 0;
+        if (st == kUnknown) chance *= 1.0 - prob[n];
+    });
+    return chance;
+}
+
+// The chance that uncovering square c, when it is safe, shows a number
+// that decides some other square (an opening always does), from the
+// layouts of each number it can show; negative when that cannot be worked
+// out exactly within the budget.
+double ProgressChance(const StrongBoard& board, const Position& p, int c, std::int64_t budget)
+{
+    int known = 0;
+    int undecided = 0;
+    p.ForNeighbours(c, [&](int n) {
+        if (p.state[n] == kMine) ++known;
+        if (p.state[n] == kUnknown) ++undecided;
+    });
+    std::vector<double> logWeight;
+    std::vector<bool> progress;
+    StrongBoard shown = board;
+    for (int v = known; v <= known + undecided; ++v) {
+        shown.squares[c] = static_cast<std::uint8_t>(v);
+        Position q = MakePosition(shown);
+        q.priorActive = p.priorActive && q.state[0] != kNotCovered;
+        q.firstClick = p.firstClick;
+        Deduce(q);
+        if (!q.consistent) continue;
+        const Solution sol = Solve(q, budget);
+        if (!q.consistent || sol.logWeight == kMinusInfinity) continue;
+        if (std::isnan(sol.logWeight)) return -1;
+        bool any = false;
+        for (int i = 0; i < q.size && !any; ++i) any = q.squares[i] == MSI_BLANK && q.state[i] == kSafe;
+        logWeight.push_back(sol.logWeight);
+        progress.push_back(any);
+    }
+    if (logWeight.empty()) return -1;
+    const double top = *std::max_element(logWeight.begin(), logWeight.end());
+    double total = 0;
+    double good = 0;
+    for (std::size_t i = 0; i < logWeight.size(); ++i) {
+        const double w = std::exp(logWeight[i] - top);
+        total += w;
+        if (progress[i]) good += w;
+    }
+    return good / total;
+}
+
+int UndecidedNeighbours(const Position& p, int i)
+{
+    int count = 0;
+    p.ForNeighbours(i, [&](int n) {
+        if (p.state[n] == kUnknown) ++count;
+    });
+    return count;
+}
+
+// The local estimate of the simplest guesses: a square's highest share of
+// missing mines among its numbers, else the mines left over the covered squares.
+double LocalEstimate(const Position& p, int i, double density)
+{
+    double best = -1;
+    p.ForNeighbours(i, [&](int n) {
+        if (!p.IsNumber(n)) return;
+        int need = 0;
+        int unknown = 0;
+        p.Needs(n, need, unknown);
+        if (unknown > 0) best = std::max(best, static_cast<double>(need) / unknown);
+    });
+    return best >= 0 ? best : density;
+}
+
+// The simplest guess: the lowest local estimate.
+Guess LocalGuess(const Position& p, const std::vector<int>& undecided)
+{
+    const double density = static_cast<double>(p.minesLeft) / static_cast<double>(undecided.size());
+    Guess guess{undecided.front(), 2};
+    for (int i : undecided) {
+        const double e = LocalEstimate(p, i, density);
+        if (e < guess.probability) {
+            guess.probability = e;
+            guess.square = i;
+        }
+    }
+    return guess;
+}
+
+struct Candidate {
+    int square;
+    double p;
+    double opening;
+    int neighbours;
+};
+
+// The candidates: the safest squares, and those nearly as safe, ordered by
+// safety, then the likelier opening, then the fewer undecided neighbours
+// (corners, then edges). The squares off the frontier all share one
+// probability (but the top-left one): only the two best of them stand, so
+// that they leave room for the frontier's squares.
+std::vector<Candidate> Candidates(const Position& p, const Solution& sol, const IndexVector<double>& prob,
+                                  const std::vector<int>& undecided, double lowest, double tolerance)
+{
+    IndexVector<bool> frontier(p.size, false);
+    for (const Group& g : sol.groups)
+        for (int sq : g.squares) frontier[sq] = true;
+    std::vector<Candidate> candidates;
+    std::vector<Candidate> outside;
+    for (int i : undecided) {
+        const double pi = prob[i];
+        if (pi > lowest + tolerance) continue;
+        const Candidate c{i, pi, OpeningChance(p, prob, i), UndecidedNeighbours(p, i)};
+        (frontier[i] ? candidates : outside).push_back(c);
+    }
+    const auto better = [](const Candidate& a, const Candidate& b) {
+        if (std::abs(a.p - b.p) > 1e-9) return a.p < b.p;
+        if (std::abs(a.opening - b.opening) > 1e-12) return a.opening > b.opening;
+        return a.neighbours < b.neighbours;
+    };
+    std::stable_sort(outside.begin(), outside.end(), better);
+    if (outside.size() > 2) outside.resize(2);
+    candidates.insert(candidates.end(), outside.begin(), outside.end());
+    std::stable_sort(candidates.begin(), candidates.end(), better);
+    return candidates;
+}
+
+// Among the first few candidates: the best chance of surviving this guess
+// and not needing another soon, that is, of the guess showing a number
+// that decides something; a guess without progress is taken to cost
+// another guess as risky as this one.
+int LookAhead(const StrongBoard& board, const Position& p, const std::vector<Candidate>& candidates, double lowest,
+              const StrongSettings& settings)
+{
+    int chosen = candidates.front().square;
+    const std::size_t looked = std::min<std::size_t>(candidates.size(), settings.progressCandidates);
+    double bestScore = -1;
+    for (std::size_t k = 0; k < looked; ++k) {
+        const double progress = ProgressChance(board, p, candidates[k].square, settings.enumerationBudget / 8);
+        if (progress < 0) return candidates.front().square;
+        const double score = (1 - candidates[k].p) * (1 - lowest * (1 - progress));
+        if (score > bestScore + 1e-12) {
+            bestScore = score;
+            chosen = candidates[k].square;
+        }
+    }
+    return chosen;
+}
+
+} // namespace
+
+Guess ChooseGuess(const StrongBoard& board, const Position& p, const Solution& sol, const IndexVector<double>& prob,
+                  const std::vector<int>& undecided, const StrongSettings& settings)
+{
+    if (settings.level == StrongSettings::Level::CertainOnly) return LocalGuess(p, undecided);
+    double lowest = 2;
+    for (int i : undecided) lowest = std::min(lowest, prob[i]);
+    int chosen = undecided.front();
+    if (settings.level < StrongSettings::Level::TieBreaks) {
+        for (int i : undecided)
+            if (prob[i] <= lowest + 1e-9) {
+                chosen = i;
+                break;
+            }
+    } else {
+        const std::vector<Candidate> candidates = Candidates(p, sol, prob, undecided, lowest, settings.guessTolerance);
+        chosen = LookAhead(board, p, candidates, lowest, settings);
+    }
+    return Guess{chosen, prob[chosen]};
+}
+
+} // namespace strong

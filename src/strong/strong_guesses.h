@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+// The guess of a turn when no square is certain (stage 3): the safest
+// squares and those nearly as safe, ordered by safety, the chance of an
+// opening and the fewer undecided neighbours, and among the first few the
+// one likeliest to show a number that decides something. Internal to
+// src/strong/.
+#pragma once
+
+#include <vector>
+
+#include "strong/strong_probabilities.h"
+
+namespace strong {
+
+struct Guess {
+    int square = -1;
+    double probability = 0; // of a mine there, as the engine reckons it
+};
+
+// The guess among the undecided squares (not empty) at the settings' level,
+// before any endgame search.
+Guess ChooseGuess(const StrongBoard& board, const Position& p, const Solution& sol, const IndexVector<double>& prob,
+                  const std::vector<int>& undecided, const StrongSettings& settings);
+
+} // namespace strong
