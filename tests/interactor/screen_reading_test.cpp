@@ -292,8 +292,9 @@ TEST_P(FaceReading, ProbesTheFaceLeftOfTheCentreOfTheBoardLastRead)
     for (const auto& [client, faceX] :
          {std::pair{WinRect{0, 0, 164, 207}, 80}, std::pair{WinRect{0, 0, 500, 319}, 248}}) {
         Window().client = client;
-        // The smiling face, which the connection looks for.
-        desktop.pixels = {{{faceX, 30}, kYellow}, {{faceX + 1, 31}, kYellow}, {{faceX, 32}, kYellow}};
+        // The smiling face and the frame, which the connection looks for.
+        desktop.pixels.clear();
+        ShowGameFace(desktop, (client.right - 20) / 16, (client.bottom - 63) / 16);
         TDemineurInteractor& game = Connected();
         ASSERT_EQ(game.Handle, kGameWindow);
         ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
