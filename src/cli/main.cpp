@@ -149,6 +149,7 @@ int main(int argc, char** argv)
     };
 
     BatchOutcome outcome;
+    bool displayGone = false; // the window system stopped answering during the batch
     if (perGameSeeds) {
         SimBatchSettings settings;
         settings.seed = seed;
@@ -181,11 +182,16 @@ int main(int argc, char** argv)
                                        ? SeededRandom(StreamSeed(seed, SeedStream::Solver))
                                        : ClockSeededRandom();
         outcome = RunBatch(*chosen.desktop, settings, callbacks, std::move(random));
+        displayGone = chosen.desktop->IsWindow(chosen.desktop->GetDesktopWindow()) == 0;
     }
     bar.Finish();
     std::fflush(stdout);
     const bool csvComplete = closeCsv();
 
+    if (!outcome.connected && displayGone) {
+        std::fprintf(stderr, "demineur-batch: the display went away while the game window was looked for.\n");
+        return 1;
+    }
     if (!outcome.connected) {
         std::fprintf(stderr,
                      "demineur-batch: no game window: none titled \"Minesweeper\" or \"Démineur\" was found, and "
