@@ -173,6 +173,7 @@ std::uint8_t TDemineurInteractor::PlaceWindow(WndHandle insertAfter)
     if (desktop_.GetClientRect(Handle, &client)) {
         x = PlaceOnScreen(x, client.right + kFrameAllowanceX, screenWidth);
         y = PlaceOnScreen(y, client.bottom + kFrameAllowanceY, screenHeight);
+        placedClient_ = client;
     }
     const WinBool placed = desktop_.SetWindowPos(Handle, insertAfter, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     return placed ? MSI_OK : MSI_ERROR;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,8 @@ public:
 
 private:
     Desktop& desktop_;
+    // The client area of the window when PlaceWindow last placed it.
+    std::optional<WinRect> placedClient_;
 };
 
 // The left edge (or top edge) of a window windowSize pixels wide (or high)

@@ -26,6 +26,10 @@ std::uint8_t TDemineurInteractor::ReadBoardSize()
     PrepareReading();
     WinRect client{};
     if (!desktop_.GetClientRect(Handle, &client)) return MSI_ERROR;
+    // A window that changed its size since it was placed (a level's command
+    // resizes it) may no longer fit where it is: it is placed again.
+    if (placedClient_ && (placedClient_->right != client.right || placedClient_->bottom != client.bottom))
+        PlaceWindow(HWND_TOPMOST);
     Width = probes::BoardDimension((static_cast<double>(client.right) - layout::kFrameWidth) / layout::kSquareSize);
     Height = probes::BoardDimension(std::fabs(static_cast<double>(client.bottom) - layout::kFrameHeight) /
                                     layout::kSquareSize);
