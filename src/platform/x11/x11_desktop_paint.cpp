@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "platform/win_values.h"
-#include "platform/x11/x11_desktop.h"
 #include "platform/x11/pixel_colour.h"
+#include "platform/x11/x11_desktop.h"
 #include "platform/x11/x11_desktop_state.h"
 #include "protocol/x11_protocol.h"
 
@@ -165,6 +165,7 @@ WinBool X11Desktop::UpdateWindow(WndHandle window)
     state.lastSerial = state.lastSerial == 0xFFFFFFFFu ? 1 : state.lastSerial + 1; // 0 is never a serial
     state.lastSerialAnswered = false;
     state.lastSerialWindow = target;
+    state.inputsBeforeLastSerial = state.tracker.InputsSent();
     ++state.counters.repaintHandshakes;
     const unsigned long firstRequest = connection.errors().NextSerial();
     XEvent request{};
