@@ -19,6 +19,6 @@ start=$SECONDS
   -DCMAKE_CXX_COMPILER="$clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDEMINEUR_FUZZ=ON -DDEMINEUR_APP=OFF -DDEMINEUR_TESTS=OFF -DDEMINEUR_BENCH=OFF -DDEMINEUR_X11=OFF \
   >/dev/null || fail "configuring $build_dir"
-"$cmake_command" --build "$build_dir" -j2 --target solver_fuzz screen_reading_fuzz x11_text_fuzz ||
+"$cmake_command" --build "$build_dir" -j2 --target solver_fuzz screen_reading_fuzz strong_engine_fuzz x11_text_fuzz ||
   fail "building the fuzz targets in $build_dir"
-echo "fuzz build: solver_fuzz, screen_reading_fuzz and x11_text_fuzz built in $((SECONDS - start)) s"
+echo "fuzz build: solver_fuzz, screen_reading_fuzz, strong_engine_fuzz and x11_text_fuzz built in $((SECONDS - start)) s"
