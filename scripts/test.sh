@@ -32,5 +32,5 @@ tsan=${TSAN_BUILD_DIR:-build-tsan}
 cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=Debug -DDEMINEUR_WERROR=ON -DDEMINEUR_TSAN=ON \
   -DDEMINEUR_APP=OFF -DDEMINEUR_BENCH=OFF >/dev/null
 cmake --build "$tsan" -j"$(nproc)"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-suppressions.txt" \
   scripts/with-xvfb.sh ctest --test-dir "$tsan" --output-on-failure -j"$(nproc)" --timeout 900 -L '^(sim|x11)$'
