@@ -11,9 +11,28 @@ cmake --preset dev -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 scripts/with-xvfb.sh ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
 
-# The unit and sim tests once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, in a build folder of their own.
+# ---- sanitizers -------------------------------------------------------------
+# The tests once more under AddressSanitizer and UndefinedBehaviorSanitizer:
+# the unit and sim tests, and the x11 ones on a private Xvfb (the programs
+# they start, demineur-batch and winmine.exe, are the sanitized builds). A
+# build folder of its own, without the Qt window (the gui tests have not
+# been run sanitized yet); the packaging and Windows tests stay with the
+# main build.
 san=${SANITIZE_BUILD_DIR:-build-sanitize}
 cmake --preset sanitize -B "$san" >/dev/null
 cmake --build "$san" -j"$(nproc)"
-ctest --test-dir "$san" --output-on-failure -j"$(nproc)" --timeout 600 -L '^(unit|sim)$'
+scripts/with-xvfb.sh ctest --test-dir "$san" --output-on-failure -j"$(nproc)" --timeout 900 \
+  -L '^(unit|sim|x11)$'
+
+# ThreadSanitizer over the code that starts threads: the jobs of a sim
+# batch (--jobs, in the sim tests of demineur-batch) and the X11 desktop's
+# socket watch (the X11 desktop's own tests, X11*). A third build folder:
+# the two sanitizers cannot share one.
+tsan=${TSAN_BUILD_DIR:-build-tsan}
+cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=Debug -DDEMINEUR_WERROR=ON -DDEMINEUR_TSAN=ON \
+  -DDEMINEUR_APP=OFF -DDEMINEUR_BENCH=OFF >/dev/null
+cmake --build "$tsan" -j"$(nproc)"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-suppressions.txt"
+ctest --test-dir "$tsan" --output-on-failure -j"$(nproc)" --timeout 900 -L '^sim$'
+scripts/with-xvfb.sh ctest --test-dir "$tsan" --output-on-failure -j"$(nproc)" --timeout 900 -L '^x11$' -R '^X11'
+unset TSAN_OPTIONS

@@ -2,6 +2,7 @@
 #include "batch/batch_runner.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "batch/batch_statistics.h"
@@ -31,6 +32,52 @@ std::string PassedOverLine(const PassedOverWindow& passed)
     return passedOver + "it does not show the game's face, so it is not the game.";
 }
 
+// The board of each level the batch can name, by its index.
+struct LevelBoard {
+    int width;
+    int height;
+    const char* name;
+};
+constexpr LevelBoard kLevelBoards[] = {{9, 9, "beginner"}, {16, 16, "intermediate"}, {30, 16, "expert"}};
+
+// A level's command resizes the game's window, and a window manager applies
+// the new size when it gets to it: the size is read again, a few times
+// 20 ms apart, before it counts as another level's.
+constexpr int kSizeChecks = 100;
+constexpr std::uint32_t kSizeCheckPauseMs = 20;
+
+bool ShowsLevel(TMinesweeperAI& game, const LevelBoard& level)
+{
+    return game.GameWidth() == level.width && game.GameHeight() == level.height;
+}
+
+bool SettlesOnLevel(TMinesweeperAI& game, const LevelBoard& level)
+{
+    for (int check = 0; check < kSizeChecks && !ShowsLevel(game, level) && game.GameWindowExists(); ++check) {
+        game.Sleep(kSizeCheckPauseMs);
+        game.ReadBoardSize();
+    }
+    return ShowsLevel(game, level);
+}
+
+// Keys typed while the game holds the focus reach it, and the batch gives
+// the game the focus at every reading: a person typing into another window
+// can change the game's level mid-batch. Each new game's board is checked
+// against the level the batch names and the level is chosen again when it
+// differs. False when the game still shows another board after that.
+bool KeepLevel(TMinesweeperAI& game, int levelIndex, const std::function<void(const std::string&)>& log)
+{
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(std::size(kLevelBoards))) return true;
+    const LevelBoard& level = kLevelBoards[levelIndex];
+    if (SettlesOnLevel(game, level)) return true;
+    if (!game.GameWindowExists()) return true; // the game loop reports a closed game
+    Emit(log, FormatLine("The game shows a %u x %u board, not the %s board of %u x %u: the level is chosen again.",
+                         {game.GameWidth(), game.GameHeight(), level.name, level.width, level.height}));
+    game.SelectGameMenuItem(levelIndex + 2); // a level's command starts a new game
+    game.ReadBoardSize();
+    return SettlesOnLevel(game, level) || !game.GameWindowExists();
+}
+
 } // namespace
 
 BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const BatchCallbacks& callbacks,
@@ -56,9 +103,18 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
 
     // Without a game there is no batch to sum up: one line says so.
     if (!outcome.connected) {
-        Emit(callbacks.log, FormatLine("No game window: none titled \"Minesweeper\" or \"D\xE9mineur\" was found, "
-                                       "and winmine.exe could not be started or showed no window within %u seconds.",
-                                       {TDemineurInteractor::kStartWaitMs / 1000}));
+        if (!game.DisplayAnswers())
+            Emit(callbacks.log, "No game window: the display went away (the window system no longer answers).");
+        else if (!game.StartFailedIn().empty())
+            Emit(callbacks.log, "No game window: none titled \"Minesweeper\" or \"D\xE9mineur\" was found, and "
+                                "winmine.exe could not be started in the Windows directory \"" +
+                                    game.StartFailedIn() +
+                                    "\" (missing, not a folder, not allowed, or no winmine.exe to be found).");
+        else
+            Emit(callbacks.log,
+                 FormatLine("No game window: none titled \"Minesweeper\" or \"D\xE9mineur\" was found, and "
+                            "winmine.exe could not be started or showed no window within %u seconds.",
+                            {TDemineurInteractor::kStartWaitMs / 1000}));
         return outcome;
     }
 
@@ -83,7 +139,13 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
                 FormatLine("The game refused the new-game command: the batch stops after %u of %u games.", {i - 1, n}));
             break;
         }
-        game.ReadBoardSize();
+        if (game.ReadBoardSize() == MSI_OK && !KeepLevel(game, settings.levelIndex, callbacks.log)) {
+            outcome.newGameRefused = true;
+            Emit(callbacks.log, FormatLine("The game's level could not be chosen again: the batch stops after %u of "
+                                           "%u games.",
+                                           {i - 1, n}));
+            break;
+        }
         game.Sleep(10);
         std::int16_t up = 0;
         std::int16_t c = 0;

@@ -215,6 +215,7 @@ int main(int argc, char** argv)
     };
 
     BatchOutcome outcome;
+    bool displayGone = false; // the window system stopped answering during the batch
     if (perGameSeeds) {
         SimBatchSettings settings;
         settings.seed = seed;
@@ -249,6 +250,7 @@ int main(int argc, char** argv)
                                        ? SeededRandom(StreamSeed(seed, SeedStream::Solver))
                                        : ClockSeededRandom();
         outcome = RunBatch(*chosen.desktop, settings, callbacks, std::move(random));
+        displayGone = chosen.desktop->IsWindow(chosen.desktop->GetDesktopWindow()) == 0;
     }
     bar.Finish();
     // Lines after the summary: how much of the batch was played, when it
@@ -261,6 +263,10 @@ int main(int argc, char** argv)
     if (!outputWritten) return 1;
     if (const int stopSignal = g_stopSignal.load(); stopSignal != 0) return 128 + stopSignal;
 
+    if (!outcome.connected && displayGone) {
+        std::fprintf(stderr, "demineur-batch: the display went away while the game window was looked for.\n");
+        return 1;
+    }
     if (!outcome.connected) {
         std::fprintf(stderr,
                      "demineur-batch: no game window: none titled \"Minesweeper\" or \"Démineur\" was found, and "

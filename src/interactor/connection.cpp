@@ -49,6 +49,11 @@ bool TDemineurInteractor::SearchGameWindow()
     return Handle != 0;
 }
 
+bool TDemineurInteractor::DisplayAnswers()
+{
+    return desktop_.IsWindow(desktop_.GetDesktopWindow()) != 0;
+}
+
 bool TDemineurInteractor::WasPassedOver(WndHandle window) const
 {
     return std::any_of(PassedOver.begin(), PassedOver.end(),
@@ -114,12 +119,17 @@ std::uint8_t TDemineurInteractor::Connect()
     // No game window: start the game once. A game that is slow to show its
     // window is waited for, never started a second time, and a game that
     // never shows one is given up after a bound.
+    // Without a display (the X server went away) no window can be found,
+    // and none would show: nothing is started or waited for.
+    if (!DisplayAnswers()) return MSI_ERROR;
     const std::string windowsDir = GetWindowsDir(desktop_);
     ProcessInformation processInformation{};
     // An unknown Windows directory leaves the game in our own current one.
     const char* currentDirectory = windowsDir.empty() ? nullptr : windowsDir.c_str();
-    if (!desktop_.CreateProcessA(nullptr, kGameCommandLine, 0, 0, currentDirectory, &processInformation))
+    if (!desktop_.CreateProcessA(nullptr, kGameCommandLine, 0, 0, currentDirectory, &processInformation)) {
+        StartFailedIn = windowsDir.empty() ? std::string(".") : windowsDir;
         return MSI_ERROR;
+    }
     // The game outlives us: keep no handle to it.
     desktop_.CloseHandle(processInformation.hProcess);
     desktop_.CloseHandle(processInformation.hThread);
@@ -127,8 +137,19 @@ std::uint8_t TDemineurInteractor::Connect()
     for (int search = 0; search < kSearchesAfterStart; ++search) {
         desktop_.Sleep(kSearchPauseMs);
         if (SearchGameWindow()) return TakeFoundWindow();
+        if (!DisplayAnswers()) return MSI_ERROR;
     }
     return MSI_ERROR;
+}
+
+int PlaceOnScreen(int place, int windowSize, int screenSize)
+{
+    // A screen of unknown size keeps every place.
+    if (screenSize <= 0 || windowSize <= 0) return place;
+    if (place >= 0 && place + windowSize <= screenSize) return place;
+    // Off the screen, wholly or in part: as near to the place as the window
+    // shows whole, at the left or top edge when it is larger than the screen.
+    return std::max(0, std::min(place, screenSize - windowSize));
 }
 
 std::uint8_t TDemineurInteractor::PlaceWindow(WndHandle insertAfter)
@@ -137,11 +158,24 @@ std::uint8_t TDemineurInteractor::PlaceWindow(WndHandle insertAfter)
     const DcHandle screen = desktop_.GetDC(0);
     const int horizontalMm = desktop_.GetDeviceCaps(screen, HORZSIZE);
     const int verticalMm = desktop_.GetDeviceCaps(screen, VERTSIZE);
+    const int screenWidth = desktop_.GetDeviceCaps(screen, HORZRES);
+    const int screenHeight = desktop_.GetDeviceCaps(screen, VERTRES);
     desktop_.ReleaseDC(0, screen);
     // The screen's height in millimetres becomes the left edge in pixels and
-    // its width the top edge: the window lands at a fixed, visible place.
-    const WinBool placed =
-        desktop_.SetWindowPos(Handle, insertAfter, verticalMm, horizontalMm, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    // its width the top edge: the window lands at a fixed, visible place on
+    // a screen of common shape. On a wide screen, or one that reports a
+    // television's size, that place lies partly or wholly below or right of
+    // the screen, where nothing of the game can be read: the window is then
+    // brought onto the screen, as near to that place as it fits.
+    int x = verticalMm;
+    int y = horizontalMm;
+    WinRect client{};
+    if (desktop_.GetClientRect(Handle, &client)) {
+        x = PlaceOnScreen(x, client.right + kFrameAllowanceX, screenWidth);
+        y = PlaceOnScreen(y, client.bottom + kFrameAllowanceY, screenHeight);
+        placedClient_ = client;
+    }
+    const WinBool placed = desktop_.SetWindowPos(Handle, insertAfter, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     return placed ? MSI_OK : MSI_ERROR;
 }
 

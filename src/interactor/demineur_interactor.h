@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
     // passed over is not looked at again by the later searches. The
     // interactor writes no log: its callers report them.
     std::vector<PassedOverWindow> PassedOver;
+    // The current directory the game was to start in when its start failed
+    // ("." for our own), so that a caller can name it (a stale Windows
+    // directory makes every start fail); empty when no start failed.
+    std::string StartFailedIn;
 
     WndHandle Handle = 0;
     DcHandle DC = 0;
@@ -83,6 +88,12 @@ public:
     // over.
     static constexpr int kRestoreChecks = 10;
     static constexpr std::uint32_t kRestorePauseMs = 100;
+    // What a window adds around its client area, at most, for PlaceWindow's
+    // check that the window fits on the screen: borders on both sides, and
+    // above the client area a caption and a menu bar (on X11 the window
+    // manager's frame).
+    static constexpr int kFrameAllowanceX = 16;
+    static constexpr int kFrameAllowanceY = 64;
 
 private:
     friend WinBool FindGameWindowProc(WndHandle window, std::intptr_t param);
@@ -110,9 +121,22 @@ private:
     bool ShowsTheGame(WndHandle window, const char* title);
     bool WasPassedOver(WndHandle window) const;
 
+public:
+    // Whether the display still answers: false once the window system is
+    // gone (an X server that went away), where no window can be found.
+    bool DisplayAnswers();
+
+private:
     Desktop& desktop_;
+    // The client area of the window when PlaceWindow last placed it.
+    std::optional<WinRect> placedClient_;
 };
 
+// The left edge (or top edge) of a window windowSize pixels wide (or high)
+// that is to be placed at place on a screen of screenSize pixels: place when
+// the window fits there whole, else the nearest place where it does (0 when
+// it is larger than the screen). A size of 0 or less is unknown: place.
+int PlaceOnScreen(int place, int windowSize, int screenSize);
 // Makes the window repaint its client area before it returns.
 void RefreshWindow(Desktop& desktop, WndHandle window);
 // The Windows directory (on Linux the platform layer's stand-in for it), or

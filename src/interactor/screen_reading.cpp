@@ -26,6 +26,10 @@ std::uint8_t TDemineurInteractor::ReadBoardSize()
     PrepareReading();
     WinRect client{};
     if (!desktop_.GetClientRect(Handle, &client)) return MSI_ERROR;
+    // A window that changed its size since it was placed (a level's command
+    // resizes it) may no longer fit where it is: it is placed again.
+    if (placedClient_ && (placedClient_->right != client.right || placedClient_->bottom != client.bottom))
+        PlaceWindow(HWND_TOPMOST);
     Width = probes::BoardDimension((static_cast<double>(client.right) - layout::kFrameWidth) / layout::kSquareSize);
     Height = probes::BoardDimension(std::fabs(static_cast<double>(client.bottom) - layout::kFrameHeight) /
                                     layout::kSquareSize);
@@ -74,20 +78,28 @@ TDemineurInteractor::FaceReading TDemineurInteractor::ReadFaceOf(WndHandle windo
     if (!desktop_.GetClientRect(window, &client)) return FaceReading::Unreadable;
     // Too small for a board of one square: no game.
     if (client.right < layout::ClientWidth(1) || client.bottom < layout::ClientHeight(1)) return FaceReading::NotAFace;
-    // The face of a window of any width is looked for where the game of
-    // that width draws it.
-    const long long columns =
-        probes::RoundSquares((static_cast<double>(client.right) - layout::kFrameWidth) / layout::kSquareSize);
+    // The game of a window of any size is looked for where the game of that
+    // size draws its face and frame.
+    const auto columns = static_cast<int>(
+        probes::RoundSquares((static_cast<double>(client.right) - layout::kFrameWidth) / layout::kSquareSize));
+    const auto rows = static_cast<int>(
+        probes::RoundSquares((static_cast<double>(client.bottom) - layout::kFrameHeight) / layout::kSquareSize));
     DcHandle dcField = 0;
     const WindowDc dc(desktop_, window, dcField);
     if (!dc) return FaceReading::Unreadable;
 
-    const int faceX = probes::FaceProbeX(static_cast<int>(columns));
-    const std::array<ColorRef, 3> colours{desktop_.GetPixel(dcField, faceX, probes::kFaceProbeTop),
-                                          desktop_.GetPixel(dcField, faceX + 1, probes::kFaceProbeTop + 1),
-                                          desktop_.GetPixel(dcField, faceX, probes::kFaceProbeTop + 2)};
-    if (std::find(colours.begin(), colours.end(), CLR_INVALID) != colours.end()) return FaceReading::Unreadable;
-    return probes::ShowsGameFace(colours) ? FaceReading::GameFace : FaceReading::NotAFace;
+    // A point that cannot be read (covered, off the screen) says nothing of
+    // the window: it is placed on top and read again.
+    bool unreadable = false;
+    const bool game = probes::ShowsGame(
+        [&](int x, int y) {
+            const ColorRef colour = desktop_.GetPixel(dcField, x, y);
+            unreadable = unreadable || colour == CLR_INVALID;
+            return colour;
+        },
+        columns, rows);
+    if (game) return FaceReading::GameFace;
+    return unreadable ? FaceReading::Unreadable : FaceReading::NotAFace;
 }
 
 std::uint8_t TDemineurInteractor::GetGameState()

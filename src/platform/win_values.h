@@ -32,6 +32,8 @@ inline constexpr int SW_RESTORE = 9;
 
 inline constexpr int HORZSIZE = 4;   // screen width in millimetres
 inline constexpr int VERTSIZE = 6;   // screen height in millimetres
+inline constexpr int HORZRES = 8;    // screen width in pixels
+inline constexpr int VERTRES = 10;   // screen height in pixels
 inline constexpr int BITSPIXEL = 12; // bits per pixel of the screen's colours
 
 inline constexpr std::uint32_t MENU_ITEM_NONE = 0xFFFFFFFFu; // GetMenuItemID: no command there

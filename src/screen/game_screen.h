@@ -142,6 +142,81 @@ inline constexpr bool ShowsGameFace(const std::array<std::uint32_t, 3>& faceProb
     return yellow;
 }
 
+// More of what only the game draws, for telling the game from any other
+// window that bears its title: a yellow window, say, shows the face's
+// colours at the face probes. Each point holds its colour in every state of
+// the game (new, playing, won, lost, the face pressed) and at every board
+// size: the window's raised white edge, the header's and the board's sunken
+// bevels (grey at the top and left, white at the bottom and right), the
+// face button's grey outline, and, on a board wide enough for the counters
+// to stand clear of the face, their sunken frames and the black corner of
+// their first digit cell.
+inline constexpr std::uint32_t kGrey = 0x808080;
+struct IdentityProbe {
+    int x;
+    int y;
+    std::uint32_t colour;
+};
+struct IdentityProbes {
+    std::array<IdentityProbe, 18> points{};
+    std::size_t count = 0;
+    constexpr void Add(int x, int y, std::uint32_t colour) { points[count++] = IdentityProbe{x, y, colour}; }
+    constexpr const IdentityProbe* begin() const { return points.data(); }
+    constexpr const IdentityProbe* end() const { return points.data() + count; }
+};
+// Counters and face apart: 8 columns or more.
+inline constexpr int kCountersClearOfFace = 8;
+inline constexpr IdentityProbes GameIdentityProbes(int boardWidth, int boardHeight)
+{
+    const int width = layout::ClientWidth(boardWidth);
+    const int height = layout::ClientHeight(boardHeight);
+    IdentityProbes probes;
+    // The raised edge at the top and the left.
+    probes.Add(1, 1, kWhite);
+    probes.Add(width / 2, 1, kWhite);
+    probes.Add(1, height - 10, kWhite); // below the header, where a narrow board's timer runs
+    // The header's bevel, below the counters and the face.
+    probes.Add(9, 43, kGrey);
+    probes.Add(width - 6, 43, kWhite);
+    // The board's bevel on its four sides.
+    const int boardMiddleY = layout::kBoardTop + layout::kSquareSize * boardHeight / 2;
+    probes.Add(layout::kBoardLeft - 2, boardMiddleY, kGrey);
+    probes.Add(width / 2, layout::kBoardTop - 2, kGrey);
+    probes.Add(width - 7, boardMiddleY, kWhite);
+    probes.Add(width / 2, height - 7, kWhite);
+    // The face button's outline, left and right, whatever the face shows.
+    const int faceLeft = layout::FaceLeft(boardWidth);
+    probes.Add(faceLeft, layout::kFaceTop + layout::kFaceSize / 2, kGrey);
+    probes.Add(faceLeft + layout::kFaceSize - 1, layout::kFaceTop + layout::kFaceSize / 2, kGrey);
+    if (boardWidth >= kCountersClearOfFace) {
+        const int frameY = layout::kCounterTop + layout::kDigitHeight / 2;
+        const int digitsWidth = 3 * layout::kDigitWidth;
+        // Each counter's frame, left and right, and its first digit cell.
+        for (const int left : {layout::kCounterLeft, layout::TimerLeft(boardWidth)}) {
+            probes.Add(left - 1, frameY, kGrey);
+            probes.Add(left + digitsWidth, frameY, kWhite);
+            probes.Add(left, layout::kCounterTop, kBlack);
+        }
+    }
+    return probes;
+}
+
+// Whether a window's client area shows the game: its face (ShowsGameFace at
+// the three face probes) and every identity probe in its colour.
+template <typename PixelAt>
+bool ShowsGame(PixelAt&& pixel, int boardWidth, int boardHeight)
+{
+    const int x = FaceProbeX(boardWidth);
+    const std::array<std::uint32_t, 3> face{pixel(x, kFaceProbeTop), pixel(x + 1, kFaceProbeTop + 1),
+                                            pixel(x, kFaceProbeTop + 2)};
+    bool shows = ShowsGameFace(face);
+    // Every point is read, even after one that differs: a reader can then
+    // tell a covered window (points it cannot read) from another window.
+    for (const IdentityProbe& probe : GameIdentityProbes(boardWidth, boardHeight))
+        shows = pixel(probe.x, probe.y) == probe.colour && shows;
+    return shows;
+}
+
 // The symbol of the square whose origin is (x0, y0), reading its pixels
 // through pixel(x, y), first (9, 11) then, only when needed, one more.
 template <typename PixelAt>

@@ -101,6 +101,15 @@ public:
     std::uint8_t SelectGameMenuItem(int position);
     std::uint8_t NewGame();
     std::uint8_t ReadBoardSize();
+    // The board size the game window showed at its last ReadBoardSize (0
+    // before one): the game's, not the last snapshot's.
+    int GameWidth() const { return Interactor ? Interactor->Width : 0; }
+    int GameHeight() const { return Interactor ? Interactor->Height : 0; }
+    // False once the window system no longer answers.
+    bool DisplayAnswers() { return !Interactor || Interactor->DisplayAnswers(); }
+    // The Windows directory the game could not be started in; empty when the
+    // start was not tried there or did not fail that way.
+    std::string StartFailedIn() const { return Interactor ? Interactor->StartFailedIn : std::string(); }
     bool GameWindowExists();
     void Sleep(std::uint32_t milliseconds);
     std::uint32_t GetTickCount();

@@ -252,6 +252,31 @@ INSTANTIATE_TEST_SUITE_P(ThreeLevels, Levels,
                                          LevelCase{1, "Creating new 16 x 16 board"},
                                          LevelCase{2, "Creating new 30 x 16 board"}));
 
+// A person typing into another window while the batch holds the game's focus
+// changes the game's level (here after game 1 of an expert batch, by the
+// beginner command, as its shortcut key does): the next game's board shows
+// it, the level is chosen again with a line that says so, and every game is
+// played at the level the batch names.
+TEST(BatchRunner, ALevelChangedBySomeoneElseIsChosenAgainAndSaid)
+{
+    SimDesktop sim;
+    const WndHandle game = sim.OpenGameWindow({.level = GameLevel::Expert, .seed = 4});
+    Recorded recorded;
+    recorded.afterGame = [&](std::int64_t finished) {
+        if (finished == 1) sim.SendNotifyMessageA(game, WM_COMMAND, 521, 0); // the game's beginner command
+    };
+    const BatchOutcome outcome = RunBatch(sim, Settings(3, 2), recorded.Callbacks(), SeededRandom(4));
+
+    EXPECT_EQ(outcome.played, 3);
+    EXPECT_FALSE(outcome.newGameRefused);
+    EXPECT_EQ(CountLines(recorded.log,
+                         "The game shows a 9 x 9 board, not the expert board of 30 x 16: the level is chosen again."),
+              1u);
+    // Every game the solver played had the expert board.
+    EXPECT_EQ(CountPrefixed(recorded.trace, "Creating new 9 x 9 board"), 0u);
+    EXPECT_EQ(CountLines(recorded.trace, "Creating new 30 x 16 board"), 1u);
+}
+
 // ---- a game that comes back still in progress ------------------------------
 
 class StillInProgress : public testing::TestWithParam<int> {};

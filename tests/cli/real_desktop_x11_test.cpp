@@ -2,7 +2,8 @@
 // demineur-batch on desktops as users have them, each on an X server of the
 // test's own, with and without a window manager (openbox): a window titled
 // as the game that is not the game, a minimised game, a window kept over
-// part of the board, a 16-bit screen.
+// part of the board, a 16-bit and a 30-bit screen, wide screens and one
+// that reports a television's size.
 #include <gtest/gtest.h> // before the X11 headers, whose None and Bool are macros
 
 #include <X11/Xatom.h>
@@ -90,13 +91,16 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds p
 // ends with it.
 class PrivateDesktop {
 public:
-    PrivateDesktop(int depth, bool windowManager)
+    // size: the screen's pixels, "WIDTHxHEIGHT"; dpi 0: Xvfb's own, which
+    // sets the screen's size in millimetres.
+    PrivateDesktop(int depth, bool windowManager, const std::string& size = "1024x768", int dpi = 0)
     {
         int fds[2];
         if (pipe(fds) != 0) return;
-        const std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                            "-screen",   "0",          "1024x768x" + std::to_string(depth),
-                                            "-nolisten", "tcp",        "-noreset"};
+        std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                      "-screen",   "0",          size + "x" + std::to_string(depth),
+                                      "-nolisten", "tcp",        "-noreset"};
+        if (dpi > 0) args.insert(args.end(), {"-dpi", std::to_string(dpi)});
         server_ = SpawnQuietly(args, environ);
         close(fds[1]);
         std::string number;
@@ -183,14 +187,15 @@ public:
         XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
     }
 
-    // A plain white window titled as the game, on top, that counts the
-    // button presses it gets.
-    Window OpenLookAlike(int x, int y, int width, int height)
+    // A plain window titled as the game, on top, white or yellow (the colour
+    // of the game's face), that counts the button presses it gets.
+    Window OpenLookAlike(int x, int y, int width, int height, bool yellow = false)
     {
         const int screen = DefaultScreen(display_);
+        const Visual* visual = DefaultVisual(display_, screen);
+        const unsigned long background = yellow ? visual->red_mask | visual->green_mask : WhitePixel(display_, screen);
         lookAlike_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
-                                         static_cast<unsigned>(height), 0, BlackPixel(display_, screen),
-                                         WhitePixel(display_, screen));
+                                         static_cast<unsigned>(height), 0, BlackPixel(display_, screen), background);
         XSizeHints hints{};
         hints.flags = USPosition | USSize;
         hints.x = x;
@@ -298,6 +303,34 @@ TEST_P(OnRealDesktop, AWindowTitledAsTheGameThatIsNotTheGameIsPassedOverAndNever
     desktop.ScreenPosition(lookAlike, x1, y1);
     EXPECT_EQ(x1, x0);
     EXPECT_EQ(y1, y0);
+}
+
+// A yellow window titled as the game shows the face's colours where the
+// game shows its face: it is still passed over, and the game below it
+// played.
+TEST_P(OnRealDesktop, AYellowWindowTitledAsTheGameIsPassedOverAndNeverClicked)
+{
+    for (const auto& [width, height] : {std::pair{164, 207}, std::pair{500, 319}}) {
+        // A desktop each: a batch leaves the game pinned on top.
+        PrivateDesktop desktop(24, WithWindowManager());
+        ASSERT_TRUE(desktop.ready(WithWindowManager()));
+        ASSERT_NE(desktop.StartGame(), None);
+        const Window lookAlike = desktop.OpenLookAlike(100, 100, width, height, true);
+        int x0 = 0, y0 = 0;
+        desktop.ScreenPosition(lookAlike, x0, y0);
+
+        const ProgramRun run = RunBatchOn(desktop, {"--games", "2"});
+
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_TRUE(Contains(run.out, "A window titled \"Minesweeper\" was passed over")) << run.out;
+        EXPECT_TRUE(Contains(run.out, "Won ")) << run.out;
+        EXPECT_EQ(GamesOn(desktop.name()).size(), 1u) << "the game already open was played, no other started";
+        EXPECT_EQ(desktop.ButtonPressesOnLookAlike(), 0);
+        int x1 = 0, y1 = 0;
+        desktop.ScreenPosition(lookAlike, x1, y1);
+        EXPECT_EQ(x1, x0);
+        EXPECT_EQ(y1, y0);
+    }
 }
 
 // A window kept over the four left columns of the board (nine rows) for
@@ -468,6 +501,72 @@ TEST(OnRealDesktopWithoutTrace, TheLineThatAbandonsAGameIsPrinted)
                                   "window or off the screen): this game is abandoned.\n"))
         << run.out;
     EXPECT_FALSE(Contains(run.out, "MSI_ERROR")) << "no trace without --trace";
+}
+
+// Screens on which the game's place from the screen's millimetres (height
+// in mm as the left edge, width in mm as the top edge, in pixels) lies
+// below the screen: two 1080p screens side by side, a 5K one, and a 1080p
+// screen that reports a television's size. The batch brings the window onto
+// the screen and plays every game.
+struct ScreenCase {
+    const char* name;
+    const char* size;
+    int dpi; // 0: Xvfb's own
+    bool windowManager;
+};
+
+class OnScreen : public testing::TestWithParam<ScreenCase> {};
+
+TEST_P(OnScreen, AnExpertBatchPlaysWithTheWindowWhollyOnTheScreen)
+{
+    const ScreenCase& c = GetParam();
+    PrivateDesktop desktop(24, c.windowManager, c.size, c.dpi);
+    ASSERT_TRUE(desktop.ready(c.windowManager));
+    Display* display = desktop.display();
+    const int screen = DefaultScreen(display);
+    // The place from the millimetres does not fit: the case is worth testing.
+    ASSERT_GT(DisplayWidthMM(display, screen) + layout::ClientHeight(16), DisplayHeight(display, screen));
+
+    const ProgramRun run = RunBatchOn(desktop, {"--games", "3", "--level", "expert"});
+
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, " games out of 3 (")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "could not be read")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "abandoned")) << run.out;
+    EXPECT_EQ(GamesOn(desktop.name()).size(), 1u);
+    const Window game = desktop.FindGame(DefaultRootWindow(display));
+    ASSERT_NE(game, None);
+    int x = 0, y = 0;
+    desktop.ScreenPosition(game, x, y);
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + layout::ClientWidth(30), DisplayWidth(display, screen));
+    EXPECT_LE(y + layout::ClientHeight(16), DisplayHeight(display, screen));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OnScreen,
+                         testing::Values(ScreenCase{"TwoScreensSideBySide", "3840x1080", 0, false},
+                                         ScreenCase{"TwoScreensSideBySideOpenbox", "3840x1080", 0, true},
+                                         ScreenCase{"FiveK", "5120x1440", 0, false},
+                                         // 40 dots per inch: 1219 x 686 mm, a television's size.
+                                         ScreenCase{"TelevisionSizedOpenbox", "1920x1080", 40, true}),
+                         [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+
+// A 30-bit screen (10 bits a channel) stores the game's colours in more
+// bits than it paints them with: they read back exactly, and the batch plays.
+TEST(OnThirtyBitScreen, TheBatchPlays)
+{
+    PrivateDesktop desktop(30, false);
+    ASSERT_TRUE(desktop.ready(false));
+    ASSERT_EQ(DefaultDepth(desktop.display(), DefaultScreen(desktop.display())), 30);
+
+    const ProgramRun run = RunBatchOn(desktop, {"--games", "3"});
+
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, " games out of 3 (")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "passed over")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "abandoned")) << run.out;
+    EXPECT_EQ(GamesOn(desktop.name()).size(), 1u);
 }
 
 TEST(OnSixteenBitScreen, TheProgramsSaySoAtOnceAndExitWith1)

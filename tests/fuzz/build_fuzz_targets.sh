@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the two fuzz targets with clang in their own folder. Only the fuzz
+# Builds the fuzz targets with clang in their own folder. Only the fuzz
 # targets and the libraries under them: no Qt, no X11.
 #   build_fuzz_targets.sh CMAKE SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -19,6 +19,6 @@ start=$SECONDS
   -DCMAKE_CXX_COMPILER="$clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDEMINEUR_FUZZ=ON -DDEMINEUR_APP=OFF -DDEMINEUR_TESTS=OFF -DDEMINEUR_BENCH=OFF -DDEMINEUR_X11=OFF \
   >/dev/null || fail "configuring $build_dir"
-"$cmake_command" --build "$build_dir" -j2 --target solver_fuzz screen_reading_fuzz ||
+"$cmake_command" --build "$build_dir" -j2 --target solver_fuzz screen_reading_fuzz strong_engine_fuzz x11_text_fuzz ||
   fail "building the fuzz targets in $build_dir"
-echo "fuzz build: solver_fuzz and screen_reading_fuzz built in $((SECONDS - start)) s"
+echo "fuzz build: solver_fuzz, screen_reading_fuzz, strong_engine_fuzz and x11_text_fuzz built in $((SECONDS - start)) s"

@@ -202,6 +202,25 @@ TEST_P(FaceContractTest, ReadsBackOnEveryLevel)
     }
 }
 
+// The identity probes (what a connection checks before it takes a window)
+// hold for every look of the face, any counter value and any board size,
+// the narrow boards whose counters run under the face included.
+TEST_P(FaceContractTest, TheWholeWindowShowsTheGameAtEverySize)
+{
+    const FaceCase& c = GetParam();
+    for (int boardWidth : {1, 2, 5, 7, 8, 9, 16, 30, 61})
+        for (int boardHeight : {1, 9, 16, 24})
+            for (int counter : {-99, 0, 999}) {
+                PixelBuffer pixels;
+                PaintFrame(pixels, boardWidth, boardHeight);
+                PaintCounter(pixels, layout::kCounterLeft, layout::kCounterTop, counter);
+                PaintCounter(pixels, layout::TimerLeft(boardWidth), layout::kCounterTop, 999 - counter);
+                PaintFace(pixels, layout::FaceLeft(boardWidth), layout::kFaceTop, c.face);
+                EXPECT_TRUE(probes::ShowsGame(SourceOf(pixels), boardWidth, boardHeight))
+                    << boardWidth << " x " << boardHeight << ", counter " << counter;
+            }
+}
+
 INSTANTIATE_TEST_SUITE_P(Faces, FaceContractTest,
                          testing::Values(FaceCase{"Playing", FaceLook::Playing, MSI_PLAYING},
                                          FaceCase{"Surprised", FaceLook::Surprised, MSI_PLAYING},
@@ -230,6 +249,7 @@ void ExpectGameReadsBack(const WinmineGame& game, std::uint8_t face)
     EXPECT_EQ(painted::ReadCounterText(source, 17, 17), CounterText(std::max(field.MinesLeft(), -99)));
     EXPECT_EQ(painted::ReadCounterText(source, game.ClientWidth() - 56, 17), CounterText(game.TimerSeconds()));
     EXPECT_EQ(painted::ReadFace(source, field.width()), face);
+    EXPECT_TRUE(probes::ShowsGame(source, field.width(), field.height()));
     ExpectOnlyPaletteColours(pixels, "a game");
 }
 

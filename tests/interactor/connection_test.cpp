@@ -97,12 +97,13 @@ TEST(Connect, WithTheGameOpenPlacesItTopMostAtVertsizeHorzsizeThenFocusesIt)
     ShowGameWindow(desktop);
     TDemineurInteractor interactor(desktop);
 
-    const std::vector<std::string> expected{
+    std::vector<std::string> expected{
         "GetDesktopWindow()",
         "EnumChildWindows(1)",
         "GetWindowTextA(10,255)",
         "IsWindowVisible(10)",
-        // The face is read where the window is: it shows the game.
+        // The face and the frame are read where the window is: they show
+        // the game.
         "SetFocus(10)",
         "GetClientRect(10)",
         "InvalidateRect(10,0,0,164,207,0)",
@@ -112,14 +113,22 @@ TEST(Connect, WithTheGameOpenPlacesItTopMostAtVertsizeHorzsizeThenFocusesIt)
         "GetPixel(1010,80,30)",
         "GetPixel(1010,81,31)",
         "GetPixel(1010,80,32)",
+    };
+    for (const probes::IdentityProbe& probe : probes::GameIdentityProbes(9, 9))
+        expected.push_back("GetPixel(1010," + std::to_string(probe.x) + "," + std::to_string(probe.y) + ")");
+    const std::vector<std::string> placing{
         "ReleaseDC(10,1010)",
         "GetDC(0)",
         "GetDeviceCaps(50,4)",
         "GetDeviceCaps(50,6)",
+        "GetDeviceCaps(50,8)",
+        "GetDeviceCaps(50,10)",
         "ReleaseDC(0,50)",
+        "GetClientRect(10)",                  // it fits there on a 1920 x 1080 screen
         "SetWindowPos(10,-1,240,320,0,0,65)", // HWND_TOPMOST, SWP_NOSIZE | SWP_SHOWWINDOW
         "SetFocus(10)",
     };
+    expected.insert(expected.end(), placing.begin(), placing.end());
     EXPECT_EQ(desktop.calls, expected);
     EXPECT_EQ(interactor.Handle, kGameWindow);
     EXPECT_EQ(desktop.processesStarted, 0);
@@ -227,6 +236,30 @@ TEST(Connect, NoGameExecutableAnswersErrorAtOnceAndLeavesHandleZero)
     EXPECT_EQ(desktop.CountCalls("CreateProcessA"), 1);
 }
 
+// A display that goes away (the X server ended) shows no window any more:
+// the game is not started on it, and a search under way stops at once
+// instead of running out its 10 seconds.
+TEST(Connect, AGoneDisplayStartsNothingAndEndsTheSearchAtOnce)
+{
+    RecordingDesktop gone;
+    gone.displayGone = true;
+    gone.startedGame = GameWindow();
+    TDemineurInteractor before(gone);
+    EXPECT_EQ(before.Handle, 0u);
+    EXPECT_EQ(gone.processesStarted, 0);
+    EXPECT_EQ(gone.CountCalls("Sleep"), 0);
+
+    RecordingDesktop goes;
+    goes.startedGame = GameWindow();
+    goes.startedGameShowsOnSearch = TDemineurInteractor::kSearchesAfterStart; // too late
+    goes.displayGoesAfterSearch = 4;
+    TDemineurInteractor during(goes);
+    EXPECT_EQ(during.Handle, 0u);
+    EXPECT_EQ(goes.processesStarted, 1);
+    EXPECT_EQ(goes.searches, 4);
+    EXPECT_EQ(goes.CountCalls("Sleep(100)"), 3);
+}
+
 TEST(Connect, AnUnknownWindowsDirectoryLeavesTheGameInOurCurrentDirectory)
 {
     RecordingDesktop desktop;
@@ -289,6 +322,104 @@ TEST(PlaceWindow, AnswersWhetherTheWindowWasPlaced)
     EXPECT_EQ(interactor.PlaceWindow(HWND_TOPMOST), MSI_ERROR);
     EXPECT_EQ(desktop.OpenDcs(), 0);
 }
+
+// A window that shows the game's face but not the rest of what the game
+// draws (its frame, its counters) is not the game: it is passed over
+// without being moved, pinned on top or sent anything.
+struct PartlyLikeCase {
+    const char* what;
+    int boardWidth;
+    int missingProbe; // the identity probe painted in another colour; -1: only the face is painted
+};
+
+class PartlyLikeTheGame : public testing::TestWithParam<PartlyLikeCase> {};
+
+TEST_P(PartlyLikeTheGame, IsPassedOverUntouched)
+{
+    const PartlyLikeCase& c = GetParam();
+    RecordingDesktop desktop;
+    FakeWindow window = GameWindow();
+    window.client = {0, 0, 16 * c.boardWidth + 20, 16 * 16 + 63};
+    desktop.windows.push_back(window);
+    desktop.createProcessSucceeds = false;
+    desktop.otherPixels = 0xC0C0C0;
+    if (c.missingProbe < 0) {
+        const int x = probes::FaceProbeX(c.boardWidth);
+        for (const std::pair<int, int>& probe : {std::pair{x, 30}, std::pair{x + 1, 31}, std::pair{x, 32}})
+            desktop.pixels[probe] = probes::kFaceYellow;
+    } else {
+        ShowGameFace(desktop, c.boardWidth, 16);
+        const probes::IdentityProbe probe =
+            probes::GameIdentityProbes(c.boardWidth, 16).points[static_cast<std::size_t>(c.missingProbe)];
+        desktop.pixels[{probe.x, probe.y}] = probe.colour == 0xC0C0C0 ? 0xFFFFFF : 0xC0C0C0;
+    }
+    TDemineurInteractor interactor(desktop);
+
+    EXPECT_EQ(interactor.Handle, 0u) << c.what;
+    ASSERT_EQ(interactor.PassedOver.size(), 1u) << c.what;
+    EXPECT_EQ(interactor.PassedOver[0].reason, PassedOverWindow::Reason::NoGameFace) << c.what;
+    EXPECT_EQ(desktop.CountCalls("SetWindowPos"), 0) << c.what;
+    EXPECT_EQ(desktop.CountCalls("SendNotifyMessageA"), 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PartlyLikeTheGame,
+    testing::Values(PartlyLikeCase{"the face alone, beginner width", 9, -1},
+                    PartlyLikeCase{"the face alone, expert width", 30, -1}, PartlyLikeCase{"no raised edge", 30, 0},
+                    PartlyLikeCase{"no header bevel", 30, 3}, PartlyLikeCase{"no board bevel", 30, 7},
+                    PartlyLikeCase{"no face button outline", 30, 9}, PartlyLikeCase{"no counter frame", 30, 11},
+                    PartlyLikeCase{"no timer digit", 30, 16}));
+
+// The place from the screen's millimetres is kept where the window fits on
+// the screen whole; elsewhere the window comes onto the screen, as near to
+// that place as it fits. Client areas: beginner 164 x 207, expert 500 x 319.
+struct ScreenCase {
+    const char* screen;
+    int horizontalMm, verticalMm, width, height; // the screen
+    int clientWidth, clientHeight;
+    int x, y; // where the window goes
+};
+
+class PlaceOnTheScreen : public testing::TestWithParam<ScreenCase> {};
+
+TEST_P(PlaceOnTheScreen, KeepsThePlaceWhereTheWindowFitsAndOtherwiseBringsItOntoTheScreen)
+{
+    const ScreenCase& c = GetParam();
+    RecordingDesktop desktop;
+    desktop.horizontalMm = c.horizontalMm;
+    desktop.verticalMm = c.verticalMm;
+    desktop.horizontalPixels = c.width;
+    desktop.verticalPixels = c.height;
+    FakeWindow window = GameWindow();
+    window.client = {0, 0, c.clientWidth, c.clientHeight};
+    desktop.windows.push_back(window);
+    ShowGameFace(desktop, (c.clientWidth - 20) / 16, (c.clientHeight - 63) / 16);
+    TDemineurInteractor interactor(desktop);
+    ASSERT_EQ(interactor.Handle, kGameWindow) << c.screen;
+    EXPECT_EQ(desktop.CallsStartingWith("SetWindowPos").back(),
+              "SetWindowPos(10,-1," + std::to_string(c.x) + "," + std::to_string(c.y) + ",0,0,65)")
+        << c.screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PlaceOnTheScreen,
+    testing::Values(
+        // Xvfb's default 96 dpi-ish millimetres on 1920 x 1080: the place holds.
+        ScreenCase{"1920x1080 at 508x286 mm", 508, 286, 1920, 1080, 500, 319, 286, 508},
+        // Two 1080p screens side by side: 1016 mm wide puts the top edge at
+        // 1016, below the screen; the window goes up until it fits.
+        ScreenCase{"3840x1080 at 1016x285 mm", 1016, 285, 3840, 1080, 500, 319, 285, 1080 - 319 - 64},
+        ScreenCase{"5120x1440 at 1355x381 mm", 1355, 381, 5120, 1440, 500, 319, 381, 1440 - 319 - 64},
+        ScreenCase{"3360x1050 at 889x278 mm", 889, 278, 3360, 1050, 164, 207, 278, 1050 - 207 - 64},
+        // A television's millimetres on 1920 x 1080: the place from them is wholly
+        // below the screen.
+        ScreenCase{"1920x1080 at 1210x680 mm", 1210, 680, 1920, 1080, 500, 319, 680, 1080 - 319 - 64},
+        // Left edge past the right of the screen too.
+        ScreenCase{"800x600 at 2000x1000 mm", 2000, 1000, 800, 600, 164, 207, 800 - 164 - 16, 600 - 207 - 64},
+        // A window larger than the screen sits at its top-left corner.
+        ScreenCase{"320x240 screen", 100, 80, 320, 240, 500, 319, 0, 0},
+        // A screen of unknown size in pixels keeps the place.
+        ScreenCase{"unknown pixels", 1210, 680, 0, 0, 500, 319, 680, 1210}));
 
 // Without a game window every reading and every input fails at once,
 // without a single call to the system.

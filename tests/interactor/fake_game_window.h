@@ -4,6 +4,7 @@
 #pragma once
 
 #include "interactor/recording_desktop.h"
+#include "screen/game_screen.h"
 
 inline constexpr WndHandle kGameWindow = 10;
 inline constexpr DcHandle kGameDc = 1010; // the fake's DC of kGameWindow
@@ -23,13 +24,17 @@ inline FakeWindow GameWindow(WndHandle handle = kGameWindow, const char* title =
     return window;
 }
 
-// The smiling face at the three probes of a 9-column board (the default
-// client area of 164 x 207): yellow, where a connection looks for the game's
-// face before it takes the window.
-inline void ShowGameFace(RecordingDesktop& desktop)
+// What a connection looks for before it takes a window, as the game of a
+// board of the given size draws it: the smiling face at the three face
+// probes (yellow) and every identity probe of its frame. The default board
+// of 9 x 9 has the default client area of 164 x 207.
+inline void ShowGameFace(RecordingDesktop& desktop, int boardWidth = 9, int boardHeight = 9)
 {
-    for (const std::pair<int, int>& probe : {std::pair{80, 30}, std::pair{81, 31}, std::pair{80, 32}})
-        desktop.pixels[probe] = 0x00FFFF;
+    const int x = probes::FaceProbeX(boardWidth);
+    for (const std::pair<int, int>& probe : {std::pair{x, 30}, std::pair{x + 1, 31}, std::pair{x, 32}})
+        desktop.pixels[probe] = probes::kFaceYellow;
+    for (const probes::IdentityProbe& probe : probes::GameIdentityProbes(boardWidth, boardHeight))
+        desktop.pixels[{probe.x, probe.y}] = probe.colour;
 }
 
 inline void ShowGameWindow(RecordingDesktop& desktop)

@@ -251,11 +251,18 @@ TEST_P(LookAlike, IsPassedOverAndTheGameBehindItIsTaken)
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, LookAlike,
-    testing::Values(
-        LookAlikeCase{"Terminal", {.title = "Minesweeper", .clientWidth = 484, .clientHeight = 316, .fill = 0xFFFFFF}},
-        LookAlikeCase{"BlackWindow", {.title = "D\xE9mineur", .fill = 0x000000}},
-        LookAlikeCase{"GreyBoardSized", {.title = "Minesweeper", .clientWidth = 164, .clientHeight = 207}},
-        LookAlikeCase{"TooSmallForABoard", {.title = "Minesweeper", .clientWidth = 30, .clientHeight = 60}}),
+    testing::Values(LookAlikeCase{"Terminal",
+                                  {.title = "Minesweeper", .clientWidth = 484, .clientHeight = 316, .fill = 0xFFFFFF}},
+                    LookAlikeCase{"BlackWindow", {.title = "D\xE9mineur", .fill = 0x000000}},
+                    LookAlikeCase{"GreyBoardSized", {.title = "Minesweeper", .clientWidth = 164, .clientHeight = 207}},
+                    LookAlikeCase{"TooSmallForABoard", {.title = "Minesweeper", .clientWidth = 30, .clientHeight = 60}},
+                    // Yellow everywhere passes a check of the face's colours alone.
+                    LookAlikeCase{"YellowBeginnerSized",
+                                  {.title = "Minesweeper", .clientWidth = 164, .clientHeight = 207, .fill = 0x00FFFF}},
+                    LookAlikeCase{"YellowExpertSized",
+                                  {.title = "D\xE9mineur", .clientWidth = 500, .clientHeight = 319, .fill = 0x00FFFF}},
+                    LookAlikeCase{"YellowTerminal",
+                                  {.title = "Minesweeper", .clientWidth = 484, .clientHeight = 316, .fill = 0x00FFFF}}),
     [](const testing::TestParamInfo<LookAlikeCase>& info) { return std::string(info.param.what); });
 
 TEST_F(InteractorOnSim, WithOnlyALookAlikeOpenTheGameIsStartedAndTheLookAlikeReportedOnce)

@@ -92,6 +92,8 @@ WinBool RecordingDesktop::IsWindowVisible(WndHandle window)
 WinBool RecordingDesktop::IsWindow(WndHandle window)
 {
     Record("IsWindow", {static_cast<long long>(window)});
+    if (window == kDesktopWindow)
+        return !displayGone && (displayGoesAfterSearch <= 0 || searches < displayGoesAfterSearch);
     return Find(window) != nullptr;
 }
 
@@ -162,6 +164,8 @@ int RecordingDesktop::GetDeviceCaps(DcHandle dc, int index)
     Record("GetDeviceCaps", {static_cast<long long>(dc), index});
     if (index == HORZSIZE) return horizontalMm;
     if (index == VERTSIZE) return verticalMm;
+    if (index == HORZRES) return horizontalPixels;
+    if (index == VERTRES) return verticalPixels;
     return 0;
 }
 

@@ -44,7 +44,12 @@ public:
     std::optional<std::uint32_t> windowsDirectoryAnswer; // overrides the length answered
     int horizontalMm = 320;
     int verticalMm = 240;
+    int horizontalPixels = 1920; // 0: unknown
+    int verticalPixels = 1080;
     bool setWindowPosSucceeds = true;
+    // The display went away: IsWindow of the desktop window answers FALSE.
+    bool displayGone = false;
+    int displayGoesAfterSearch = 0; // from that search on (1: the first); 0: never
     bool getDcSucceeds = true;
     // SendNotifyMessageA fails on these calls (1: the first).
     std::vector<int> failingSends;

@@ -83,6 +83,29 @@ TEST_F(ScreenReading, BoardSizeRefreshesFocusesAndUsesNoDeviceContext)
     EXPECT_EQ(desktop.calls, expected);
 }
 
+// A level's command resizes the game's window where it stands: on a wide
+// screen an expert window at the place where the beginner window fitted
+// runs off the bottom. The size reading places it again, only when its size
+// changed since the last placement.
+TEST_F(ScreenReading, AWindowThatChangedItsSizeIsPlacedAgainOnTheScreen)
+{
+    desktop.horizontalMm = 1016; // two 1080p screens side by side
+    desktop.verticalMm = 285;
+    desktop.horizontalPixels = 3840;
+    desktop.verticalPixels = 1080;
+    TDemineurInteractor& game = Connected();
+    ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
+    EXPECT_EQ(desktop.CountCalls("SetWindowPos"), 0) << "the size it was placed with";
+
+    Window().client = {0, 0, 500, 319};
+    ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
+    EXPECT_EQ(desktop.CallsStartingWith("SetWindowPos"),
+              std::vector<std::string>{"SetWindowPos(10,-1,285,697,0,0,65)"}); // 1080 - 319 - 64
+    EXPECT_EQ(game.Width, 30);
+    ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
+    EXPECT_EQ(desktop.CountCalls("SetWindowPos"), 1) << "placed once for its new size";
+}
+
 TEST_F(ScreenReading, BoardSizeFailsOnlyWhenTheClientAreaCannotBeReadAndKeepsTheOldSize)
 {
     TDemineurInteractor& game = Connected();
@@ -292,8 +315,9 @@ TEST_P(FaceReading, ProbesTheFaceLeftOfTheCentreOfTheBoardLastRead)
     for (const auto& [client, faceX] :
          {std::pair{WinRect{0, 0, 164, 207}, 80}, std::pair{WinRect{0, 0, 500, 319}, 248}}) {
         Window().client = client;
-        // The smiling face, which the connection looks for.
-        desktop.pixels = {{{faceX, 30}, kYellow}, {{faceX + 1, 31}, kYellow}, {{faceX, 32}, kYellow}};
+        // The smiling face and the frame, which the connection looks for.
+        desktop.pixels.clear();
+        ShowGameFace(desktop, (client.right - 20) / 16, (client.bottom - 63) / 16);
         TDemineurInteractor& game = Connected();
         ASSERT_EQ(game.Handle, kGameWindow);
         ASSERT_EQ(game.ReadBoardSize(), MSI_OK);

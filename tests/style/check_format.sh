@@ -2,6 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Fails when a C++ source of the project differs from its .clang-format,
 # naming each such file. Usage: check_format.sh SOURCE_DIR
+# One clang-format process checks every file (one per file took a minute on
+# a loaded machine); its diagnostics name the files that differ.
 set -euo pipefail
 cd "$1"
 command -v clang-format >/dev/null || { echo "check_format: clang-format is not installed" >&2; exit 1; }
@@ -15,14 +17,18 @@ if [[ "$major" != "$required_major" ]]; then
   echo "check_format: install clang-format-$required_major and put it first on PATH (as clang-format)" >&2
   exit 1
 fi
+files=()
+while IFS= read -r -d '' file; do files+=("$file"); done < <(find src tests bench fuzz -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 status=0
-checked=0
-while IFS= read -r -d '' file; do
-  checked=$((checked + 1))
-  if ! clang-format --style=file --dry-run --Werror "$file" >/dev/null 2>&1; then
-    echo "not formatted: $file (clang-format -i --style=file $file)"
-    status=1
+report=$(clang-format --style=file --dry-run --Werror "${files[@]}" 2>&1) || status=1
+if [ "$status" -ne 0 ]; then
+  # "FILE:LINE:COLUMN: error: code should be clang-formatted": one line per file.
+  misformatted=$(printf '%s\n' "$report" | sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)
+  if [ -z "$misformatted" ]; then
+    printf '%s\n' "$report" >&2 # clang-format failed for another reason
+  else
+    while IFS= read -r file; do echo "not formatted: $file (clang-format -i --style=file $file)"; done <<<"$misformatted"
   fi
-done < <(find src tests bench fuzz -type f \( -name '*.cpp' -o -name '*.h' \) -print0)
-echo "check_format: $checked files checked"
+fi
+echo "check_format: ${#files[@]} files checked"
 exit $status

@@ -82,6 +82,7 @@ void WindowTracker::CoverageChanged(unsigned long serial)
 
 void WindowTracker::InputSent()
 {
+    ++inputsSent_;
     for (auto& [window, record] : windows_) {
         record.upToDate = false;
         record.image.MarkStale();

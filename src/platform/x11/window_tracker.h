@@ -28,6 +28,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 
@@ -80,6 +81,9 @@ public:
 
     // Input went to some window: whatever any window shows may change.
     void InputSent();
+    // How many times input was sent: a repaint answer says a window is up
+    // to date only when no input went out after its request.
+    std::uint64_t InputsSent() const { return inputsSent_; }
 
     // Measures the coverage again when it is stale. False when the window
     // or one of its ancestors went away meanwhile.
@@ -97,4 +101,5 @@ private:
     const X11Extensions& extensions_;
     std::unordered_map<Window, TrackedWindow> windows_;
     std::unordered_map<Window, long> selectedMasks_; // what we asked of each window: XSelectInput replaces
+    std::uint64_t inputsSent_ = 0;
 };

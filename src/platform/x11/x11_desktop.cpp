@@ -102,8 +102,12 @@ void X11DesktopState::HandleEvent(const XEvent& event)
             lastSerialAnswered = true;
             // Painted, and up to date until the next change: the events
             // of changes before the answer have been handled, those after
-            // it come next.
-            if (TrackedWindow* record = tracker.Find(lastSerialWindow)) record->upToDate = record->damage != None;
+            // it come next. Not so for an answer that comes late, after
+            // UpdateWindow gave up on it and more input went out: the game
+            // painted before it handled that input, and the next reading
+            // must ask again.
+            if (TrackedWindow* record = tracker.Find(lastSerialWindow))
+                record->upToDate = record->damage != None && tracker.InputsSent() == inputsBeforeLastSerial;
         }
         // Any answer, even a late one to an earlier serial, says the game
         // runs again; only the last serial says it has painted for us.

@@ -3,27 +3,16 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include <bit>
 #include <chrono>
 #include <optional>
 
 #include "platform/win_values.h"
+#include "platform/x11/pixel_colour.h"
 #include "platform/x11/x11_desktop.h"
 #include "platform/x11/x11_desktop_state.h"
 #include "protocol/x11_protocol.h"
 
 namespace {
-
-// One colour channel scaled to 8 bits.
-std::uint32_t Channel(unsigned long pixel, unsigned long mask)
-{
-    if (mask == 0) return 0;
-    const int shift = std::countr_zero(mask);
-    const int bits = std::popcount(mask);
-    const unsigned long value = (pixel & mask) >> shift;
-    const unsigned long maximum = (1UL << bits) - 1;
-    return static_cast<std::uint32_t>((value * 255 + maximum / 2) / maximum);
-}
 
 ColorRef ToColorRef(Display* display, unsigned long pixel, Visual* visual, Colormap colormap)
 {
@@ -31,9 +20,9 @@ ColorRef ToColorRef(Display* display, unsigned long pixel, Visual* visual, Color
     std::uint32_t green = 0;
     std::uint32_t blue = 0;
     if (visual != nullptr && (visual->c_class == TrueColor || visual->c_class == DirectColor)) {
-        red = Channel(pixel, visual->red_mask);
-        green = Channel(pixel, visual->green_mask);
-        blue = Channel(pixel, visual->blue_mask);
+        red = ChannelToByte(pixel, visual->red_mask);
+        green = ChannelToByte(pixel, visual->green_mask);
+        blue = ChannelToByte(pixel, visual->blue_mask);
     } else {
         XColor colour{};
         colour.pixel = pixel;
@@ -176,6 +165,7 @@ WinBool X11Desktop::UpdateWindow(WndHandle window)
     state.lastSerial = state.lastSerial == 0xFFFFFFFFu ? 1 : state.lastSerial + 1; // 0 is never a serial
     state.lastSerialAnswered = false;
     state.lastSerialWindow = target;
+    state.inputsBeforeLastSerial = state.tracker.InputsSent();
     ++state.counters.repaintHandshakes;
     const unsigned long firstRequest = connection.errors().NextSerial();
     XEvent request{};
@@ -277,6 +267,8 @@ int X11Desktop::GetDeviceCaps(DcHandle dc, int index)
     switch (index) {
     case HORZSIZE: return DisplayWidthMM(display, screen);
     case VERTSIZE: return DisplayHeightMM(display, screen);
+    case HORZRES: return DisplayWidth(display, screen);
+    case VERTRES: return DisplayHeight(display, screen);
     case BITSPIXEL: return DefaultDepth(display, screen);
     default: return 0;
     }

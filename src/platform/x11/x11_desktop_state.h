@@ -54,8 +54,10 @@ struct X11DesktopState {
     DcHandle nextDeviceContext = 1;
 
     // The repaint handshake: the last serial sent, the window it went to,
-    // and whether its answer came.
+    // whether its answer came, and the input sent before it.
     std::uint32_t lastSerial = 0;
     Window lastSerialWindow = None;
     bool lastSerialAnswered = false;
+    // WindowTracker::InputsSent() when the last serial was sent.
+    std::uint64_t inputsBeforeLastSerial = 0;
 };

@@ -90,6 +90,39 @@ TEST_F(X11Repaint, AStoppedGameReadsInvalidUntilItAnswersAgain)
     EXPECT_EQ(pixel(), before);
 }
 
+// A game too slow to answer within the timeout (a loaded machine) answers
+// later. When more input went out after the request that answer was for,
+// the game painted before it handled that input: the answer must not make
+// the window count as up to date, or the next reading would be served
+// without asking the game, from pixels older than the clicks it follows
+// (a turn that sees nothing of its clicks).
+TEST_F(X11Repaint, ALateAnswerDoesNotMakeTheWindowUpToDateAfterLaterInput)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--seed", "8", "--level", "beginner", "--title", "Late test"}));
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+    const auto pixel = [&] {
+        const DcHandle dc = desktop_->GetDC(window_);
+        const ColorRef colour = desktop_->GetPixel(dc, 12, 55);
+        desktop_->ReleaseDC(window_, dc);
+        return colour;
+    };
+
+    game_->Signal(SIGSTOP);
+    ClickFrame();
+    EXPECT_FALSE(Repaint(*desktop_, window_)); // gives up: the request stays unanswered
+    ClickFrame();                              // input after that request
+    game_->Signal(SIGCONT);
+    // The late answer arrives: the window reads again.
+    ASSERT_TRUE(WaitUntil(
+        std::chrono::seconds(5), [&] { return pixel() != CLR_INVALID; }, std::chrono::milliseconds(20)));
+
+    const X11Desktop::Counters before = desktop_->counters();
+    EXPECT_TRUE(Repaint(*desktop_, window_));
+    EXPECT_EQ(desktop_->counters().repaintHandshakes, before.repaintHandshakes + 1)
+        << "the reading after the later input asks the game";
+    EXPECT_EQ(desktop_->counters().repaintsSkipped, before.repaintsSkipped);
+}
+
 TEST_F(X11Repaint, FailsForAGameThatWasKilled)
 {
     ASSERT_NO_FATAL_FAILURE(StartGame({"--level", "beginner", "--title", "Killed test"}));
