@@ -29,8 +29,7 @@ scripts/with-xvfb.sh ctest --test-dir "$san" --output-on-failure -j"$(nproc)" --
 # socket watch (the X11 desktop's own tests, X11*). A third build folder:
 # the two sanitizers cannot share one.
 tsan=${TSAN_BUILD_DIR:-build-tsan}
-cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=Debug -DDEMINEUR_WERROR=ON -DDEMINEUR_TSAN=ON \
-  -DDEMINEUR_APP=OFF -DDEMINEUR_BENCH=OFF >/dev/null
+cmake --preset tsan -B "$tsan" >/dev/null
 cmake --build "$tsan" -j"$(nproc)"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-suppressions.txt"
 ctest --test-dir "$tsan" --output-on-failure -j"$(nproc)" --timeout 900 -L '^sim$'
