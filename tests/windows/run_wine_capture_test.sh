@@ -19,15 +19,11 @@ probe=$build_dir/capture_probe.exe
 wine_test_name="windows capture test"
 source "$source_dir/tests/windows/wine_env.sh"
 require_wine_setup
-for program in demineur-batch.exe winmine.exe; do
-  [[ -f $bin/$program ]] || fail "$bin/$program is missing (the windows_cross_build test builds it)"
-done
+require_programs "$bin" demineur-batch.exe winmine.exe
 
 start=$SECONDS
 prepare_wine_prefix "$prefix"
-x86_64-w64-mingw32-g++ -std=c++20 -O1 -static -Wall -Wextra -Wpedantic -Werror -I"$source_dir/src" \
-  -o "$probe" "$source_dir/tests/windows/capture_probe.cpp" "$source_dir/src/platform/win32/win32_desktop.cpp" \
-  -lgdi32 -luser32 || fail "building the capture probe"
+build_probe "$probe" "$source_dir" tests/windows/capture_probe.cpp src/platform/win32/win32_desktop.cpp -lgdi32 -luser32
 cd "$bin" || fail "no folder $bin"
 
 say "1. winmine.exe --seed 20240607: the states of each level"

@@ -14,17 +14,14 @@ probe=$build_dir/capture_probe.exe
 wine_test_name="windows 144 dpi test"
 source "$source_dir/tests/windows/wine_env.sh"
 require_wine_setup
-[[ -f $bin/demineur-batch.exe && -f $bin/winmine.exe ]] ||
-  fail "the programs are missing (the windows_cross_build test builds them)"
+require_programs "$bin" demineur-batch.exe winmine.exe
 
 start=$SECONDS
 prepare_wine_prefix "$prefix"
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 ||
   fail "could not set LogPixels"
 wineserver -w
-x86_64-w64-mingw32-g++ -std=c++20 -O1 -static -Wall -Wextra -Wpedantic -Werror -I"$source_dir/src" \
-  -o "$probe" "$source_dir/tests/windows/capture_probe.cpp" "$source_dir/src/platform/win32/win32_desktop.cpp" \
-  -lgdi32 -luser32 || fail "building the capture probe"
+build_probe "$probe" "$source_dir" tests/windows/capture_probe.cpp src/platform/win32/win32_desktop.cpp -lgdi32 -luser32
 dpi=$(wine "$probe" dpi 2>/dev/null | tr -d '\r')
 say "  the display as a DPI-aware program sees it: $dpi"
 [[ $dpi == "144 dpi" ]] || fail "the prefix's display should report 144 dpi, not '$dpi'"

@@ -18,15 +18,12 @@ probe=$build_dir/window_probe.exe
 wine_test_name="windows wine test"
 source "$source_dir/tests/windows/wine_env.sh"
 require_wine_setup
-for program in demineur-batch.exe winmine.exe; do
-  [[ -f $bin/$program ]] || fail "$bin/$program is missing (the windows_cross_build test builds it)"
-done
+require_programs "$bin" demineur-batch.exe winmine.exe
 
 start=$SECONDS
 prepare_wine_prefix "$prefix"
 
-x86_64-w64-mingw32-g++ -std=c++20 -O1 -static -Wall -Wextra -Wpedantic -Werror -I"$source_dir/src" \
-  -o "$probe" "$source_dir/tests/windows/window_probe.cpp" || fail "building the window probe"
+build_probe "$probe" "$source_dir" tests/windows/window_probe.cpp
 cd "$bin" || fail "no folder $bin"
 
 # Plays GAMES games at LEVEL with demineur-batch.exe into the log LOG and

@@ -14,8 +14,7 @@ bin=$build_dir/bin
 wine_test_name="windows win-rate test"
 source "$source_dir/tests/windows/wine_env.sh"
 require_wine_setup
-[[ -f $bin/demineur-batch.exe && -f $bin/winmine.exe ]] ||
-  fail "the programs are missing (the windows_cross_build test builds them)"
+require_programs "$bin" demineur-batch.exe winmine.exe
 
 start=$SECONDS
 prepare_wine_prefix "$prefix"

@@ -29,17 +29,13 @@ out=$build_dir/wine-window
 wine_test_name="windows window test"
 source "$source_dir/tests/windows/wine_env.sh"
 require_wine_setup xdotool
-for program in demineur.exe winmine.exe; do
-  [[ -f $bin/$program ]] || fail "$bin/$program is missing (the windows_cross_build test builds it)"
-done
+require_programs "$bin" demineur.exe winmine.exe
 
 start=$SECONDS
 prepare_wine_prefix "$prefix"
 
-x86_64-w64-mingw32-g++ -std=c++20 -O1 -static -Wall -Wextra -Wpedantic -Werror -I"$source_dir/src" \
-  -o "$probe" "$source_dir/tests/windows/form_probe.cpp" "$source_dir/src/app/form_layout.cpp" \
-  "$source_dir/src/app/window_place.cpp" -lcomctl32 -lgdi32 ||
-  fail "building the form probe"
+build_probe "$probe" "$source_dir" tests/windows/form_probe.cpp src/app/form_layout.cpp src/app/window_place.cpp \
+  -lcomctl32 -lgdi32
 cd "$bin" || fail "no folder $bin"
 mkdir -p "$out"
 
@@ -47,8 +43,7 @@ probe() { wine "$probe" "$@" 2>/dev/null | tr -d '\r'; }
 count_games() {
   wine "$build_dir/window_probe.exe" count Minesweeper 2>/dev/null | tr -d '\r'
 }
-x86_64-w64-mingw32-g++ -std=c++20 -O1 -static -I"$source_dir/src" -o "$build_dir/window_probe.exe" \
-  "$source_dir/tests/windows/window_probe.cpp" || fail "building the window probe"
+build_probe "$build_dir/window_probe.exe" "$source_dir" tests/windows/window_probe.cpp
 [[ $(count_games) == 0 ]] || fail "a game window is open before the test"
 
 start_window() {

@@ -5,6 +5,8 @@
 #   wine_test_log=FILE    (any time: its last lines are shown on failure)
 #   say TEXT...; fail TEXT...
 #   require_wine_setup [TOOL...]
+#   require_programs DIR PROGRAM...
+#   build_probe OUTPUT SOURCE_DIR SOURCE... [-lLIB...]
 #   prepare_wine_prefix PREFIX
 
 wine_test_log=""
@@ -28,6 +30,28 @@ require_wine_setup() {
   for tool in wine wineboot wineserver x86_64-w64-mingw32-g++ "$@"; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh --windows installs it)"
   done
+}
+
+# The programs the windows_cross_build test builds, in DIR.
+require_programs() {
+  local dir=$1 program
+  shift
+  for program in "$@"; do
+    [[ -f $dir/$program ]] || fail "$dir/$program is missing (the windows_cross_build test builds it)"
+  done
+}
+
+# A probe of ours, cross-built with warnings as errors: OUTPUT from the
+# sources (paths below SOURCE_DIR) and the libraries named after them.
+build_probe() {
+  local output=$1 source_dir=$2 argument
+  shift 2
+  local arguments=()
+  for argument in "$@"; do
+    if [[ $argument == -l* ]]; then arguments+=("$argument"); else arguments+=("$source_dir/$argument"); fi
+  done
+  x86_64-w64-mingw32-g++ -std=c++20 -O1 -static -Wall -Wextra -Wpedantic -Werror -I"$source_dir/src" \
+    -o "$output" "${arguments[@]}" || fail "building $(basename "$output")"
 }
 
 prepare_wine_prefix() {
