@@ -95,22 +95,20 @@ void ReadSquare(TDemineurInteractor& interactor, const FuzzDesktop& desktop, int
     if (unreadable) Require(symbol == MSI_ERROR, "a square whose probe cannot be read is MSI_ERROR");
 }
 
-// Whether the game window shows the game's face where a connection looks for
-// it: the three face probes of the board its client width holds, each the
-// face's yellow or black, one at least yellow.
-bool ShowsTheFace(const FuzzDesktop& desktop)
+// Whether the game window shows the game where a connection looks for it:
+// the face and the frame that the game of its client area's size draws (the
+// board's columns and rows rounded half to even, not cut to 8 bits).
+bool ShowsTheGame(const FuzzDesktop& desktop)
 {
     const FuzzScene& scene = desktop.scene();
     if (scene.clientRectFails || scene.dcFails || scene.clientWidth < layout::ClientWidth(1) ||
         scene.clientHeight < layout::ClientHeight(1))
         return false;
-    // Rounded half to even, as the board size is, and not cut to 8 bits.
-    const long long columns =
-        std::llrint((static_cast<double>(scene.clientWidth) - layout::kFrameWidth) / layout::kSquareSize);
-    const int faceX = probes::FaceProbeX(static_cast<int>(columns));
-    return probes::ShowsGameFace({desktop.PixelAt(faceX, probes::kFaceProbeTop),
-                                  desktop.PixelAt(faceX + 1, probes::kFaceProbeTop + 1),
-                                  desktop.PixelAt(faceX, probes::kFaceProbeTop + 2)});
+    const auto columns = static_cast<int>(
+        probes::RoundSquares((static_cast<double>(scene.clientWidth) - layout::kFrameWidth) / layout::kSquareSize));
+    const auto rows = static_cast<int>(
+        probes::RoundSquares((static_cast<double>(scene.clientHeight) - layout::kFrameHeight) / layout::kSquareSize));
+    return probes::ShowsGame([&](int x, int y) { return desktop.PixelAt(x, y); }, columns, rows);
 }
 
 } // namespace
@@ -124,11 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzDesktop desktop(ReadScene(data, size, digitX, digitY, extraX, extraY));
 
     TDemineurInteractor interactor(desktop);
-    // A window is taken only when it shows the game's face; a visible game
-    // window that shows it is found.
-    if (interactor.Handle != 0) Require(ShowsTheFace(desktop), "a window taken shows the game's face");
-    if (desktop.scene().gameWindowVisible && ShowsTheFace(desktop))
-        Require(interactor.Handle != 0, "a visible game window that shows the face is found");
+    // A window is taken only when it shows the game (its face and frame); a
+    // visible game window that shows it is found.
+    if (interactor.Handle != 0) Require(ShowsTheGame(desktop), "a window taken shows the game");
+    if (desktop.scene().gameWindowVisible && ShowsTheGame(desktop))
+        Require(interactor.Handle != 0, "a visible game window that shows the game is found");
     Require(desktop.OpenDcCount() == 0, "connecting releases the screen's device context");
 
     const std::uint8_t sizeRead = interactor.ReadBoardSize();

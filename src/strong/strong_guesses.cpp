@@ -181,7 +181,10 @@ Guess ChooseGuess(const StrongBoard& board, const Position& p, const Solution& s
             }
     } else {
         const std::vector<Candidate> candidates = Candidates(p, sol, prob, undecided, lowest, settings.guessTolerance);
-        chosen = LookAhead(board, p, candidates, lowest, settings);
+        // A snapshot that no layout fits can leave probabilities that do not
+        // compare (none at or below the lowest): the first undecided square
+        // is guessed then.
+        if (!candidates.empty()) chosen = LookAhead(board, p, candidates, lowest, settings);
     }
     return Guess{chosen, prob[chosen]};
 }
