@@ -25,6 +25,7 @@
 #include "core/log_format.h"
 #include "core/split_mix64.h"
 #include "core/windows_1252.h"
+#include "interactor/demineur_interactor.h"
 #include "strong/strong_turns.h"
 
 #ifdef _WIN32
@@ -268,13 +269,15 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!outcome.connected) {
-        std::fprintf(stderr,
-                     "demineur-batch: no game window: none titled \"Minesweeper\" or \"Démineur\" was found, and "
-                     "starting winmine.exe (searched in this program's folder, "
+        const std::string noWindow =
+            "demineur-batch: no game window: none titled \"Minesweeper\" or \"Démineur\" was found, and "
+            "starting winmine.exe (searched in this program's folder, "
 #ifndef _WIN32
-                     "then where an install puts it, "
+            "then where an install puts it, "
 #endif
-                     "then PATH) failed or showed no window within 10 seconds.\n");
+            "then PATH) failed or showed no window within " +
+            std::to_string(TDemineurInteractor::kStartWaitMs / 1000) + " seconds.\n";
+        std::fputs(noWindow.c_str(), stderr);
         return 1;
     }
     if (outcome.gameWindowLost) {

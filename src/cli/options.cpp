@@ -2,6 +2,7 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -17,6 +18,146 @@ bool ParseUnsigned(const std::string& text, std::uint64_t& value)
     const std::optional<std::uint64_t> parsed = ParseWholeNumber(text);
     if (parsed) value = *parsed;
     return parsed.has_value();
+}
+
+// Each option below reads its value into the options and answers the error
+// line, or an empty string when the value is good.
+
+#ifdef _WIN32
+constexpr std::string_view kRealDesktop = "win32";
+#else
+constexpr std::string_view kRealDesktop = "x11";
+#endif
+
+// The whole number in text when it lies within [low, high].
+std::optional<std::uint64_t> WholeNumberWithin(const std::string& text, std::uint64_t low, std::uint64_t high)
+{
+    std::uint64_t n = 0;
+    if (!ParseUnsigned(text, n) || n < low || n > high) return std::nullopt;
+    return n;
+}
+
+std::string SetHelp(BatchOptions& o, const std::string& /*value*/)
+{
+    o.help = true;
+    return {};
+}
+
+std::string SetVersion(BatchOptions& o, const std::string& /*value*/)
+{
+    o.version = true;
+    return {};
+}
+
+std::string SetTrace(BatchOptions& o, const std::string& /*value*/)
+{
+    o.trace = true;
+    return {};
+}
+
+std::string ReadCsv(BatchOptions& o, const std::string& v)
+{
+    if (v.empty()) return "--csv takes a file name, not ''";
+    o.csvPath = v;
+    return {};
+}
+
+std::string ReadLevel(BatchOptions& o, const std::string& v)
+{
+    const std::optional<int> level = ParseLevelName(v);
+    if (!level) return "--level takes beginner, intermediate or expert, not " + QuoteArgument(v);
+    o.levelIndex = *level;
+    return {};
+}
+
+std::string ReadGames(BatchOptions& o, const std::string& v)
+{
+    const std::optional<std::uint64_t> n = WholeNumberWithin(v, 1, kMaxGames);
+    if (!n) return "--games takes a whole number from 1 to 1000000, not " + QuoteArgument(v);
+    o.games = static_cast<std::int32_t>(*n);
+    return {};
+}
+
+std::string ReadDesktop(BatchOptions& o, const std::string& v)
+{
+    if (v == "sim")
+        o.desktop = BatchOptions::DesktopKind::Sim;
+    else if (v == kRealDesktop)
+        o.desktop = BatchOptions::DesktopKind::Real;
+    else
+        return "--desktop takes " + std::string(kRealDesktop) + " or sim, not " + QuoteArgument(v);
+    return {};
+}
+
+std::string ReadSeed(BatchOptions& o, const std::string& v)
+{
+    std::uint64_t s = 0;
+    if (!ParseUnsigned(v, s)) return "--seed takes a whole number, not " + QuoteArgument(v);
+    o.seed = s;
+    return {};
+}
+
+std::string ReadEngine(BatchOptions& o, const std::string& v)
+{
+    if (v == "classic")
+        o.engine = BatchOptions::Engine::Classic;
+    else if (v == "strong")
+        o.engine = BatchOptions::Engine::Strong;
+    else
+        return "--engine takes classic or strong, not " + QuoteArgument(v);
+    return {};
+}
+
+std::string ReadJobs(BatchOptions& o, const std::string& v)
+{
+    const std::optional<std::uint64_t> n = WholeNumberWithin(v, 1, kMaxJobs);
+    if (!n) return "--jobs takes a whole number from 1 to 64, not " + QuoteArgument(v);
+    o.jobs = static_cast<int>(*n);
+    return {};
+}
+
+std::string ReadShard(BatchOptions& o, const std::string& v)
+{
+    const std::size_t slash = v.find('/');
+    std::uint64_t k = 0;
+    std::uint64_t n = 0;
+    if (slash == std::string::npos || !ParseUnsigned(v.substr(0, slash), k) || !ParseUnsigned(v.substr(slash + 1), n) ||
+        k < 1 || n < 1 || k > n || n > kMaxGames)
+        return "--shard takes K/N with 1 <= K <= N, not " + QuoteArgument(v);
+    o.shard = std::make_pair(static_cast<int>(k), static_cast<int>(n));
+    return {};
+}
+
+struct OptionHandler {
+    std::string_view name;
+    bool takesValue; // a flag (false) refuses "--name=value"
+    std::string (*read)(BatchOptions&, const std::string& value);
+};
+
+constexpr OptionHandler kOptions[] = {
+    {"--help", false, SetHelp},     {"-h", false, SetHelp},           {"--version", false, SetVersion},
+    {"--csv", true, ReadCsv},       {"--trace", false, SetTrace},     {"--level", true, ReadLevel},
+    {"--games", true, ReadGames},   {"--desktop", true, ReadDesktop}, {"--seed", true, ReadSeed},
+    {"--engine", true, ReadEngine}, {"--jobs", true, ReadJobs},       {"--shard", true, ReadShard},
+};
+
+const OptionHandler* FindOption(std::string_view name)
+{
+    const auto* found = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                     [&](const OptionHandler& option) { return option.name == name; });
+    return found == std::end(kOptions) ? nullptr : found;
+}
+
+// The options that only make sense together, checked once all are read.
+std::string CombinationError(const BatchOptions& o)
+{
+    if (o.seed && o.desktop != BatchOptions::DesktopKind::Sim)
+        return "--seed goes with --desktop sim (the real game draws its own mines)";
+    if ((o.jobs || o.shard) && o.desktop != BatchOptions::DesktopKind::Sim)
+        return std::string(o.jobs ? "--jobs" : "--shard") +
+               " goes with --desktop sim (one game window plays one game at a time)";
+    if (o.shard && o.shard->second > o.games) return "--shard cuts the run into more parts than it has games";
+    return {};
 }
 
 } // namespace
@@ -61,138 +202,36 @@ std::string BatchUsage()
 ParsedOptions ParseBatchOptions(const std::vector<std::string>& args)
 {
     ParsedOptions parsed;
-    BatchOptions& o = parsed.options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         // --name=value gives the value in the same argument.
-        std::string arg = args[i];
+        std::string name = args[i];
         std::optional<std::string> inlineValue;
-        if (const std::size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-            inlineValue = arg.substr(equals + 1);
-            arg.resize(equals);
+        if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            inlineValue = name.substr(equals + 1);
+            name.resize(equals);
         }
-        const auto value = [&](std::string& out) {
-            if (inlineValue) {
-                out = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                parsed.error = arg + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        const bool isFlag = arg == "--help" || arg == "-h" || arg == "--version" || arg == "--trace";
-        if (isFlag && inlineValue) {
-            parsed.error = arg + " takes no value";
-            return parsed;
-        }
-        std::string v;
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--version") {
-            o.version = true;
-        } else if (arg == "--csv") {
-            if (!value(v)) return parsed;
-            if (v.empty()) {
-                parsed.error = "--csv takes a file name, not ''";
-                return parsed;
-            }
-            o.csvPath = v;
-        } else if (arg == "--trace") {
-            o.trace = true;
-        } else if (arg == "--level") {
-            if (!value(v)) return parsed;
-            if (const std::optional<int> level = ParseLevelName(v))
-                o.levelIndex = *level;
-            else {
-                parsed.error = "--level takes beginner, intermediate or expert, not " + QuoteArgument(v);
-                return parsed;
-            }
-        } else if (arg == "--games") {
-            if (!value(v)) return parsed;
-            std::uint64_t n = 0;
-            if (!ParseUnsigned(v, n) || n < 1 || n > kMaxGames) {
-                parsed.error = "--games takes a whole number from 1 to 1000000, not " + QuoteArgument(v);
-                return parsed;
-            }
-            o.games = static_cast<std::int32_t>(n);
-        } else if (arg == "--desktop") {
-            if (!value(v)) return parsed;
-            if (v == "sim") o.desktop = BatchOptions::DesktopKind::Sim;
-#ifdef _WIN32
-            else if (v == "win32")
-                o.desktop = BatchOptions::DesktopKind::Real;
-#else
-            else if (v == "x11")
-                o.desktop = BatchOptions::DesktopKind::Real;
-#endif
-            else {
-                parsed.error = "--desktop takes " +
-                               std::string(
-#ifdef _WIN32
-                                   "win32"
-#else
-                                   "x11"
-#endif
-                                   ) +
-                               " or sim, not " + QuoteArgument(v);
-                return parsed;
-            }
-        } else if (arg == "--seed") {
-            if (!value(v)) return parsed;
-            std::uint64_t s = 0;
-            if (!ParseUnsigned(v, s)) {
-                parsed.error = "--seed takes a whole number, not " + QuoteArgument(v);
-                return parsed;
-            }
-            o.seed = s;
-        } else if (arg == "--engine") {
-            if (!value(v)) return parsed;
-            if (v == "classic")
-                o.engine = BatchOptions::Engine::Classic;
-            else if (v == "strong")
-                o.engine = BatchOptions::Engine::Strong;
-            else {
-                parsed.error = "--engine takes classic or strong, not " + QuoteArgument(v);
-                return parsed;
-            }
-        } else if (arg == "--jobs") {
-            if (!value(v)) return parsed;
-            std::uint64_t n = 0;
-            if (!ParseUnsigned(v, n) || n < 1 || n > kMaxJobs) {
-                parsed.error = "--jobs takes a whole number from 1 to 64, not " + QuoteArgument(v);
-                return parsed;
-            }
-            o.jobs = static_cast<int>(n);
-        } else if (arg == "--shard") {
-            if (!value(v)) return parsed;
-            const std::size_t slash = v.find('/');
-            std::uint64_t k = 0;
-            std::uint64_t n = 0;
-            if (slash == std::string::npos || !ParseUnsigned(v.substr(0, slash), k) ||
-                !ParseUnsigned(v.substr(slash + 1), n) || k < 1 || n < 1 || k > n || n > kMaxGames) {
-                parsed.error = "--shard takes K/N with 1 <= K <= N, not " + QuoteArgument(v);
-                return parsed;
-            }
-            o.shard = std::make_pair(static_cast<int>(k), static_cast<int>(n));
-        } else {
+        const OptionHandler* option = FindOption(name);
+        if (option == nullptr) {
             parsed.error = "unknown option " + QuoteArgument(args[i]);
             return parsed;
         }
+        std::string value;
+        if (!option->takesValue && inlineValue) {
+            parsed.error = name + " takes no value";
+            return parsed;
+        }
+        if (option->takesValue && inlineValue) {
+            value = *inlineValue;
+        } else if (option->takesValue) {
+            if (i + 1 >= args.size()) {
+                parsed.error = name + " needs a value";
+                return parsed;
+            }
+            value = args[++i];
+        }
+        parsed.error = option->read(parsed.options, value);
+        if (!parsed.error.empty()) return parsed;
     }
-    if (o.seed && o.desktop != BatchOptions::DesktopKind::Sim) {
-        parsed.error = "--seed goes with --desktop sim (the real game draws its own mines)";
-        return parsed;
-    }
-    if ((o.jobs || o.shard) && o.desktop != BatchOptions::DesktopKind::Sim) {
-        parsed.error = std::string(o.jobs ? "--jobs" : "--shard") +
-                       " goes with --desktop sim (one game window plays one game at a time)";
-        return parsed;
-    }
-    if (o.shard && o.shard->second > o.games) {
-        parsed.error = "--shard cuts the run into more parts than it has games";
-        return parsed;
-    }
+    parsed.error = CombinationError(parsed.options);
     return parsed;
 }

@@ -15,6 +15,7 @@
 #include "core/log_format.h"
 #include "core/windows_1252.h"
 #include "win32/wide_text.h"
+#include "win32/window_class.h"
 
 namespace {
 
@@ -199,15 +200,8 @@ TForm1::~TForm1()
 
 bool TForm1::Create(HINSTANCE instance)
 {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &TForm1::WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.hIcon = ::LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kFormClass;
-    if (::RegisterClassExW(&windowClass) == 0) return false;
+    if (!RegisterWindowClass(instance, kFormClass, &TForm1::WindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
+        return false;
 
     regularFont_ = MakeFont(false);
     boldFont_ = MakeFont(true);

@@ -9,6 +9,7 @@
 #include "game/winmine_game.h"
 #include "win32/published_menu.h"
 #include "win32/wide_text.h"
+#include "win32/window_class.h"
 
 namespace {
 
@@ -49,14 +50,8 @@ private:
 
 bool GameWindow::Create(HINSTANCE instance, const std::string& title)
 {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &GameWindow::WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.hIcon = ::LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
-    windowClass.lpszClassName = kClassName;
-    if (::RegisterClassExW(&windowClass) == 0) return false;
+    // No background brush: Paint covers the whole client area.
+    if (!RegisterWindowClass(instance, kClassName, &GameWindow::WindowProc)) return false;
 
     HMENU menuBar = hasMenu_ ? BuildMenuBar() : nullptr;
     RECT frame{0, 0, game_.ClientWidth(), game_.ClientHeight()};
