@@ -163,34 +163,14 @@ public:
     }
 
     // What a window manager sends when the close button is pressed.
-    void Close(Window window)
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = wmProtocols_;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(wmDeleteWindow_);
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, window, False, NoEventMask, &event);
-        XFlush(display_);
-    }
+    void Close(Window window) { SendWmProtocol(window, wmDeleteWindow_, CurrentTime); }
 
     // Sends _NET_WM_PING and waits for the window's answer: a window
     // answers once its program handles its events again.
     bool Ping(Window window, std::chrono::milliseconds bound)
     {
-        const long serial = ++pingSerial_;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = wmProtocols_;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(netWmPing_);
-        event.xclient.data.l[1] = serial; // the answer carries it back
-        event.xclient.data.l[2] = static_cast<long>(window);
-        XSendEvent(display_, window, False, NoEventMask, &event);
-        XFlush(display_);
+        const long serial = ++pingSerial_; // the answer carries it back
+        SendWmProtocol(window, netWmPing_, serial, static_cast<long>(window));
         return WaitUntil(bound, [&] {
             while (XPending(display_) > 0) {
                 XEvent answer{};
@@ -204,6 +184,21 @@ public:
     }
 
 private:
+    // A WM_PROTOCOLS message, as a window manager sends it.
+    void SendWmProtocol(Window window, Atom protocol, long first, long second = 0)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = wmProtocols_;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(protocol);
+        event.xclient.data.l[1] = first;
+        event.xclient.data.l[2] = second;
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
     Display* display_;
     Atom netWmPid_ = None, netWmName_ = None, wmProtocols_ = None, netWmPing_ = None, wmDeleteWindow_ = None;
     long pingSerial_ = 0x5000;

@@ -28,6 +28,15 @@ protected:
     // desktop must ask the game again before a reading.
     void ClickFrame() { Click(kFrameX, kFrameY); }
 
+    // The board's top-left pixel, read as the player reads a square.
+    ColorRef BoardOriginPixel()
+    {
+        const DcHandle dc = desktop_->GetDC(window_);
+        const ColorRef colour = desktop_->GetPixel(dc, 12, 55);
+        desktop_->ReleaseDC(window_, dc);
+        return colour;
+    }
+
     static constexpr int kFrameX = 4;
     static constexpr int kFrameY = 4;
 };
@@ -63,12 +72,7 @@ TEST_F(X11Repaint, AStoppedGameReadsInvalidUntilItAnswersAgain)
 {
     ASSERT_NO_FATAL_FAILURE(StartGame({"--seed", "4", "--level", "beginner", "--title", "Paused test"}));
     ASSERT_TRUE(Repaint(*desktop_, window_));
-    const auto pixel = [&] {
-        const DcHandle dc = desktop_->GetDC(window_);
-        const ColorRef colour = desktop_->GetPixel(dc, 12, 55);
-        desktop_->ReleaseDC(window_, dc);
-        return colour;
-    };
+    const auto pixel = [&] { return BoardOriginPixel(); };
     const ColorRef before = pixel();
     ASSERT_NE(before, CLR_INVALID);
 
@@ -100,12 +104,7 @@ TEST_F(X11Repaint, ALateAnswerDoesNotMakeTheWindowUpToDateAfterLaterInput)
 {
     ASSERT_NO_FATAL_FAILURE(StartGame({"--seed", "8", "--level", "beginner", "--title", "Late test"}));
     ASSERT_TRUE(Repaint(*desktop_, window_));
-    const auto pixel = [&] {
-        const DcHandle dc = desktop_->GetDC(window_);
-        const ColorRef colour = desktop_->GetPixel(dc, 12, 55);
-        desktop_->ReleaseDC(window_, dc);
-        return colour;
-    };
+    const auto pixel = [&] { return BoardOriginPixel(); };
 
     game_->Signal(SIGSTOP);
     ClickFrame();
