@@ -50,29 +50,9 @@ tick_hz=$(getconf CLK_TCK)
 xserver_pid=$(pgrep -P "$PPID" -x Xvfb || true)
 
 if [[ $openbox == yes ]]; then
-  openbox --sm-disable >/dev/null 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-  done
-  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "batch_bench.sh: openbox did not start" >&2; exit 1; }
-  # openbox announces itself before it manages new windows, and a window
-  # mapped in that moment stays unmanaged and unmapped (the batch would then
-  # start a game of its own). So a probe game is started, once more every
-  # half second, until openbox manages one (WM_STATE).
-  managed=no
-  for _ in $(seq 1 20); do
-    "$bin/winmine.exe" --title "batch_bench probe" >/dev/null 2>&1 &
-    probe_pid=$!
-    for _ in $(seq 1 10); do
-      xprop -name "batch_bench probe" WM_STATE 2>/dev/null | grep -q 'window state' && { managed=yes; break; }
-      sleep 0.05
-    done
-    kill "$probe_pid" 2>/dev/null; wait "$probe_pid" 2>/dev/null || true
-    [[ $managed == yes ]] && break
-  done
-  [[ $managed == yes ]] || { echo "batch_bench.sh: openbox manages no window" >&2; exit 1; }
+  # shellcheck source=bench/x11/start_openbox.sh
+  source "$(dirname "$0")/start_openbox.sh"
+  start_openbox "$bin" batch_bench.sh
 fi
 
 "$bin/winmine.exe" >/dev/null 2>&1 &
