@@ -103,6 +103,7 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
 
     // Without a game there is no batch to sum up: one line says so.
     if (!outcome.connected) {
+        outcome.startFailedIn = game.StartFailedIn();
         if (!game.DisplayAnswers())
             Emit(callbacks.log, "No game window: the display went away (the window system no longer answers).");
         else if (!game.StartFailedIn().empty())

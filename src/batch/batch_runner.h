@@ -59,6 +59,7 @@ struct BatchOutcome {
     bool stopped = false;        // stopRequested ended the batch early
     std::int64_t played = 0;     // games that reached a result
     std::int64_t won = 0;
+    std::string startFailedIn; // the Windows directory the game could not be started in
 };
 
 // Plays the batch: creates one solver (which connects to the game), selects

@@ -117,6 +117,25 @@ void PrintLine(std::FILE* out, const std::string& line, ProgressBar* barOnSameTe
     std::fputc('\n', out);
 }
 
+// Why the batch found no game to play, as a line for standard error.
+std::string NoGameWindowMessage(const BatchOutcome& outcome, bool displayGone)
+{
+    if (displayGone) return "demineur-batch: the display went away while the game window was looked for.\n";
+    const std::string none =
+        "demineur-batch: no game window: none titled \"Minesweeper\" or \"Démineur\" was found, and ";
+    const std::string searched = "searched in this program's folder, "
+#ifndef _WIN32
+                                 "then where an install puts it, "
+#endif
+                                 "then PATH";
+    if (!outcome.startFailedIn.empty())
+        return none + "winmine.exe could not be started in the Windows directory \"" + outcome.startFailedIn +
+               "\": that directory is missing, not a folder or not allowed, or no winmine.exe was found (" + searched +
+               ").\n";
+    return none + "starting winmine.exe (" + searched + ") failed or showed no window within " +
+           std::to_string(TDemineurInteractor::kStartWaitMs / 1000) + " seconds.\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -264,20 +283,8 @@ int main(int argc, char** argv)
     if (!outputWritten) return 1;
     if (const int stopSignal = g_stopSignal.load(); stopSignal != 0) return 128 + stopSignal;
 
-    if (!outcome.connected && displayGone) {
-        std::fprintf(stderr, "demineur-batch: the display went away while the game window was looked for.\n");
-        return 1;
-    }
     if (!outcome.connected) {
-        const std::string noWindow =
-            "demineur-batch: no game window: none titled \"Minesweeper\" or \"Démineur\" was found, and "
-            "starting winmine.exe (searched in this program's folder, "
-#ifndef _WIN32
-            "then where an install puts it, "
-#endif
-            "then PATH) failed or showed no window within " +
-            std::to_string(TDemineurInteractor::kStartWaitMs / 1000) + " seconds.\n";
-        std::fputs(noWindow.c_str(), stderr);
+        std::fputs(NoGameWindowMessage(outcome, displayGone).c_str(), stderr);
         return 1;
     }
     if (outcome.gameWindowLost) {

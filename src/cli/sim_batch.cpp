@@ -97,7 +97,11 @@ BatchOutcome PlayShare(const SimBatchSettings& settings, int job, InOrder& order
     const std::int64_t firstOfJob = settings.firstGame + job;
     const std::int64_t games =
         firstOfJob > settings.lastGame ? 0 : (settings.lastGame - firstOfJob) / settings.jobs + 1;
-    if (games == 0) return BatchOutcome{.connected = true};
+    if (games == 0) {
+        BatchOutcome nothingToPlay;
+        nothingToPlay.connected = true;
+        return nothingToPlay;
+    }
     const auto gameOf = [&](std::int64_t i) { return firstOfJob + (i - 1) * settings.jobs; };
 
     SimDesktop sim;

@@ -146,4 +146,20 @@ TEST(BatchProgramOnX11, WithNoGameToFindOrStartItEndsWithCode1AndSaysWhatItTried
     EXPECT_TRUE(games.New().empty());
 }
 
+TEST(BatchProgramOnX11, AWindowsDirectoryThatIsGoneIsNamedAndNothingIsStarted)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (DISPLAY, or the X fixture of ctest)";
+    const StartedGames games;
+    const std::string gone = "/nonexistent/demineur-windows-" + std::to_string(getpid());
+
+    const ProgramRun run = RunProgram(DEMINEUR_BATCH_EXE, {"--games", "2"}, {{"WINDIR", gone}}, 120);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Windows directory \"" + gone + "\""), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("within"), std::string::npos)
+        << "the start failed at once, nothing was waited for: " << run.err;
+    EXPECT_EQ(run.out.find("Won "), std::string::npos) << run.out;
+    EXPECT_TRUE(games.New().empty());
+}
+
 } // namespace
