@@ -189,14 +189,14 @@ int TDemineurInteractor::GetHeight() const
     return Handle != 0 ? Height : MSI_ERROR;
 }
 
-void RefreshWindow(Desktop& desktop, WndHandle window)
+bool RefreshWindow(Desktop& desktop, WndHandle window)
 {
     desktop.SetFocus(window);
     WinRect clientRect{};
     // A window whose client area cannot be read has nothing to repaint.
-    if (!desktop.GetClientRect(window, &clientRect)) return;
+    if (!desktop.GetClientRect(window, &clientRect)) return false;
     desktop.InvalidateRect(window, &clientRect, 0);
-    desktop.UpdateWindow(window);
+    return desktop.UpdateWindow(window) != 0;
 }
 
 std::string GetWindowsDir(Desktop& desktop)

@@ -68,6 +68,11 @@ public:
     // ("." for our own), so that a caller can name it (a stale Windows
     // directory makes every start fail); empty when no start failed.
     std::string StartFailedIn;
+    // The readings of the game (board size, squares, counter, face) whose
+    // repaint failed, since the connection: what they read is what the
+    // window showed before, not the game as it is. The game loop looks at
+    // it to tell a turn that saw the game from one that did not.
+    std::uint64_t UnrepaintedReadings = 0;
 
     WndHandle Handle = 0;
     DcHandle DC = 0;
@@ -137,8 +142,9 @@ private:
 // the window fits there whole, else the nearest place where it does (0 when
 // it is larger than the screen). A size of 0 or less is unknown: place.
 int PlaceOnScreen(int place, int windowSize, int screenSize);
-// Makes the window repaint its client area before it returns.
-void RefreshWindow(Desktop& desktop, WndHandle window);
+// Makes the window repaint its client area before it returns; false when
+// the repaint failed (the window is gone, or its game did not answer).
+bool RefreshWindow(Desktop& desktop, WndHandle window);
 // The Windows directory (on Linux the platform layer's stand-in for it), or
 // an empty text when it cannot be read or does not fit in 255 bytes.
 std::string GetWindowsDir(Desktop& desktop);

@@ -16,7 +16,7 @@ static_assert(probes::kUnreadable == CLR_INVALID);
 
 void TDemineurInteractor::PrepareReading()
 {
-    RefreshWindow(desktop_, Handle);
+    if (!RefreshWindow(desktop_, Handle)) ++UnrepaintedReadings;
     desktop_.SetFocus(Handle);
 }
 

@@ -27,6 +27,13 @@ constexpr int kMaxUnchangedTurns = 50;
 constexpr int kMaxUnreadableTurns = 10;
 constexpr std::uint32_t kUnreadablePauseMs = 500;
 
+// A turn that decides no move sends the game nothing to answer, so the next
+// reading would find the same pixels at once: the loop waits this long
+// before it looks again. The unchanged turns that give a game up then span
+// at least 50 x 100 ms of the game's life, each a reading that saw the
+// game, instead of a few milliseconds of readings of one picture.
+constexpr std::uint32_t kNoMovePauseMs = 100;
+
 } // namespace
 
 std::uint8_t TMinesweeperAI::UpdateBoardSize()
@@ -119,6 +126,9 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
     int unreadableTurns = 0;
     std::uint8_t state = MSI_ERROR;
     for (;;) {
+        // Every reading of a turn repaints the window first; a turn with a
+        // reading whose repaint failed did not see the game.
+        const std::uint64_t unrepaintedBefore = Interactor->UnrepaintedReadings;
         state = Interactor->GetGameState();
         if (state == MSI_WON || state == MSI_LOST) {
             Interactor->Sleep(10);
@@ -135,16 +145,23 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
         }
         if (StopRequested && StopRequested()) return MSI_PLAYING;
         ReadTurn();
+        const bool repainted = Interactor->UnrepaintedReadings == unrepaintedBefore;
 
         // A board read in part is not decided: its moves would be guesses
-        // about squares that cannot be seen.
+        // about squares that cannot be seen. Nor is a board read without its
+        // repaint: it may be the picture from before the last clicks, and
+        // counting it as unchanged would give the game up unseen.
         const auto unreadableSquares = std::count(Board.begin(), Board.end(), MSI_ERROR);
-        if (unreadableSquares > 0) {
+        if (unreadableSquares > 0 || !repainted) {
             Queue.Clear();
             const bool minimised = Interactor->RestoreIfMinimised() != MSI_OK;
             if (++unreadableTurns >= kMaxUnreadableTurns) {
                 if (minimised)
                     LogAbandoned("The game window is minimised and could not be restored: this game is abandoned.");
+                else if (unreadableSquares == 0)
+                    LogAbandoned(FormatLine("The game did not repaint its window for %u turns (it is not answering): "
+                                            "this game is abandoned.",
+                                            {kMaxUnreadableTurns}));
                 else if (static_cast<std::size_t>(unreadableSquares) == Board.size())
                     LogAbandoned(FormatLine("No square of the board could be read for %u turns (the game window is "
                                             "covered, off the screen or not answering): this game is abandoned.",
@@ -156,7 +173,11 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
                                              static_cast<std::uint32_t>(Board.size()), kMaxUnreadableTurns}));
                 return MSI_ERROR;
             }
-            if (LogSteps)
+            if (LogSteps && unreadableSquares == 0)
+                Log(FormatLine("The game did not repaint its window: no move is made, the board is read again in %u "
+                               "ms.",
+                               {kUnreadablePauseMs}));
+            else if (LogSteps)
                 Log(FormatLine("%u squares could not be read: no move is made, the board is read again in %u ms.",
                                {static_cast<std::uint32_t>(unreadableSquares), kUnreadablePauseMs}));
             Interactor->Sleep(kUnreadablePauseMs);
@@ -185,7 +206,7 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
         default: Log(FormatLine("lastMove = %u", {lastMove})); break;
         }
         if (StopOnGuess && lastMove == AI_PROBABILITY) break;
-        ExecuteQueue();
+        if (ExecuteQueue() != MSI_OK) Interactor->Sleep(kNoMovePauseMs); // nothing sent: look again after a wait
     }
     return state;
 }

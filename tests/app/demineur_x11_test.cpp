@@ -273,6 +273,16 @@ protected:
         return form;
     }
 
+    // Presses "Jouer !" and waits for the game window it starts.
+    void PlayAndWaitForTheGame(Window form, std::vector<Window>& games)
+    {
+        client.Click(form, kPlayButtonX, kPlayButtonY);
+        ASSERT_TRUE(WaitUntil(30s, [&] {
+            games = client.WindowsTitled(kGameTitles);
+            return !games.empty();
+        })) << "no game window appeared: demineur did not start winmine.exe";
+    }
+
     XClient client;
     std::unique_ptr<X11Desktop> desktop;
 };
@@ -292,12 +302,8 @@ TEST_F(DemineurOnX11, PlayStartsTheGamePlaysTheBatchAndGivesTheWindowBack)
     client.Key(form, XK_2);
     ASSERT_TRUE(client.Ping(form, 10s));
 
-    client.Click(form, kPlayButtonX, kPlayButtonY);
     std::vector<Window> games;
-    ASSERT_TRUE(WaitUntil(30s, [&] {
-        games = client.WindowsTitled(kGameTitles);
-        return !games.empty();
-    })) << "no game window appeared: demineur did not start winmine.exe";
+    ASSERT_NO_FATAL_FAILURE(PlayAndWaitForTheGame(form, games));
     ASSERT_EQ(games.size(), 1u);
 
     // The batch plays on its own thread: the window answers at once. The
@@ -335,12 +341,8 @@ TEST_F(DemineurOnX11, DuringABatchTheWindowAnswersAndItsCloseEndsTheProgram)
     client.Key(form, XK_End);
     for (int i = 0; i < 3; ++i) client.Key(form, XK_BackSpace);
     for (const KeySym digit : {XK_1, XK_0, XK_0, XK_0}) client.Key(form, digit);
-    client.Click(form, kPlayButtonX, kPlayButtonY);
     std::vector<Window> games;
-    ASSERT_TRUE(WaitUntil(30s, [&] {
-        games = client.WindowsTitled(kGameTitles);
-        return !games.empty();
-    })) << "no game window appeared: demineur did not start winmine.exe";
+    ASSERT_NO_FATAL_FAILURE(PlayAndWaitForTheGame(form, games));
     const LevelSize expert = SizeOfLevel(GameLevel::Expert);
     ASSERT_TRUE(WaitUntil(30s, [&] {
         const std::vector<ColorRef> board = BoardPixels(*desktop, games.front(), expert.width, expert.height);

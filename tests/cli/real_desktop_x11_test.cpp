@@ -279,23 +279,20 @@ std::string WindowManagerName(const testing::TestParamInfo<bool>& info)
     return info.param ? "Openbox" : "NoWindowManager";
 }
 
-TEST_P(OnRealDesktop, AWindowTitledAsTheGameThatIsNotTheGameIsPassedOverAndNeverClicked)
+// Runs a two-game batch with the look-alike open over the game already
+// there, and checks what passing it over means: the batch says so, plays
+// the game below it, starts no other, and never clicks or moves the
+// look-alike. passedOver: the start of the line the batch writes.
+void ExpectTheLookAlikePassedOverAndTheGamePlayed(PrivateDesktop& desktop, Window lookAlike,
+                                                  const std::string& passedOver)
 {
-    PrivateDesktop desktop(24, WithWindowManager());
-    ASSERT_TRUE(desktop.ready(WithWindowManager()));
-    const Window game = desktop.StartGame();
-    ASSERT_NE(game, None);
-    // A terminal-sized window with the title, over the game.
-    const Window lookAlike = desktop.OpenLookAlike(100, 100, 484, 316);
     int x0 = 0, y0 = 0;
     desktop.ScreenPosition(lookAlike, x0, y0);
 
     const ProgramRun run = RunBatchOn(desktop, {"--games", "2"});
 
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, "A window titled \"Minesweeper\" was passed over: it does not show the game's face, "
-                                  "so it is not the game.\n"))
-        << run.out;
+    EXPECT_TRUE(Contains(run.out, passedOver)) << run.out;
     EXPECT_TRUE(Contains(run.out, "Won ")) << run.out;
     EXPECT_EQ(GamesOn(desktop.name()).size(), 1u) << "the game already open was played, no other started";
     EXPECT_EQ(desktop.ButtonPressesOnLookAlike(), 0);
@@ -305,31 +302,34 @@ TEST_P(OnRealDesktop, AWindowTitledAsTheGameThatIsNotTheGameIsPassedOverAndNever
     EXPECT_EQ(y1, y0);
 }
 
+TEST_P(OnRealDesktop, AWindowTitledAsTheGameThatIsNotTheGameIsPassedOverAndNeverClicked)
+{
+    PrivateDesktop desktop(24, WithWindowManager());
+    ASSERT_TRUE(desktop.ready(WithWindowManager()));
+    ASSERT_NE(desktop.StartGame(), None);
+    // A terminal-sized window with the title, over the game.
+    const Window lookAlike = desktop.OpenLookAlike(100, 100, 484, 316);
+
+    ExpectTheLookAlikePassedOverAndTheGamePlayed(
+        desktop, lookAlike,
+        "A window titled \"Minesweeper\" was passed over: it does not show the game's face, so it is not the game.\n");
+}
+
 // A yellow window titled as the game shows the face's colours where the
 // game shows its face: it is still passed over, and the game below it
 // played.
 TEST_P(OnRealDesktop, AYellowWindowTitledAsTheGameIsPassedOverAndNeverClicked)
 {
     for (const auto& [width, height] : {std::pair{164, 207}, std::pair{500, 319}}) {
+        SCOPED_TRACE(testing::Message() << "a yellow window of " << width << "x" << height);
         // A desktop each: a batch leaves the game pinned on top.
         PrivateDesktop desktop(24, WithWindowManager());
         ASSERT_TRUE(desktop.ready(WithWindowManager()));
         ASSERT_NE(desktop.StartGame(), None);
         const Window lookAlike = desktop.OpenLookAlike(100, 100, width, height, true);
-        int x0 = 0, y0 = 0;
-        desktop.ScreenPosition(lookAlike, x0, y0);
 
-        const ProgramRun run = RunBatchOn(desktop, {"--games", "2"});
-
-        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-        EXPECT_TRUE(Contains(run.out, "A window titled \"Minesweeper\" was passed over")) << run.out;
-        EXPECT_TRUE(Contains(run.out, "Won ")) << run.out;
-        EXPECT_EQ(GamesOn(desktop.name()).size(), 1u) << "the game already open was played, no other started";
-        EXPECT_EQ(desktop.ButtonPressesOnLookAlike(), 0);
-        int x1 = 0, y1 = 0;
-        desktop.ScreenPosition(lookAlike, x1, y1);
-        EXPECT_EQ(x1, x0);
-        EXPECT_EQ(y1, y0);
+        ExpectTheLookAlikePassedOverAndTheGamePlayed(desktop, lookAlike,
+                                                     "A window titled \"Minesweeper\" was passed over");
     }
 }
 

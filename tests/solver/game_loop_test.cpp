@@ -616,4 +616,65 @@ TEST_F(GameLoop, AGameWhoseFaceCannotBeReadIsGivenUpOnceItsBoardStopsChanging)
     EXPECT_GT(up + c + p, 0);
 }
 
+// An engine that finds no move on a board the game still plays: nothing is
+// sent, so nothing can change; each turn looks at the game again only after
+// a pause, and the 50 unchanged turns that give the game up span seconds of
+// it rather than 50 readings of one picture in a few milliseconds.
+TEST_F(GameLoop, ATurnWithNoMoveWaitsBeforeTheGameIsLookedAtAgain)
+{
+    ai.SetTurnEngine([](const BoardSnapshot&, bool) { return TurnDecision{AI_UNIT_PROPAGATION, {}, {}}; });
+    std::int16_t up = -1, c = -1, p = -1;
+    const std::uint64_t start = sim.NowMs();
+    const int paintsBefore = sim.PaintCount(window);
+
+    EXPECT_EQ(Play(up, c, p), MSI_ERROR);
+
+    EXPECT_EQ(lines.back(), "The board has not changed for 50 turns: this game is abandoned.");
+    EXPECT_TRUE(ClicksSent(sim).empty());
+    // The first turn sets the board the next 50 are compared with; each of
+    // the 50 turns before the last was followed by a pause of 100 ms.
+    EXPECT_EQ(CountPrefixed(lines, "GetPlayState(): "), 51u);
+    EXPECT_EQ(std::count(sim.Sleeps().begin(), sim.Sleeps().end(), 100u), 50);
+    EXPECT_GE(sim.NowMs() - start, 50u * 100u);
+    // And every turn repainted the window before reading it.
+    EXPECT_GE(sim.PaintCount(window) - paintsBefore, 51);
+}
+
+// A desktop whose repaints fail once asked to: the game window keeps the
+// picture of its last paint, as a game that stopped answering its repaints
+// would on a desktop that still reads its pixels.
+class UnrepaintedDesktop : public SimDesktop {
+public:
+    WinBool UpdateWindow(WndHandle window) override { return repaintsFail ? 0 : SimDesktop::UpdateWindow(window); }
+    bool repaintsFail = false;
+};
+
+// Turns whose reading was not repainted did not see the game: they are not
+// decided (no click goes to a picture from before the last clicks) and do
+// not count as unchanged; after 10 of them the game is given up as not
+// answering, not as a board that stopped changing.
+TEST(GameLoopRepaints, ABoardReadWithoutItsRepaintIsNeitherPlayedNorCountedUnchanged)
+{
+    UnrepaintedDesktop sim;
+    const WndHandle window = sim.OpenGameWindow({.level = GameLevel::Beginner, .seed = 11});
+    TMinesweeperAI ai(&sim, SeededRandom(5));
+    std::vector<std::string> lines;
+    ai.OnLog = [&lines](const std::string& line) { lines.push_back(line); };
+    ai.Interactor->ReadBoardSize();
+    sim.repaintsFail = true;
+    std::int16_t up = -1, c = -1, p = -1;
+
+    EXPECT_EQ(ai.PlayGame(up, c, p), MSI_ERROR);
+
+    EXPECT_TRUE(ClicksSent(sim).empty()) << "a click was decided on a board that was not repainted";
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(),
+              "The game did not repaint its window for 10 turns (it is not answering): this game is abandoned.");
+    EXPECT_EQ(CountLines(lines, "The game did not repaint its window: no move is made, the board is read again in "
+                                "500 ms."),
+              9u);
+    EXPECT_EQ(std::count(sim.Sleeps().begin(), sim.Sleeps().end(), 500u), 9);
+    EXPECT_FALSE(sim.GameOf(window)->field().Over());
+}
+
 } // namespace

@@ -23,6 +23,9 @@ namespace {
 
 constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask;
 constexpr int kTickMs = 1000;
+// A map request that no window manager carried out is sent again this long
+// after the last one, until the window shows or is managed.
+constexpr int kMapRetryMs = 250;
 
 // Where one 8-bit channel goes in the server's pixel value, on a
 // true-colour visual.
@@ -90,14 +93,21 @@ X11GameWindow::X11GameWindow(Display* display, WinmineGame& game, const WinmineO
     depth_ = DefaultDepth(display_, screen);
     if (visual_->c_class != TrueColor) throw std::runtime_error("the X display has no true-colour visual");
 
-    const char* names[] = {
-        "WM_PROTOCOLS",         "WM_DELETE_WINDOW",      "UTF8_STRING",          "_NET_WM_NAME",
-        "_NET_WM_PID",          x11proto::kProtocolAtom, x11proto::kRepaintAtom, x11proto::kRepaintDoneAtom,
-        x11proto::kCommandAtom, x11proto::kMenuAtom};
+    const char* names[] = {"WM_PROTOCOLS",
+                           "WM_DELETE_WINDOW",
+                           "UTF8_STRING",
+                           "_NET_WM_NAME",
+                           "_NET_WM_PID",
+                           x11proto::kProtocolAtom,
+                           x11proto::kRepaintAtom,
+                           x11proto::kRepaintDoneAtom,
+                           x11proto::kCommandAtom,
+                           x11proto::kMenuAtom,
+                           "WM_STATE"};
     Atom values[std::size(names)];
     XInternAtoms(display_, const_cast<char**>(names), static_cast<int>(std::size(names)), False, values);
-    atoms_ = Atoms{values[0], values[1], values[2], values[3], values[4],
-                   values[5], values[6], values[7], values[8], values[9]};
+    atoms_ = Atoms{values[0], values[1], values[2], values[3], values[4], values[5],
+                   values[6], values[7], values[8], values[9], values[10]};
 
     game_.SetClock(NowMs());
     width_ = game_.ClientWidth();
@@ -114,6 +124,7 @@ X11GameWindow::X11GameWindow(Display* display, WinmineGame& game, const WinmineO
     SetFixedSize();
     XMapWindow(display_, window_);
     XFlush(display_);
+    nextMapRequest_ = NowMs() + kMapRetryMs;
 }
 
 X11GameWindow::~X11GameWindow()
@@ -286,6 +297,29 @@ void X11GameWindow::CopyToWindow(const XRectangle& area)
     XCopyArea(display_, backing_, window_, gc_, area.x, area.y, area.width, area.height, area.x, area.y);
 }
 
+void X11GameWindow::RepeatLostMapRequest(std::uint64_t now)
+{
+    if (mappedOnce_ || now < nextMapRequest_) return;
+    nextMapRequest_ = now + kMapRetryMs;
+    // A window manager that takes the window sets WM_STATE on it and maps
+    // it when it is ready (or keeps it iconic): its choice, left alone. A
+    // window manager that was starting when the request came may have
+    // dropped it (openbox does), leaving the window unmapped for good,
+    // with no WM_STATE: the request is sent again, as a client may.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool managed = XGetWindowProperty(display_, window_, atoms_.wmState, 0, 1, False, atoms_.wmState, &type,
+                                            &format, &count, &after, &data) == Success &&
+                         type == atoms_.wmState;
+    if (data != nullptr) XFree(data);
+    if (managed) return;
+    XMapWindow(display_, window_);
+    XFlush(display_);
+}
+
 void X11GameWindow::AnswerRepaint(Window replyWindow, long serial)
 {
     // The window always shows the pixmap, and the pixmap the game as last
@@ -373,6 +407,9 @@ bool X11GameWindow::HandleEvent(const XEvent& event)
         return true;
     }
     case ClientMessage: return HandleClientMessage(event.xclient);
+    case MapNotify:
+        if (event.xmap.window == window_) mappedOnce_ = true;
+        return true;
     case DestroyNotify:
         if (event.xdestroywindow.window == window_) {
             window_ = None;
@@ -399,6 +436,7 @@ int X11GameWindow::Run()
             XFlush(display_);
         }
         const std::uint64_t now = NowMs();
+        RepeatLostMapRequest(now);
         if (now >= nextTick) {
             Tick();
             nextTick = now + kTickMs;
@@ -408,7 +446,8 @@ int X11GameWindow::Run()
         // queue while it waits for the socket; poll() would not see them, and
         // a repaint request among them would wait for the next tick.
         if (XEventsQueued(display_, QueuedAlready) > 0) continue;
+        const std::uint64_t wake = mappedOnce_ ? nextTick : std::min(nextTick, std::max(now, nextMapRequest_));
         pollfd descriptor{fd, POLLIN, 0};
-        poll(&descriptor, 1, static_cast<int>(nextTick - now));
+        poll(&descriptor, 1, static_cast<int>(wake - now));
     }
 }

@@ -36,7 +36,7 @@ public:
 private:
     struct Atoms {
         Atom wmProtocols, wmDeleteWindow, utf8String, netWmName, netWmPid, protocol, repaint, repaintDone, command,
-            menu;
+            menu, wmState;
     };
 
     void PublishProperties(const WinmineOptions& options);
@@ -59,6 +59,9 @@ private:
     // Paints the game into the pixmap; answers the rectangles that changed.
     std::vector<XRectangle> UploadChangedPixels();
     void CopyToWindow(const XRectangle& area);
+    // Asks again for the window to be mapped when the first request was
+    // lost: nothing mapped the window and no window manager took it.
+    void RepeatLostMapRequest(std::uint64_t now);
 
     Display* display_;
     WinmineGame& game_;
@@ -73,7 +76,9 @@ private:
     int height_ = 0;
     bool stale_ = true; // the game changed since it was last painted
     int paintedTimer_ = -1;
-    PixelBuffer painted_; // what the pixmap holds
+    bool mappedOnce_ = false;          // a MapNotify came: the map request was carried out
+    std::uint64_t nextMapRequest_ = 0; // when the map is asked for again while it is not
+    PixelBuffer painted_;              // what the pixmap holds
     PixelBuffer next_;
     XImage* image_ = nullptr; // the server-format copy of next_, for uploads
     std::vector<char> imageBytes_;
