@@ -117,6 +117,10 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
     std::int16_t previousMinesLeft = -1;
     int unchangedTurns = 0;
     int unreadableTurns = 0;
+    // A game window that could not be brought back is not asked again
+    // until the board reads: each attempt may wait for a window manager
+    // (about 2 s), and ten of them would overrun the unreadable-turn bound.
+    bool bringBackFailed = false;
     std::uint8_t state = MSI_ERROR;
     for (;;) {
         state = Interactor->GetGameState();
@@ -141,9 +145,9 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
         const auto unreadableSquares = std::count(Board.begin(), Board.end(), MSI_ERROR);
         if (unreadableSquares > 0) {
             Queue.Clear();
-            const bool minimised = Interactor->RestoreIfMinimised() != MSI_OK;
+            if (!bringBackFailed) bringBackFailed = Interactor->BringBack() != MSI_OK;
             if (++unreadableTurns >= kMaxUnreadableTurns) {
-                if (minimised)
+                if (Interactor->IsMinimised())
                     LogAbandoned("The game window is minimised and could not be restored: this game is abandoned.");
                 else if (static_cast<std::size_t>(unreadableSquares) == Board.size())
                     LogAbandoned(FormatLine("No square of the board could be read for %u turns (the game window is "
@@ -163,6 +167,7 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
             continue;
         }
         unreadableTurns = 0;
+        bringBackFailed = false;
         const std::uint8_t lastMove = DecideTurn();
 
         if (Board == previousBoard && MinesLeft == previousMinesLeft) {
