@@ -242,11 +242,18 @@ bool TDemineurInteractor::GameWindowExists()
     return Handle != 0 && desktop_.IsWindow(Handle) != 0;
 }
 
-std::uint8_t TDemineurInteractor::RestoreIfMinimised()
+std::uint8_t TDemineurInteractor::BringBack()
 {
     if (Handle == 0) return MSI_ERROR;
-    if (!desktop_.IsIconic(Handle)) return MSI_OK;
-    if (!Restore(Handle)) return MSI_ERROR;
-    TakeFoundWindow(); // back on top, at its place, focused
+    if (desktop_.IsIconic(Handle) && !Restore(Handle)) return MSI_ERROR;
+    // Placed again, which also shows a window that its window manager hides
+    // without minimising it (on X11: left on another desktop, or shaded).
+    if (PlaceWindow(HWND_TOPMOST) != MSI_OK) return MSI_ERROR;
+    desktop_.SetFocus(Handle);
     return MSI_OK;
+}
+
+bool TDemineurInteractor::IsMinimised()
+{
+    return Handle != 0 && desktop_.IsIconic(Handle) != 0;
 }

@@ -54,10 +54,15 @@ public:
     std::uint32_t GetTickCount();
     // Whether the connected game window still exists (false when none is).
     bool GameWindowExists();
-    // A minimised game window is restored and placed on top again: MSI_OK
-    // when the window is not minimised (or no longer is), MSI_ERROR when it
-    // stays minimised or no game window is connected.
-    std::uint8_t RestoreIfMinimised();
+    // Brings back a game window that cannot be read: restored when
+    // minimised, then placed on top at its place again and focused, which
+    // shows a window that its window manager hides otherwise (on X11 one
+    // left on another desktop, or shaded). MSI_OK when that was done,
+    // MSI_ERROR when the window stays minimised, could not be shown, or no
+    // game window is connected.
+    std::uint8_t BringBack();
+    // Whether the connected game window is minimised (false when none is).
+    bool IsMinimised();
 
     // The windows titled as the game that the connection passed over, in
     // the order met. Each window is looked at once per connection: one

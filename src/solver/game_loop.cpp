@@ -124,6 +124,10 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
     std::int16_t previousMinesLeft = -1;
     int unchangedTurns = 0;
     int unreadableTurns = 0;
+    // A game window that could not be brought back is not asked again
+    // until the board reads: each attempt may wait for a window manager
+    // (about 2 s), and ten of them would overrun the unreadable-turn bound.
+    bool bringBackFailed = false;
     std::uint8_t state = MSI_ERROR;
     for (;;) {
         // Every reading of a turn repaints the window first; a turn with a
@@ -154,9 +158,9 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
         const auto unreadableSquares = std::count(Board.begin(), Board.end(), MSI_ERROR);
         if (unreadableSquares > 0 || !repainted) {
             Queue.Clear();
-            const bool minimised = Interactor->RestoreIfMinimised() != MSI_OK;
+            if (!bringBackFailed) bringBackFailed = Interactor->BringBack() != MSI_OK;
             if (++unreadableTurns >= kMaxUnreadableTurns) {
-                if (minimised)
+                if (Interactor->IsMinimised())
                     LogAbandoned("The game window is minimised and could not be restored: this game is abandoned.");
                 else if (unreadableSquares == 0)
                     LogAbandoned(FormatLine("The game did not repaint its window for %u turns (it is not answering): "
@@ -184,6 +188,7 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
             continue;
         }
         unreadableTurns = 0;
+        bringBackFailed = false;
         const std::uint8_t lastMove = DecideTurn();
 
         if (Board == previousBoard && MinesLeft == previousMinesLeft) {

@@ -460,11 +460,11 @@ TEST(BatchRunner, AGameGivenUpBetweenPlayedGamesDoesNotStopTheBatch)
 {
     SimDesktop sim;
     const WndHandle window = sim.OpenGameWindow({.seed = 6});
-    // Another window lies over the board during the second game only.
+    // A top-most window lies over the board during the second game only.
     Recorded recorded;
     recorded.afterGame = [&](std::int64_t finished) {
-        if (finished == 1) sim.CoverWindow(window, kBoard, false);
-        if (finished == 2) sim.SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE);
+        if (finished == 1) sim.CoverWindow(window, kBoard, true);
+        if (finished == 2) sim.Uncover(window);
     };
     const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(6));
 
@@ -472,6 +472,27 @@ TEST(BatchRunner, AGameGivenUpBetweenPlayedGamesDoesNotStopTheBatch)
     EXPECT_EQ(outcome.played, 3);
     EXPECT_EQ(CountPrefixed(recorded.log, "No square of the board could be read"), 1u);
     EXPECT_EQ(recorded.Numbers().back(), 3);
+}
+
+// A window that is not top-most over the game (the game lost its place on
+// top; on X11 also a game left on another desktop) goes below it again at
+// the first turn that cannot read the board: the game is placed on top
+// again and played on, none given up.
+TEST(BatchRunner, AGameThatLostItsPlaceOnTopIsPlacedThereAgainAndPlayedOn)
+{
+    SimDesktop sim;
+    const WndHandle window = sim.OpenGameWindow({.seed = 6});
+    Recorded recorded;
+    recorded.afterGame = [&](std::int64_t finished) {
+        if (finished == 1) sim.CoverWindow(window, kBoard, false);
+    };
+    const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(6));
+
+    EXPECT_FALSE(outcome.gaveUp);
+    EXPECT_EQ(outcome.played, 3);
+    EXPECT_EQ(CountPrefixed(recorded.log, "No square of the board could be read"), 0u);
+    EXPECT_EQ(CountPrefixed(recorded.log, "The game window is minimised"), 0u);
+    EXPECT_TRUE(sim.IsTopmost(window));
 }
 
 TEST(BatchRunner, AWindowTitledAsTheGameThatIsNotTheGameIsReportedAndNeverClicked)

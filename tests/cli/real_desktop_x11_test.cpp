@@ -3,7 +3,9 @@
 // test's own, with and without a window manager (openbox): a window titled
 // as the game that is not the game, a minimised game, a window kept over
 // part of the board, a 16-bit and a 30-bit screen, wide screens and one
-// that reports a television's size.
+// that reports a television's size; a window manager that makes the game
+// fill the screen (matchbox), and a game on another desktop, shaded, or left
+// behind by a desktop switch during the batch (openbox).
 #include <gtest/gtest.h> // before the X11 headers, whose None and Bool are macros
 
 #include <X11/Xatom.h>
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -93,7 +96,9 @@ class PrivateDesktop {
 public:
     // size: the screen's pixels, "WIDTHxHEIGHT"; dpi 0: Xvfb's own, which
     // sets the screen's size in millimetres.
-    PrivateDesktop(int depth, bool windowManager, const std::string& size = "1024x768", int dpi = 0)
+    // manager: the window manager's command line, when windowManager.
+    PrivateDesktop(int depth, bool windowManager, const std::string& size = "1024x768", int dpi = 0,
+                   const std::vector<std::string>& manager = {"openbox", "--sm-disable"})
     {
         int fds[2];
         if (pipe(fds) != 0) return;
@@ -111,7 +116,7 @@ public:
         name_ = ":" + number;
         display_ = XOpenDisplay(name_.c_str());
         if (display_ == nullptr || !windowManager) return;
-        windowManager_ = Spawn({"openbox", "--sm-disable"}, name_);
+        windowManager_ = Spawn(manager, name_);
         managed_ = windowManager_ > 0 && WaitForWindowManager(display_, 10s);
     }
     ~PrivateDesktop()
@@ -237,6 +242,63 @@ public:
     }
 
     bool Iconic(Window window) { return WmState(display_, window) == IconicState && !Viewable(window); }
+
+    // An EWMH request to the window manager about window (None: the root).
+    void AskWindowManager(Window window, const char* type, std::vector<long> data)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window == None ? DefaultRootWindow(display_) : window;
+        event.xclient.message_type = XInternAtom(display_, type, False);
+        event.xclient.format = 32;
+        for (std::size_t i = 0; i < data.size() && i < 5; ++i) event.xclient.data.l[i] = data[i];
+        XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+        XSync(display_, False);
+    }
+
+    // A CARDINAL property of window (None: the root), or -1.
+    long Cardinal(Window window, const char* name)
+    {
+        return CardinalOf(display_, window == None ? DefaultRootWindow(display_) : window, name);
+    }
+
+    static long CardinalOf(Display* display, Window window, const char* name)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        long value = -1;
+        if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, XA_CARDINAL, &type,
+                               &format, &count, &after, &data) == Success &&
+            data != nullptr && format == 32 && count == 1)
+            value = static_cast<long>(*reinterpret_cast<const unsigned long*>(data) & 0xFFFFFFFFul);
+        if (data != nullptr) XFree(data);
+        return value;
+    }
+
+    bool HasNetState(Window window, const char* name) { return HasNetStateOf(display_, window, name); }
+
+    static bool HasNetStateOf(Display* display, Window window, const char* name)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        const Atom wanted = XInternAtom(display, name, False);
+        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 32, False, XA_ATOM,
+                               &type, &format, &count, &after, &data) == Success &&
+            data != nullptr && format == 32) {
+            const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+            found = std::find(atoms, atoms + count, wanted) != atoms + count;
+        }
+        if (data != nullptr) XFree(data);
+        return found;
+    }
 
 private:
     pid_t server_ = -1;
@@ -461,6 +523,124 @@ TEST(OnRealDesktopWithOpenbox, AGameMinimisedDuringTheBatchIsRestoredAndPlayedOn
     EXPECT_EQ(GamesOn(desktop.name()).size(), 1u) << run.out << run.err;
     EXPECT_TRUE(desktop.Viewable(game));
 }
+
+// Window managers that stretch or hide the game without minimising it.
+// Under matchbox every window fills the screen, the game's fixed size
+// notwithstanding; the game draws its own size at the top left. Under
+// openbox (two desktops) the game is left on the other desktop, or shaded,
+// before the batch, or the user switches to the other desktop during it.
+// Each time the game is played where it is (brought to the current desktop,
+// unshaded), with no second game and no game given up.
+enum class Hiding { FillsTheScreen, OnAnotherDesktop, Shaded, DesktopSwitchedDuringTheBatch };
+
+struct HidingCase {
+    const char* name;
+    Hiding hiding;
+    int games;
+};
+
+class HiddenGame : public testing::TestWithParam<HidingCase> {};
+
+TEST_P(HiddenGame, AnExpertBatchPlaysTheGameWhereItIs)
+{
+    const HidingCase& c = GetParam();
+    const bool matchbox = c.hiding == Hiding::FillsTheScreen;
+    if (matchbox) {
+        ASSERT_EQ(std::system("command -v matchbox-window-manager > /dev/null"), 0)
+            << "matchbox-window-manager is not installed (scripts/install-deps.sh)";
+    }
+    PrivateDesktop desktop(24, true, "1024x768", 0,
+                           matchbox ? std::vector<std::string>{"matchbox-window-manager"}
+                                    : std::vector<std::string>{"openbox", "--sm-disable"});
+    ASSERT_TRUE(desktop.ready(true));
+    if (!matchbox) {
+        desktop.AskWindowManager(None, "_NET_NUMBER_OF_DESKTOPS", {2});
+        ASSERT_TRUE(WaitFor([&] { return desktop.Cardinal(None, "_NET_NUMBER_OF_DESKTOPS") == 2; }));
+    }
+    const Window game = desktop.StartGame();
+    ASSERT_NE(game, None);
+    const std::vector<pid_t> before = GamesOn(desktop.name());
+    ASSERT_EQ(before.size(), 1u);
+    constexpr long kSourcePager = 2;
+    switch (c.hiding) {
+    case Hiding::FillsTheScreen: {
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(WaitFor([&] {
+            return XGetWindowAttributes(desktop.display(), game, &attributes) != 0 &&
+                   attributes.width > layout::ClientWidth(9) && attributes.height > layout::ClientHeight(9);
+        })) << "the window manager did not stretch the game";
+        break;
+    }
+    case Hiding::OnAnotherDesktop:
+        desktop.AskWindowManager(game, "_NET_WM_DESKTOP", {1, kSourcePager});
+        ASSERT_TRUE(WaitFor([&] { return desktop.Cardinal(game, "_NET_WM_DESKTOP") == 1 && !desktop.Viewable(game); }));
+        break;
+    case Hiding::Shaded:
+        desktop.AskWindowManager(
+            game, "_NET_WM_STATE",
+            {1, static_cast<long>(XInternAtom(desktop.display(), "_NET_WM_STATE_SHADED", False)), 0, kSourcePager});
+        ASSERT_TRUE(WaitFor([&] { return desktop.HasNetState(game, "_NET_WM_STATE_SHADED"); }));
+        break;
+    case Hiding::DesktopSwitchedDuringTheBatch: break;
+    }
+
+    // The switch comes once the batch has taken the game (it pins it on
+    // top when it connects) and has played a moment.
+    std::atomic<bool> batchDone{false};
+    std::atomic<bool> switchedDuringTheBatch{false};
+    std::thread switcher;
+    if (c.hiding == Hiding::DesktopSwitchedDuringTheBatch)
+        switcher = std::thread([&] {
+            Display* display = XOpenDisplay(desktop.name().c_str());
+            if (display == nullptr) return;
+            if (WaitUntil(
+                    kPatience, [&] { return PrivateDesktop::HasNetStateOf(display, game, "_NET_WM_STATE_ABOVE"); },
+                    2ms)) {
+                std::this_thread::sleep_for(300ms);
+                XEvent event{};
+                event.xclient.type = ClientMessage;
+                event.xclient.window = DefaultRootWindow(display);
+                event.xclient.message_type = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
+                event.xclient.format = 32;
+                event.xclient.data.l[0] = 1;
+                event.xclient.data.l[1] = CurrentTime;
+                XSendEvent(display, DefaultRootWindow(display), False,
+                           SubstructureRedirectMask | SubstructureNotifyMask, &event);
+                XSync(display, False);
+                switchedDuringTheBatch = !batchDone;
+            }
+            XCloseDisplay(display);
+        });
+
+    const ProgramRun run = RunBatchOn(desktop, {"--games", std::to_string(c.games), "--level", "expert"});
+    batchDone = true;
+    if (switcher.joinable()) switcher.join();
+
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, " games out of " + std::to_string(c.games) + " (")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "passed over")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "minimised")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "abandoned")) << run.out;
+    EXPECT_EQ(GamesOn(desktop.name()), before) << "the game already open was played, no other started";
+    EXPECT_TRUE(desktop.Viewable(game));
+    if (!matchbox) {
+        EXPECT_FALSE(desktop.HasNetState(game, "_NET_WM_STATE_SHADED"));
+        EXPECT_EQ(desktop.Cardinal(game, "_NET_WM_DESKTOP"), desktop.Cardinal(None, "_NET_CURRENT_DESKTOP"));
+    }
+    if (c.hiding == Hiding::DesktopSwitchedDuringTheBatch) {
+        EXPECT_TRUE(switchedDuringTheBatch) << "the batch ended before the switch: the case was not tested";
+        EXPECT_EQ(desktop.Cardinal(None, "_NET_CURRENT_DESKTOP"), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, HiddenGame,
+                         testing::Values(HidingCase{"FillsTheScreenUnderMatchbox", Hiding::FillsTheScreen, 20},
+                                         HidingCase{"OnAnotherDesktopUnderOpenbox", Hiding::OnAnotherDesktop, 3},
+                                         HidingCase{"ShadedUnderOpenbox", Hiding::Shaded, 3},
+                                         // Enough games to outlast the switch on a fast machine.
+                                         HidingCase{"DesktopSwitchedDuringTheBatchUnderOpenbox",
+                                                    Hiding::DesktopSwitchedDuringTheBatch, 100}),
+                         [](const testing::TestParamInfo<HidingCase>& info) { return std::string(info.param.name); });
 
 TEST(OnRealDesktopWithoutTrace, TheLineThatAbandonsAGameIsPrinted)
 {

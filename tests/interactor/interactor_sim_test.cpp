@@ -342,16 +342,20 @@ TEST_F(InteractorOnSim, AGameMinimisedDuringPlayIsRestoredOnRequest)
     const WndHandle game = sim.OpenGameWindow({});
     TDemineurInteractor interactor(sim);
     ASSERT_EQ(interactor.Handle, game);
-    EXPECT_EQ(interactor.RestoreIfMinimised(), MSI_OK); // not minimised: nothing to do
+    EXPECT_EQ(interactor.BringBack(), MSI_OK); // not minimised: placed again
+    EXPECT_FALSE(interactor.IsMinimised());
 
     sim.Minimise(game);
+    EXPECT_TRUE(interactor.IsMinimised());
     EXPECT_EQ(interactor.GetSymbol(0, 0), MSI_ERROR);
-    EXPECT_EQ(interactor.RestoreIfMinimised(), MSI_OK);
+    EXPECT_EQ(interactor.BringBack(), MSI_OK);
+    EXPECT_FALSE(interactor.IsMinimised());
     EXPECT_EQ(interactor.GetSymbol(0, 0), MSI_BLANK);
     EXPECT_TRUE(sim.IsTopmost(game));
 
     sim.Minimise(game, false);
-    EXPECT_EQ(interactor.RestoreIfMinimised(), MSI_ERROR);
+    EXPECT_EQ(interactor.BringBack(), MSI_ERROR);
+    EXPECT_TRUE(interactor.IsMinimised());
 }
 
 TEST_F(InteractorOnSim, AClosedGameWindowMakesEveryReadingAnError)

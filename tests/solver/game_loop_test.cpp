@@ -600,6 +600,11 @@ TEST_F(GameLoop, AGameThatStaysMinimisedIsGivenUpWithALineThatSaysSo)
 
     EXPECT_TRUE(ClicksSent(sim).empty());
     EXPECT_EQ(lines.back(), "The game window is minimised and could not be restored: this game is abandoned.");
+    // Within the bound: ten pauses of 500 ms and one restore's wait (ten
+    // looks 100 ms apart), not a restore's wait at every turn (15 s).
+    std::uint64_t slept = 0;
+    for (const std::uint32_t pause : sim.Sleeps()) slept += pause;
+    EXPECT_LE(slept, 10u * 500u + 10u * 100u + 100u);
 }
 
 TEST_F(GameLoop, AGameWhoseFaceCannotBeReadIsGivenUpOnceItsBoardStopsChanging)

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/window_tracker.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -49,8 +51,9 @@ TrackedWindow* WindowTracker::Track(Window window)
     }
     TrackedWindow& record = windows_[window];
     record.window = window;
-    record.width = attributes.width;
-    record.height = attributes.height;
+    record.serverWidth = attributes.width;
+    record.serverHeight = attributes.height;
+    ReadSizeHints(record);
     record.visual = attributes.visual;
     record.depth = attributes.depth;
     record.colormap = attributes.colormap;
@@ -58,6 +61,26 @@ TrackedWindow* WindowTracker::Track(Window window)
     // window that goes away meanwhile takes its damage object with it.
     if (extensions_.damage) record.damage = XDamageCreate(connection_.display(), window, XDamageReportRawRectangles);
     return &record;
+}
+
+void WindowTracker::SetClientArea(TrackedWindow& record)
+{
+    record.width = record.maxWidth > 0 ? std::min(record.serverWidth, record.maxWidth) : record.serverWidth;
+    record.height = record.maxHeight > 0 ? std::min(record.serverHeight, record.maxHeight) : record.serverHeight;
+}
+
+void WindowTracker::ReadSizeHints(TrackedWindow& record)
+{
+    XSizeHints hints{};
+    long supplied = 0;
+    record.maxWidth = 0;
+    record.maxHeight = 0;
+    if (XGetWMNormalHints(connection_.display(), record.window, &hints, &supplied) != 0 &&
+        (hints.flags & PMaxSize) != 0 && hints.max_width > 0 && hints.max_height > 0) {
+        record.maxWidth = hints.max_width;
+        record.maxHeight = hints.max_height;
+    }
+    SetClientArea(record);
 }
 
 void WindowTracker::ContentChanged(TrackedWindow* record, unsigned long serial)
@@ -97,8 +120,9 @@ bool WindowTracker::HandleEvent(const XEvent& event)
         // screen, not in the parent; only the server's own carries the size.
         TrackedWindow* record = Find(event.xconfigure.window);
         if (record != nullptr && !event.xconfigure.send_event) {
-            record->width = event.xconfigure.width;
-            record->height = event.xconfigure.height;
+            record->serverWidth = event.xconfigure.width;
+            record->serverHeight = event.xconfigure.height;
+            SetClientArea(*record);
         }
         CoverageChanged(event.xany.serial);
         return false;
@@ -114,13 +138,19 @@ bool WindowTracker::HandleEvent(const XEvent& event)
         CoverageChanged(event.xany.serial);
         return true;
     case Expose: ContentChanged(Find(event.xexpose.window), event.xexpose.serial); return false;
-    case PropertyNotify:
-        if (TrackedWindow* record = Find(event.xproperty.window);
-            record != nullptr && event.xproperty.atom == connection_.atoms().protocol) {
+    case PropertyNotify: {
+        TrackedWindow* record = Find(event.xproperty.window);
+        if (record == nullptr) return false;
+        if (event.xproperty.atom == connection_.atoms().protocol) {
             record->speaksProtocol.reset();
             record->upToDate = false; // a window that takes up the protocol is asked from now on
+        } else if (event.xproperty.atom == XA_WM_NORMAL_HINTS) {
+            // A game that changes its level declares its new size first.
+            ReadSizeHints(*record);
+            ContentChanged(record, event.xproperty.serial);
         }
         return false;
+    }
     case FocusIn:
         if (TrackedWindow* record = Find(event.xfocus.window)) {
             const int detail = event.xfocus.detail;

@@ -39,8 +39,17 @@
 
 struct TrackedWindow {
     Window window = None;
+    // The client area: the window's size, but no more than the largest size
+    // its client declares (WM_NORMAL_HINTS). A window manager that makes
+    // every window fill the screen stretches a fixed-size window against
+    // its hints; the client still draws only its own size, at the top left,
+    // and what lies beyond is nobody's drawing.
     int width = 0;
     int height = 0;
+    int serverWidth = 0; // the size the server reports
+    int serverHeight = 0;
+    int maxWidth = 0; // the largest size the client declares; 0: none
+    int maxHeight = 0;
     Visual* visual = nullptr;
     int depth = 0;
     Colormap colormap = None;
@@ -91,6 +100,9 @@ public:
 
 private:
     void SelectEvents(Window window, long mask);
+    // Reads the window's size hints again and sets its client area.
+    void ReadSizeHints(TrackedWindow& record);
+    static void SetClientArea(TrackedWindow& record);
     void CoverageChanged(unsigned long serial);
     // An event with this serial says that the window's pixels may have
     // changed.

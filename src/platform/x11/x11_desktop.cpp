@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -170,12 +171,78 @@ namespace {
 
 // ICCCM WM_STATE: the state a window manager keeps on each client window.
 constexpr std::uint32_t kIconicState = 3;
+// _NET_WM_DESKTOP of a window shown on every desktop (EWMH).
+constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
+// _NET_WM_DESKTOP client message: the source of the request (EWMH: 2 is a
+// pager, which a window manager obeys at once; 1, an application, it may
+// only mark as demanding attention).
+constexpr long kSourcePager = 2;
 
 bool HasIconicWmState(X11Connection& connection, Window window)
 {
     const Atom wmState = XInternAtom(connection.display(), "WM_STATE", False);
     const auto state = connection.ReadProperty(window, wmState, wmState);
     return state && state->format == 32 && !state->items.empty() && state->items[0] == kIconicState;
+}
+
+// How an EWMH window manager hides a window it keeps iconic in WM_STATE:
+// minimised (_NET_WM_STATE_HIDDEN), shaded to its title bar, or left on a
+// desktop other than the current one. Only the first is minimised.
+struct HiddenBy {
+    bool minimised = false;
+    bool shaded = false;
+    std::optional<std::uint32_t> otherDesktop; // the current desktop, when the window is on another
+};
+
+std::optional<std::uint32_t> ReadCardinal(X11Connection& connection, Window window, const char* name)
+{
+    const auto value = connection.ReadProperty(window, XInternAtom(connection.display(), name, False), XA_CARDINAL);
+    if (!value || value->format != 32 || value->items.empty()) return std::nullopt;
+    return value->items[0];
+}
+
+HiddenBy ReadHiddenBy(X11Connection& connection, Window window)
+{
+    Display* display = connection.display();
+    HiddenBy hidden;
+    if (auto states = connection.ReadProperty(window, connection.atoms().netWmState, XA_ATOM)) {
+        const Atom minimised = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+        const Atom shaded = XInternAtom(display, "_NET_WM_STATE_SHADED", False);
+        for (const std::uint32_t state : states->items) {
+            hidden.minimised = hidden.minimised || state == minimised;
+            hidden.shaded = hidden.shaded || state == shaded;
+        }
+    }
+    const auto current = ReadCardinal(connection, connection.root(), "_NET_CURRENT_DESKTOP");
+    const auto desktop = ReadCardinal(connection, window, "_NET_WM_DESKTOP");
+    if (current && desktop && *desktop != kAllDesktops && *desktop != *current) hidden.otherDesktop = *current;
+    return hidden;
+}
+
+void SendToWindowManager(Display* display, Window root, Window window, Atom type, const std::vector<long>& data)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    for (std::size_t i = 0; i < data.size() && i < 5; ++i) event.xclient.data.l[i] = data[i];
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+// Asks the window manager to show a window it hides without minimising it:
+// brought to the current desktop, unshaded. Nothing for any other window.
+void BringToCurrentDesktop(X11Connection& connection, Window window)
+{
+    Display* display = connection.display();
+    const HiddenBy hidden = ReadHiddenBy(connection, window);
+    if (hidden.otherDesktop)
+        SendToWindowManager(display, connection.root(), window, XInternAtom(display, "_NET_WM_DESKTOP", False),
+                            {static_cast<long>(*hidden.otherDesktop), kSourcePager});
+    if (hidden.shaded)
+        SendToWindowManager(display, connection.root(), window, connection.atoms().netWmState,
+                            {kNetWmStateRemove, static_cast<long>(XInternAtom(display, "_NET_WM_STATE_SHADED", False)),
+                             0, kSourcePager});
 }
 
 } // namespace
@@ -186,7 +253,8 @@ WinBool X11Desktop::IsWindowVisible(WndHandle window)
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(state_->display(), ToWindow(window), &attributes) == 0) return 0;
     if (attributes.map_state == IsViewable) return 1;
-    // Iconified by its window manager: minimised, which is still visible.
+    // Iconified by its window manager (minimised, or hidden on another
+    // desktop): still visible, as a minimised window is on Windows.
     return HasIconicWmState(*state_->connection, ToWindow(window)) ? 1 : 0;
 }
 
@@ -196,7 +264,11 @@ WinBool X11Desktop::IsIconic(WndHandle window)
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(state_->display(), ToWindow(window), &attributes) == 0) return 0;
     if (attributes.map_state == IsViewable) return 0;
-    return HasIconicWmState(*state_->connection, ToWindow(window)) ? 1 : 0;
+    if (!HasIconicWmState(*state_->connection, ToWindow(window))) return 0;
+    // An EWMH manager keeps a window on another desktop, or shaded, iconic
+    // in WM_STATE too; it says which windows are minimised (HIDDEN).
+    const HiddenBy hidden = ReadHiddenBy(*state_->connection, ToWindow(window));
+    return hidden.minimised || (!hidden.shaded && !hidden.otherDesktop) ? 1 : 0;
 }
 
 WinBool X11Desktop::ShowWindow(WndHandle window, int command)
@@ -212,17 +284,12 @@ WinBool X11Desktop::ShowWindow(WndHandle window, int command)
 
     // ICCCM: a client leaves the iconic state by mapping its window; a
     // window manager acts on the map request. EWMH managers also restore
-    // a window they are asked to activate. Without a window manager the map
-    // itself shows the window.
+    // a window they are asked to activate, here on the current desktop.
+    // Without a window manager the map itself shows the window.
+    BringToCurrentDesktop(connection, target);
     XMapWindow(display, target);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = target;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = kSourceApplication;
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, connection.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    SendToWindowManager(display, connection.root(), target, XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
+                        {kSourceApplication, CurrentTime});
     XSync(display, False);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMapTimeoutMs);
@@ -311,7 +378,13 @@ WinBool X11Desktop::SetWindowPos(WndHandle window, WndHandle insertAfter, int x,
             XConfigureWindow(display, target, CWSibling | CWStackMode, &changes);
         }
     }
-    if ((flags & SWP_SHOWWINDOW) != 0) XMapWindow(display, target);
+    if ((flags & SWP_SHOWWINDOW) != 0) {
+        // Shown where the user is: a window its window manager hides on
+        // another desktop or shades comes back to the current desktop,
+        // unshaded. (A minimised window is restored by ShowWindow.)
+        BringToCurrentDesktop(connection, target);
+        XMapWindow(display, target);
+    }
     if ((flags & SWP_HIDEWINDOW) != 0) XUnmapWindow(display, target);
     XSync(display, False);
     state_->tracker.InputSent();
@@ -329,11 +402,17 @@ WinBool X11Desktop::SetWindowPos(WndHandle window, WndHandle insertAfter, int x,
         const bool managed = parent != state_->root() &&
                              connection.ReadProperty(target, XInternAtom(display, "WM_STATE", False)).has_value();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMapTimeoutMs);
-        while ((parentShows || managed) && std::chrono::steady_clock::now() < deadline && !state_->dead()) {
+        bool shown = !(parentShows || managed);
+        while (!shown && !state_->dead()) {
             if (XGetWindowAttributes(display, target, &attributes) == 0) return 0;
-            if (attributes.map_state == IsViewable) break;
+            shown = attributes.map_state == IsViewable;
+            if (shown || std::chrono::steady_clock::now() >= deadline) break;
             std::this_thread::sleep_for(kMapPollInterval);
         }
+        // A window its window manager keeps hidden (it refused to show it
+        // on this desktop) makes the call fail, as on Windows a window
+        // that cannot be shown.
+        if (!shown) return 0;
     }
     return 1;
 }

@@ -65,6 +65,40 @@ TEST_F(X11Pixels, PointsOutsideTheClientAreaAreInvalid)
     EXPECT_EQ(desktop_->ReleaseDC(window_, dc), 0);
 }
 
+// A window manager that makes every window fill the screen (matchbox)
+// stretches the game's fixed-size window against its size hints; the game
+// still draws only its own size, at the top left. Its client area is that
+// size, and what lies beyond reads as outside.
+TEST_F(X11Pixels, AWindowStretchedPastItsDeclaredSizeReadsAsThatSize)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--seed", "7", "--level", "beginner", "--title", "Stretch test"}));
+    const int width = layout::ClientWidth(9);
+    const int height = layout::ClientHeight(9);
+    XResizeWindow(display_.get(), window_, 700, 600);
+    XSync(display_.get(), False);
+    ASSERT_TRUE(WaitUntil(kPatience, [&] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display_.get(), window_, &attributes) != 0 && attributes.width == 700;
+    }));
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+
+    WinRect client{};
+    ASSERT_TRUE(desktop_->GetClientRect(window_, &client));
+    EXPECT_EQ(client.right, width);
+    EXPECT_EQ(client.bottom, height);
+    const PixelBuffer read = ReadClientArea(*desktop_, window_);
+    const WinmineGame model(GameLevel::Beginner, 7);
+    PixelBuffer painted;
+    model.Paint(painted);
+    ASSERT_EQ(read.width, painted.width);
+    ASSERT_EQ(read.height, painted.height);
+    EXPECT_TRUE(read.pixels == painted.pixels);
+    const DcHandle dc = desktop_->GetDC(window_);
+    for (const auto& [x, y] : {std::pair{width, 0}, {0, height}, {650, 550}})
+        EXPECT_EQ(desktop_->GetPixel(dc, x, y), CLR_INVALID) << x << "," << y;
+    desktop_->ReleaseDC(window_, dc);
+}
+
 TEST_F(X11Pixels, AWindowsBorderIsNotPartOfItsClientArea)
 {
     // X reads a window's border without an error; Windows has no such
