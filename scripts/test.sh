@@ -7,22 +7,29 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --windows
 build=${BUILD_DIR:-build}
-cmake --preset dev -B "$build" >/dev/null
+# The fuzz targets need clang: a folder of their own, built here, before the
+# tests; the fuzz tests of the main build only run them (and fail when they
+# are missing or older than their sources).
+fuzz=$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")
+cmake --preset dev -B "$build" -DDEMINEUR_FUZZ_BUILD_DIR="$fuzz" >/dev/null
 cmake --build "$build" -j"$(nproc)"
+cmake --preset fuzz -B "$fuzz" >/dev/null
+cmake --build "$fuzz" -j"$(nproc)" --target fuzz_targets
 scripts/with-xvfb.sh ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
 
 # ---- sanitizers -------------------------------------------------------------
 # The tests once more under AddressSanitizer and UndefinedBehaviorSanitizer:
-# the unit and sim tests, and the x11 ones on a private Xvfb (the programs
-# they start, demineur-batch and winmine.exe, are the sanitized builds). A
-# build folder of its own, without the Qt window (the gui tests have not
-# been run sanitized yet); the packaging and Windows tests stay with the
-# main build.
+# the unit, sim and gui tests, and the x11 ones on a private Xvfb (the
+# programs they start, demineur, demineur-batch and winmine.exe, are the
+# sanitized builds). A build folder of its own; the packaging and Windows
+# tests stay with the main build. LeakSanitizer is told of the leaks of
+# libraries under Qt (scripts/lsan-suppressions.txt says which and why).
 san=${SANITIZE_BUILD_DIR:-build-sanitize}
 cmake --preset sanitize -B "$san" >/dev/null
 cmake --build "$san" -j"$(nproc)"
-scripts/with-xvfb.sh ctest --test-dir "$san" --output-on-failure -j"$(nproc)" --timeout 900 \
-  -L '^(unit|sim|x11)$'
+LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt" \
+  scripts/with-xvfb.sh ctest --test-dir "$san" --output-on-failure -j"$(nproc)" --timeout 900 \
+  -L '^(unit|sim|x11|gui)$'
 
 # ThreadSanitizer over the code that starts threads: the jobs of a sim
 # batch (--jobs, in the sim tests of demineur-batch) and the X11 desktop's
