@@ -8,7 +8,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake make pkg-config git
+  g++ cmake make ninja-build pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxdamage-dev libxext-dev xvfb xauth x11-utils openbox matchbox-window-manager
   qt6-base-dev fonts-dejavu-core fonts-liberation2

@@ -7,31 +7,47 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --windows
 build=${BUILD_DIR:-build}
-cmake --preset dev -B "$build" >/dev/null
+# The fuzz targets need clang: a folder of their own, built here, before the
+# tests; the fuzz tests of the main build only run them (and fail when they
+# are missing or older than their sources).
+fuzz=$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")
+cmake --preset dev -B "$build" -DDEMINEUR_FUZZ_BUILD_DIR="$fuzz" >/dev/null
 cmake --build "$build" -j"$(nproc)"
+cmake --preset fuzz -B "$fuzz" >/dev/null
+cmake --build "$fuzz" -j"$(nproc)" --target fuzz_targets
 scripts/with-xvfb.sh ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
 
 # ---- sanitizers -------------------------------------------------------------
 # The tests once more under AddressSanitizer and UndefinedBehaviorSanitizer:
-# the unit and sim tests, and the x11 ones on a private Xvfb (the programs
-# they start, demineur-batch and winmine.exe, are the sanitized builds). A
-# build folder of its own, without the Qt window (the gui tests have not
-# been run sanitized yet); the packaging and Windows tests stay with the
-# main build.
+# the unit, sim and gui tests, and the x11 ones on a private Xvfb (the
+# programs they start, demineur, demineur-batch and winmine.exe, are the
+# sanitized builds). A build folder of its own; the packaging and Windows
+# tests stay with the main build. LeakSanitizer is told of the leaks of
+# libraries under Qt (scripts/lsan-suppressions.txt says which and why).
 san=${SANITIZE_BUILD_DIR:-build-sanitize}
 cmake --preset sanitize -B "$san" >/dev/null
 cmake --build "$san" -j"$(nproc)"
-scripts/with-xvfb.sh ctest --test-dir "$san" --output-on-failure -j"$(nproc)" --timeout 900 \
-  -L '^(unit|sim|x11)$'
+LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt" \
+  scripts/with-xvfb.sh ctest --test-dir "$san" --output-on-failure -j"$(nproc)" --timeout 900 \
+  -L '^(unit|sim|x11|gui)$'
 
 # ThreadSanitizer over the code that starts threads: the jobs of a sim
-# batch (--jobs, in the sim tests of demineur-batch) and the X11 desktop's
-# socket watch (the X11 desktop's own tests, X11*). A third build folder:
-# the two sanitizers cannot share one.
+# batch (--jobs, in the sim tests of demineur-batch), and the X11 desktop's
+# socket watch and process watch (the x11 tests: the desktop's own, the
+# search among hostile windows, the interactor, demineur-batch starting and
+# playing the game). A third build folder: the two sanitizers cannot share
+# one. Without the Qt window: Debian's Qt is not built for ThreadSanitizer,
+# which then sees neither Qt's locks nor its event queue and reports every
+# handoff through them (the window's batch thread included) as a race.
+# Left out of the x11 tests: demineur-batch on screens of other sizes, depths
+# and window managers (the same threads, five more minutes), the installed
+# batch (the same programs), and the one test whose threaded test program
+# forks a child that goes on without exec (a window churner, Xlib only): it
+# hung until its timeout under ThreadSanitizer alone.
 tsan=${TSAN_BUILD_DIR:-build-tsan}
 cmake --preset tsan -B "$tsan" >/dev/null
 cmake --build "$tsan" -j"$(nproc)"
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-suppressions.txt"
-ctest --test-dir "$tsan" --output-on-failure -j"$(nproc)" --timeout 900 -L '^sim$'
-scripts/with-xvfb.sh ctest --test-dir "$tsan" --output-on-failure -j"$(nproc)" --timeout 900 -L '^x11$' -R '^X11'
-unset TSAN_OPTIONS
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-suppressions.txt" \
+  scripts/with-xvfb.sh ctest --test-dir "$tsan" --output-on-failure -j"$(nproc)" --timeout 900 \
+  -L '^(sim|x11)$' -LE '^install$' \
+  -E '^(Screens/|WindowManagers/|OnRealDesktop|OnThirtyBitScreen|OnSixteenBitScreen)|^HostileWindows[.]WindowsAnotherProgramDestroys'

@@ -228,15 +228,17 @@ std::vector<ColorRef> BoardPixels(Desktop& desktop, WndHandle game, int width, i
     return pixels;
 }
 
-// A new beginner game's board: every square covered.
-std::vector<ColorRef> FreshBoardPixels(int width, int height)
+// A new game's board at the level: every square covered. Painted at that
+// level, so that the expert board is compared with an expert board.
+std::vector<ColorRef> FreshBoardPixels(GameLevel level)
 {
-    WinmineGame fresh(GameLevel::Beginner, 1);
+    WinmineGame fresh(level, 1);
     PixelBuffer painted;
     fresh.Paint(painted);
+    const LevelSize size = SizeOfLevel(level);
     std::vector<ColorRef> pixels;
-    for (int y = layout::kBoardTop; y < layout::SquareTop(height); ++y)
-        for (int x = layout::kBoardLeft; x < layout::SquareLeft(width); ++x) pixels.push_back(painted.At(x, y));
+    for (int y = layout::kBoardTop; y < layout::SquareTop(size.height); ++y)
+        for (int x = layout::kBoardLeft; x < layout::SquareLeft(size.width); ++x) pixels.push_back(painted.At(x, y));
     return pixels;
 }
 
@@ -315,7 +317,7 @@ TEST_F(DemineurOnX11, PlayStartsTheGamePlaysTheBatchAndGivesTheWindowBack)
     const LevelSize beginner = SizeOfLevel(GameLevel::Beginner);
     const std::vector<ColorRef> played = BoardPixels(*desktop, games.front(), beginner.width, beginner.height);
     ASSERT_FALSE(played.empty()) << "the game's board cannot be read";
-    EXPECT_NE(played, FreshBoardPixels(beginner.width, beginner.height)) << "the board shows no move";
+    EXPECT_NE(played, FreshBoardPixels(GameLevel::Beginner)) << "the board shows no move";
 
     // A second click plays again in the same game window.
     client.Click(form, kPlayButtonX, kPlayButtonY);
@@ -346,7 +348,7 @@ TEST_F(DemineurOnX11, DuringABatchTheWindowAnswersAndItsCloseEndsTheProgram)
     const LevelSize expert = SizeOfLevel(GameLevel::Expert);
     ASSERT_TRUE(WaitUntil(30s, [&] {
         const std::vector<ColorRef> board = BoardPixels(*desktop, games.front(), expert.width, expert.height);
-        return !board.empty() && board != FreshBoardPixels(expert.width, expert.height);
+        return !board.empty() && board != FreshBoardPixels(GameLevel::Expert);
     })) << "the expert batch does not play";
 
     // Bounds far above the few milliseconds a ping takes, yet far below a
