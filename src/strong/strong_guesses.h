@@ -22,4 +22,10 @@ struct Guess {
 Guess ChooseGuess(const StrongBoard& board, const Position& p, const Solution& sol, const IndexVector<double>& prob,
                   const std::vector<int>& undecided, const StrongSettings& settings);
 
+// The value of guessing one undecided square (mine: its probability) of a
+// deduced and solved position, at the settings' guessSearchDepth (at least
+// 1), with the chance of each number it can show when it is safe.
+StrongEngine::GuessValue ValueOfGuess(const StrongBoard& board, const Position& p, double mine, int square,
+                                      const StrongSettings& settings);
+
 } // namespace strong
