@@ -292,6 +292,9 @@ int SearchedLookAhead(const StrongBoard& board, const Position& p, const std::ve
     int chosen = candidates.front().square;
     double bestScore = -1;
     for (std::size_t k = 0; k < looked; ++k) {
+        // The candidates come safest first, and none is worth more than its
+        // chance of being safe.
+        if (1 - candidates[k].p <= bestScore + 1e-12) break;
         if (!Outcomes(board, p, candidates[k].square, settings.enumerationBudget / 8, unlimited, outcomes[k]))
             return candidates.front().square;
         const double score = search.Value(outcomes[k], candidates[k].p, 1);
@@ -305,6 +308,9 @@ int SearchedLookAhead(const StrongBoard& board, const Position& p, const std::ve
     bestScore = -1;
     for (std::size_t k = 0; k < looked; ++k) {
         if (1 - candidates[k].p <= bestScore + 1e-12) break;
+        if (outcomes[k].empty() &&
+            !Outcomes(board, p, candidates[k].square, settings.enumerationBudget / 8, unlimited, outcomes[k]))
+            return oneStep;
         const double score = search.Value(outcomes[k], candidates[k].p, 2);
         if (std::isnan(score)) return oneStep;
         if (score > bestScore + 1e-12) {
