@@ -62,7 +62,7 @@ struct StrongSettings {
     // safest are candidates too, and the first progressCandidates of them
     // are weighed by their chance to show a number that decides something.
     double guessTolerance = 0.08;
-    int progressCandidates = 5;
+    int progressCandidates = 8;
     // How deep those candidates are weighed. 0: a guess whose number
     // decides nothing is taken to cost another guess as risky as the safest
     // square now. 1: as risky as the safest square after that number (an
@@ -70,7 +70,7 @@ struct StrongSettings {
     // way among the searchCandidates best after that number (two steps),
     // within searchBudget enumeration nodes for the whole guess; past it
     // the one-step values decide.
-    int guessSearchDepth = 0;
+    int guessSearchDepth = 1;
     int searchCandidates = 3;
     std::int64_t searchBudget = 600000;
     // Search nodes of the frontier enumeration, per turn. A group whose
