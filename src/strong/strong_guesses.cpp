@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Guesses: candidates, their tie-breaks and the one step of look-ahead.
+// Guesses: candidates, their tie-breaks, the one step of look-ahead and the
+// expectimax over the best candidates (one or two steps).
 #include "strong/strong_guesses.h"
 
 #include <algorithm>

@@ -2,7 +2,8 @@
 // The guess of a turn when no square is certain (stage 3): the safest
 // squares and those nearly as safe, ordered by safety, the chance of an
 // opening and the fewer undecided neighbours, and among the first few the
-// one likeliest to show a number that decides something. Internal to
+// one likeliest to show a number that decides something, or the best by an
+// exact expectimax of one or two steps. Internal to
 // src/strong/.
 #pragma once
 
