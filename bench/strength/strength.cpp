@@ -50,6 +50,9 @@ struct Settings {
     int jobs = 1;
     double tolerance = StrongSettings{}.guessTolerance;
     int candidates = StrongSettings{}.progressCandidates;
+    int searchDepth = StrongSettings{}.guessSearchDepth;
+    int searchCandidates = StrongSettings{}.searchCandidates;
+    long long searchBudget = StrongSettings{}.searchBudget;
     bool relocationPrior = true;
     FirstUncoverRule rule = FirstUncoverRule::MoveToTopLeft;
     int firstX = -1;
@@ -89,6 +92,9 @@ Totals Play(const Settings& s, int levelIndex, std::string& outcomes)
         engine.level = s.level;
         engine.guessTolerance = s.tolerance;
         engine.progressCandidates = s.candidates;
+        engine.guessSearchDepth = s.searchDepth;
+        engine.searchCandidates = s.searchCandidates;
+        engine.searchBudget = s.searchBudget;
         engine.firstX = s.firstX;
         engine.firstY = s.firstY;
         // The relocation weight is the game's rule; the published one has none.
@@ -166,6 +172,10 @@ constexpr const char* kHelp =
     "  --first X,Y                     strong engine: the first uncover (default the bottom-right corner)\n"
     "  --tolerance P                   strong engine: guess candidates at most P above the safest\n"
     "  --candidates N                  strong engine: candidates weighed by look-ahead\n"
+    "  --search-depth 0|1|2            strong engine: how deep those candidates are weighed (0: by the\n"
+    "                                  safest square now, 1: an exact expectimax of one step, 2: of two)\n"
+    "  --search-candidates N           strong engine: guesses weighed after each number at depth 2\n"
+    "  --search-budget N               strong engine: enumeration nodes of one guess's two-step search\n"
     "  --no-relocation-prior           strong engine: ignore the game's move of a mine to the top left\n"
     "                                  (always so with --rule published)\n"
     "  --help                          this text\n";
@@ -212,6 +222,18 @@ bool ValueOption(const std::string& arg, const std::string& v, Settings& s)
     }
     if (arg == "--tolerance") s.tolerance = std::atof(v.c_str());
     if (arg == "--candidates") s.candidates = std::atoi(v.c_str());
+    if (arg == "--search-depth") {
+        s.searchDepth = std::atoi(v.c_str());
+        return s.searchDepth >= 0 && s.searchDepth <= 2;
+    }
+    if (arg == "--search-candidates") {
+        s.searchCandidates = std::atoi(v.c_str());
+        return s.searchCandidates >= 1;
+    }
+    if (arg == "--search-budget") {
+        s.searchBudget = std::atoll(v.c_str());
+        return s.searchBudget >= 1;
+    }
     if (arg == "--results") s.results = v;
     return arg == "--tolerance" || arg == "--candidates" || arg == "--results";
 }

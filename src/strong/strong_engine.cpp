@@ -141,6 +141,16 @@ StrongEngine::EndgameChoice StrongEngine::SolveEndgame(const StrongBoard& board)
     return choice;
 }
 
+StrongEngine::GuessValue StrongEngine::ValueGuess(const StrongBoard& board, int square)
+{
+    Position p = PositionOf(board, settings_, firstClick_);
+    Deduce(p);
+    const Solution sol = Solve(p, settings_.enumerationBudget);
+    const IndexVector<double> prob = Probabilities(p, sol);
+    if (square < 0 || square >= p.size || p.state[square] != kUnknown) return GuessValue{};
+    return ValueOfGuess(board, p, prob[square], square, settings_);
+}
+
 StrongTurn StrongEngine::Decide(const StrongBoard& board, bool trace)
 {
     StrongTurn turn;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the engine sees: width x height symbols, row after row, as the
@@ -61,7 +62,17 @@ struct StrongSettings {
     // safest are candidates too, and the first progressCandidates of them
     // are weighed by their chance to show a number that decides something.
     double guessTolerance = 0.08;
-    int progressCandidates = 5;
+    int progressCandidates = 8;
+    // How deep those candidates are weighed. 0: a guess whose number
+    // decides nothing is taken to cost another guess as risky as the safest
+    // square now. 1: as risky as the safest square after that number (an
+    // exact expectimax of one step). 2: the next guess is valued the same
+    // way among the searchCandidates best after that number (two steps),
+    // within searchBudget enumeration nodes for the whole guess; past it
+    // the one-step values decide.
+    int guessSearchDepth = 1;
+    int searchCandidates = 3;
+    std::int64_t searchBudget = 600000;
     // Search nodes of the frontier enumeration, per turn. A group whose
     // enumeration would pass it gets local estimates instead (see
     // docs/strong-engine.md).
@@ -121,6 +132,19 @@ public:
         std::int64_t arrangements = 0;
     };
     EndgameChoice SolveEndgame(const StrongBoard& board);
+
+    // The guess search on one square (index) of a board: its chance of
+    // being safe, the chance of each number it can show when it is (in
+    // rising order), and its value at the settings' guessSearchDepth (taken
+    // as 1 when 0); exact is false when some position on the way could not
+    // be solved exactly (value and numbers then mean nothing).
+    struct GuessValue {
+        double safe = 0.0;
+        std::vector<std::pair<int, double>> numbers;
+        double value = 0.0;
+        bool exact = false;
+    };
+    GuessValue ValueGuess(const StrongBoard& board, int square);
 
     const StrongSettings& settings() const { return settings_; }
 

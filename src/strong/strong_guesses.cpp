@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Guesses: candidates, their tie-breaks and the one step of look-ahead.
+// Guesses: candidates, their tie-breaks, the one step of look-ahead and the
+// expectimax over the best candidates (one or two steps).
 #include "strong/strong_guesses.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/codes.h"
 
@@ -164,7 +166,183 @@ int LookAhead(const StrongBoard& board, const Position& p, const std::vector<Can
     return chosen;
 }
 
+// What uncovering a square shows when it is safe: one number, the
+// (weighted) layouts that show it, and the position after it, deduced and
+// solved.
+struct Outcome {
+    double logWeight = 0;
+    StrongBoard board;
+    Position q;
+    Solution sol;
+    // Some other square is certainly safe after it, or none is left
+    // undecided (the game is won).
+    bool progress = false;
+};
+
+// Every number uncovering square c can show, with its position; false when
+// one of them cannot be solved exactly, each solve within perSolve
+// enumeration nodes and all of them within left (which they use up).
+bool Outcomes(const StrongBoard& board, const Position& p, int c, std::int64_t perSolve, std::int64_t& left,
+              std::vector<Outcome>& out)
+{
+    int known = 0;
+    int undecided = 0;
+    p.ForNeighbours(c, [&](int n) {
+        if (p.state[n] == kMine) ++known;
+        if (p.state[n] == kUnknown) ++undecided;
+    });
+    out.clear();
+    for (int v = known; v <= known + undecided; ++v) {
+        Outcome o;
+        o.board = board;
+        o.board.squares[c] = static_cast<std::uint8_t>(v);
+        o.q = MakePosition(o.board);
+        o.q.priorActive = p.priorActive && o.q.state[0] != kNotCovered;
+        o.q.firstClick = p.firstClick;
+        Deduce(o.q);
+        if (!o.q.consistent) continue;
+        if (left <= 0) return false;
+        o.sol = Solve(o.q, std::min(perSolve, left));
+        left -= o.sol.nodes;
+        if (!o.q.consistent || o.sol.logWeight == kMinusInfinity) continue;
+        if (!o.sol.exact || std::isnan(o.sol.logWeight)) return false;
+        bool undecidedLeft = false;
+        for (int i = 0; i < o.q.size; ++i) {
+            if (o.q.squares[i] != MSI_BLANK) continue;
+            if (o.q.state[i] == kSafe) o.progress = true;
+            if (o.q.state[i] == kUnknown) undecidedLeft = true;
+        }
+        o.progress = o.progress || !undecidedLeft;
+        o.logWeight = o.sol.logWeight;
+        out.push_back(std::move(o));
+    }
+    return !out.empty();
+}
+
+// The expectimax behind guessSearchDepth 1 and 2: a guess is worth its
+// chance of being safe times, over the numbers it can show, the chance of
+// each times 1 when it decides some square, else the worth of the best
+// guess after it: the chance that the safest square then is safe (depth
+// 1), or the best of the next few guesses valued at depth 1 (depth 2).
+// NaN when some position on the way cannot be solved exactly in the budget.
+class GuessSearch {
+public:
+    explicit GuessSearch(const StrongSettings& settings) : settings_(settings), left_(settings.searchBudget) {}
+
+    double Value(const std::vector<Outcome>& outcomes, double mine, int depth)
+    {
+        double top = kMinusInfinity;
+        for (const Outcome& o : outcomes) top = std::max(top, o.logWeight);
+        double total = 0;
+        double sum = 0;
+        for (const Outcome& o : outcomes) {
+            const double w = std::exp(o.logWeight - top);
+            const double next = o.progress ? 1.0 : Next(o, depth);
+            if (std::isnan(next)) return next;
+            total += w;
+            sum += w * next;
+        }
+        return (1 - mine) * sum / total;
+    }
+
+private:
+    double Next(const Outcome& o, int depth)
+    {
+        const IndexVector<double> prob = Probabilities(o.q, o.sol);
+        std::vector<int> undecided;
+        double lowest = 2;
+        for (int i = 0; i < o.q.size; ++i)
+            if (o.q.state[i] == kUnknown) {
+                undecided.push_back(i);
+                lowest = std::min(lowest, prob[i]);
+            }
+        if (undecided.empty()) return 1;
+        if (depth <= 1) return 1 - lowest;
+        const std::vector<Candidate> candidates =
+            Candidates(o.q, o.sol, prob, undecided, lowest, settings_.guessTolerance);
+        const std::size_t looked = std::min<std::size_t>(candidates.size(), settings_.searchCandidates);
+        if (looked == 0) return 1 - lowest;
+        double best = 0;
+        std::vector<Outcome> outcomes;
+        for (std::size_t k = 0; k < looked; ++k) {
+            // A guess is worth at most its chance of being safe.
+            if (1 - candidates[k].p <= best) break;
+            if (!Outcomes(o.board, o.q, candidates[k].square, settings_.enumerationBudget / 8, left_, outcomes))
+                return std::numeric_limits<double>::quiet_NaN();
+            const double v = Value(outcomes, candidates[k].p, depth - 1);
+            if (std::isnan(v)) return v;
+            best = std::max(best, v);
+        }
+        return best;
+    }
+
+    const StrongSettings& settings_;
+    std::int64_t left_;
+};
+
+// LookAhead at guessSearchDepth 1 or 2: the first few candidates valued by
+// the expectimax above; at depth 2 the one-step values decide when the two
+// steps pass their budget.
+int SearchedLookAhead(const StrongBoard& board, const Position& p, const std::vector<Candidate>& candidates,
+                      const StrongSettings& settings)
+{
+    const std::size_t looked = std::min<std::size_t>(candidates.size(), settings.progressCandidates);
+    std::vector<std::vector<Outcome>> outcomes(looked);
+    GuessSearch search(settings);
+    std::int64_t unlimited = std::numeric_limits<std::int64_t>::max();
+    int chosen = candidates.front().square;
+    double bestScore = -1;
+    for (std::size_t k = 0; k < looked; ++k) {
+        // The candidates come safest first, and none is worth more than its
+        // chance of being safe.
+        if (1 - candidates[k].p <= bestScore + 1e-12) break;
+        if (!Outcomes(board, p, candidates[k].square, settings.enumerationBudget / 8, unlimited, outcomes[k]))
+            return candidates.front().square;
+        const double score = search.Value(outcomes[k], candidates[k].p, 1);
+        if (score > bestScore + 1e-12) {
+            bestScore = score;
+            chosen = candidates[k].square;
+        }
+    }
+    if (settings.guessSearchDepth < 2) return chosen;
+    const int oneStep = chosen;
+    bestScore = -1;
+    for (std::size_t k = 0; k < looked; ++k) {
+        if (1 - candidates[k].p <= bestScore + 1e-12) break;
+        if (outcomes[k].empty() &&
+            !Outcomes(board, p, candidates[k].square, settings.enumerationBudget / 8, unlimited, outcomes[k]))
+            return oneStep;
+        const double score = search.Value(outcomes[k], candidates[k].p, 2);
+        if (std::isnan(score)) return oneStep;
+        if (score > bestScore + 1e-12) {
+            bestScore = score;
+            chosen = candidates[k].square;
+        }
+    }
+    return chosen;
+}
+
 } // namespace
+
+StrongEngine::GuessValue ValueOfGuess(const StrongBoard& board, const Position& p, double mine, int square,
+                                      const StrongSettings& settings)
+{
+    StrongEngine::GuessValue result;
+    result.safe = 1 - mine;
+    std::vector<Outcome> outcomes;
+    std::int64_t unlimited = std::numeric_limits<std::int64_t>::max();
+    if (!Outcomes(board, p, square, settings.enumerationBudget / 8, unlimited, outcomes)) return result;
+    double top = kMinusInfinity;
+    for (const Outcome& o : outcomes) top = std::max(top, o.logWeight);
+    double total = 0;
+    for (const Outcome& o : outcomes) total += std::exp(o.logWeight - top);
+    for (const Outcome& o : outcomes)
+        result.numbers.emplace_back(o.board.squares[square], std::exp(o.logWeight - top) / total);
+    GuessSearch search(settings);
+    result.value = search.Value(outcomes, mine, std::max(settings.guessSearchDepth, 1));
+    result.exact = !std::isnan(result.value);
+    return result;
+}
 
 Guess ChooseGuess(const StrongBoard& board, const Position& p, const Solution& sol, const IndexVector<double>& prob,
                   const std::vector<int>& undecided, const StrongSettings& settings)
@@ -184,7 +362,9 @@ Guess ChooseGuess(const StrongBoard& board, const Position& p, const Solution& s
         // A snapshot that no layout fits can leave probabilities that do not
         // compare (none at or below the lowest): the first undecided square
         // is guessed then.
-        if (!candidates.empty()) chosen = LookAhead(board, p, candidates, lowest, settings);
+        if (!candidates.empty())
+            chosen = settings.guessSearchDepth > 0 ? SearchedLookAhead(board, p, candidates, settings)
+                                                   : LookAhead(board, p, candidates, lowest, settings);
     }
     return Guess{chosen, prob[chosen]};
 }

@@ -2,7 +2,8 @@
 // The guess of a turn when no square is certain (stage 3): the safest
 // squares and those nearly as safe, ordered by safety, the chance of an
 // opening and the fewer undecided neighbours, and among the first few the
-// one likeliest to show a number that decides something. Internal to
+// one likeliest to show a number that decides something, or the best by an
+// exact expectimax of one or two steps. Internal to
 // src/strong/.
 #pragma once
 
@@ -21,5 +22,11 @@ struct Guess {
 // before any endgame search.
 Guess ChooseGuess(const StrongBoard& board, const Position& p, const Solution& sol, const IndexVector<double>& prob,
                   const std::vector<int>& undecided, const StrongSettings& settings);
+
+// The value of guessing one undecided square (mine: its probability) of a
+// deduced and solved position, at the settings' guessSearchDepth (at least
+// 1), with the chance of each number it can show when it is safe.
+StrongEngine::GuessValue ValueOfGuess(const StrongBoard& board, const Position& p, double mine, int square,
+                                      const StrongSettings& settings);
 
 } // namespace strong

@@ -93,6 +93,7 @@ void EnumerateAll(Position& p, const IndexVector<Constraint>& cs, const Run& run
             sol.exact = false;
         }
     }
+    sol.nodes = nodes;
 }
 
 Combination Combine(const Position& p, const Solution& sol, const Run& run, int term)

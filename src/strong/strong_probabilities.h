@@ -25,6 +25,7 @@ struct Solution {
     std::vector<std::pair<int, double>> outsideRun;
     double outsideMines = 0;
     bool exact = true;
+    std::int64_t nodes = 0;    // search nodes the enumeration took
     bool certainFound = false; // stage 2 decided some square
     // log of the (weighted) number of layouts of the whole board that fit;
     // NaN when it is not known exactly (an estimated group, or a counter

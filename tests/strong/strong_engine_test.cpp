@@ -301,6 +301,128 @@ TEST(StrongEndgame, TheBestGuessIsNotTheSafestSquare)
     EXPECT_LT(WinShare(safest, board, layouts), 0.5);
 }
 
+// ---- the guess search ----
+
+using Layout = std::vector<bool>;
+
+int NumberAt(const StrongBoard& b, const Layout& l, int c)
+{
+    int n = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int x = c % b.width + dx;
+            const int y = c / b.width + dy;
+            if ((dx != 0 || dy != 0) && x >= 0 && y >= 0 && x < b.width && y < b.height &&
+                l[static_cast<std::size_t>(y * b.width + x)])
+                ++n;
+        }
+    return n;
+}
+
+// The guess search's values worked out on the layouts themselves: a guess
+// is worth its share of safe layouts times, over the numbers it shows, the
+// share of each times 1 when some other covered square is then safe in
+// every layout left (or none is undecided), else the worth of the next
+// guess: the safest square's chance (depth 1) or the best guess valued at
+// depth 1 (depth 2).
+struct BruteSearch {
+    const StrongBoard& board;
+
+    double Value(const std::vector<Layout>& ls, std::vector<bool> open, int c, int depth) const
+    {
+        std::vector<std::vector<Layout>> parts(9);
+        double safe = 0;
+        for (const Layout& l : ls)
+            if (!l[static_cast<std::size_t>(c)]) {
+                parts[static_cast<std::size_t>(NumberAt(board, l, c))].push_back(l);
+                ++safe;
+            }
+        if (safe == 0) return 0;
+        open[static_cast<std::size_t>(c)] = true;
+        double sum = 0;
+        for (const std::vector<Layout>& part : parts)
+            if (!part.empty()) sum += static_cast<double>(part.size()) / safe * Next(part, open, depth);
+        return safe / static_cast<double>(ls.size()) * sum;
+    }
+
+    // The worth of the position after a number: 1 with progress.
+    double Next(const std::vector<Layout>& ls, const std::vector<bool>& open, int depth) const
+    {
+        double lowest = 1;
+        std::vector<int> undecided;
+        for (int s = 0; s < static_cast<int>(board.squares.size()); ++s) {
+            if (board.squares[static_cast<std::size_t>(s)] != MSI_BLANK || open[static_cast<std::size_t>(s)]) continue;
+            const auto mines =
+                std::count_if(ls.begin(), ls.end(), [s](const Layout& l) { return l[static_cast<std::size_t>(s)]; });
+            if (mines == 0) return 1; // a square certainly safe: progress
+            if (mines == static_cast<long>(ls.size())) continue;
+            undecided.push_back(s);
+            lowest = std::min(lowest, static_cast<double>(mines) / static_cast<double>(ls.size()));
+        }
+        if (undecided.empty()) return 1;
+        if (depth <= 1) return 1 - lowest;
+        double best = 0;
+        for (int s : undecided) best = std::max(best, Value(ls, open, s, depth - 1));
+        return best;
+    }
+};
+
+TEST(StrongGuessSearch, OutcomeChancesAndValuesAreThoseOfTheLayouts)
+{
+    // Every covered square touches a number, so that every square is a
+    // candidate of the two-step search (tolerance 1).
+    struct Case {
+        Rows picture;
+        int mines;
+    };
+    for (const Case& c : {Case{{"1..3.", "....."}, 4}, Case{{"12...", "...3."}, 4}, Case{{".2..1", ".2..."}, 3}}) {
+        const StrongBoard board = BoardFromPicture(c.picture, c.mines);
+        const std::vector<Layout> layouts = Layouts(board, c.mines);
+        ASSERT_GT(layouts.size(), 4u);
+        const BruteSearch brute{board};
+        int valued = 0;
+        int twoStepsDiffer = 0;
+        for (int depth : {1, 2}) {
+            StrongSettings settings = Plain();
+            settings.guessSearchDepth = depth;
+            settings.guessTolerance = 1.0;
+            settings.searchCandidates = 100;
+            StrongEngine engine(settings);
+            const StrongAnalysis a = engine.Analyse(board);
+            for (int s = 0; s < static_cast<int>(board.squares.size()); ++s) {
+                const double mine = a.mine[static_cast<std::size_t>(s)];
+                if (board.squares[static_cast<std::size_t>(s)] != MSI_BLANK || mine <= 0 || mine >= 1) continue;
+                const StrongEngine::GuessValue g = engine.ValueGuess(board, s);
+                ASSERT_TRUE(g.exact) << "square " << s;
+                const auto safe = std::count_if(layouts.begin(), layouts.end(),
+                                                [s](const Layout& l) { return !l[static_cast<std::size_t>(s)]; });
+                EXPECT_NEAR(g.safe, static_cast<double>(safe) / static_cast<double>(layouts.size()), 1e-12);
+                std::vector<std::pair<int, double>> numbers;
+                for (int n = 0; n <= 8; ++n) {
+                    const auto shown = std::count_if(layouts.begin(), layouts.end(), [&](const Layout& l) {
+                        return !l[static_cast<std::size_t>(s)] && NumberAt(board, l, s) == n;
+                    });
+                    if (shown > 0) numbers.emplace_back(n, static_cast<double>(shown) / static_cast<double>(safe));
+                }
+                ASSERT_EQ(g.numbers.size(), numbers.size()) << "square " << s;
+                for (std::size_t k = 0; k < numbers.size(); ++k) {
+                    EXPECT_EQ(g.numbers[k].first, numbers[k].first);
+                    EXPECT_NEAR(g.numbers[k].second, numbers[k].second, 1e-12);
+                }
+                const std::vector<bool> open(board.squares.size(), false);
+                const double truth = brute.Value(layouts, open, s, depth);
+                EXPECT_NEAR(g.value, truth, 1e-12) << "square " << s << ", depth " << depth;
+                if (depth == 2 && std::abs(truth - brute.Value(layouts, open, s, 1)) > 1e-6) ++twoStepsDiffer;
+                ++valued;
+            }
+        }
+        // The positions are no trivial ones: several guesses, and two steps
+        // see what one does not.
+        EXPECT_GT(valued, 8);
+        EXPECT_GT(twoStepsDiffer, 0);
+    }
+}
+
 // ---- properties on positions from real games ----
 
 struct GameSize {
