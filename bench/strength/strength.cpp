@@ -54,6 +54,10 @@ struct Settings {
     FirstUncoverRule rule = FirstUncoverRule::MoveToTopLeft;
     int firstX = -1;
     int firstY = -1;
+    bool avoidDeadSquares = StrongSettings{}.avoidDeadSquares;
+    double progressWeight = StrongSettings{}.progressWeight;
+    int endgameArrangements = StrongSettings{}.endgameMaxArrangements;
+    std::int64_t endgameBudget = StrongSettings{}.endgameBudget;
     std::string results; // a file for every game's outcome, or none
 };
 
@@ -91,6 +95,10 @@ Totals Play(const Settings& s, int levelIndex, std::string& outcomes)
         engine.progressCandidates = s.candidates;
         engine.firstX = s.firstX;
         engine.firstY = s.firstY;
+        engine.avoidDeadSquares = s.avoidDeadSquares;
+        engine.progressWeight = s.progressWeight;
+        engine.endgameMaxArrangements = s.endgameArrangements;
+        engine.endgameBudget = s.endgameBudget;
         // The relocation weight is the game's rule; the published one has none.
         engine.relocationPrior = s.relocationPrior && s.rule == FirstUncoverRule::MoveToTopLeft;
         UseStrongEngine(solver, engine);
@@ -168,6 +176,10 @@ constexpr const char* kHelp =
     "  --candidates N                  strong engine: candidates weighed by look-ahead\n"
     "  --no-relocation-prior           strong engine: ignore the game's move of a mine to the top left\n"
     "                                  (always so with --rule published)\n"
+    "  --dead-squares avoid|allow      strong engine: pass over guesses whose number is already known\n"
+    "  --progress-weight W             strong engine: weight of the expected new safe squares in a guess\n"
+    "  --endgame-arrangements N        strong engine: the endgame search's most arrangements (up to 256)\n"
+    "  --endgame-budget N              strong engine: arrangements the endgame search may look at\n"
     "  --help                          this text\n";
 
 int Usage()
@@ -210,10 +222,23 @@ bool ValueOption(const std::string& arg, const std::string& v, Settings& s)
         s.jobs = std::atoi(v.c_str());
         return s.jobs >= 1 && s.jobs <= 64;
     }
+    if (arg == "--dead-squares") {
+        s.avoidDeadSquares = v == "avoid";
+        return v == "avoid" || v == "allow";
+    }
+    if (arg == "--endgame-arrangements") {
+        s.endgameArrangements = std::atoi(v.c_str());
+        return s.endgameArrangements >= 1 && s.endgameArrangements <= 256;
+    }
+    if (arg == "--endgame-budget") {
+        s.endgameBudget = std::atoll(v.c_str());
+        return s.endgameBudget >= 1;
+    }
+    if (arg == "--progress-weight") s.progressWeight = std::atof(v.c_str());
     if (arg == "--tolerance") s.tolerance = std::atof(v.c_str());
     if (arg == "--candidates") s.candidates = std::atoi(v.c_str());
     if (arg == "--results") s.results = v;
-    return arg == "--tolerance" || arg == "--candidates" || arg == "--results";
+    return arg == "--tolerance" || arg == "--candidates" || arg == "--results" || arg == "--progress-weight";
 }
 
 // The command line into s: -1 to go on, else the exit code.

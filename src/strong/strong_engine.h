@@ -62,6 +62,18 @@ struct StrongSettings {
     // are weighed by their chance to show a number that decides something.
     double guessTolerance = 0.08;
     int progressCandidates = 5;
+    // Dead squares: a square whose number, were it safe, is already known
+    // (one number fits every layout) tells nothing when uncovered, and its
+    // own fate may well be decided later for free. With this on, the
+    // look-ahead passes over them (looking at up to twice
+    // progressCandidates candidates to find live ones) unless every
+    // candidate it looks at is dead.
+    bool avoidDeadSquares = false;
+    // The weight of the expected count of squares a guess makes certainly
+    // safe (when it is safe) in the look-ahead's score, on top of the chance
+    // that it makes any: score = P(safe) x (1 - p_min x (1 - P(progress)) +
+    // progressWeight x E[new safe squares]). 0: the count plays no part.
+    double progressWeight = 0.0;
     // Search nodes of the frontier enumeration, per turn. A group whose
     // enumeration would pass it gets local estimates instead (see
     // docs/strong-engine.md).
