@@ -56,6 +56,7 @@ struct Settings {
     int firstY = -1;
     bool avoidDeadSquares = StrongSettings{}.avoidDeadSquares;
     double progressWeight = StrongSettings{}.progressWeight;
+    double noProgressFactor = StrongSettings{}.noProgressFactor;
     int endgameArrangements = StrongSettings{}.endgameMaxArrangements;
     std::int64_t endgameBudget = StrongSettings{}.endgameBudget;
     std::string results; // a file for every game's outcome, or none
@@ -97,6 +98,7 @@ Totals Play(const Settings& s, int levelIndex, std::string& outcomes)
         engine.firstY = s.firstY;
         engine.avoidDeadSquares = s.avoidDeadSquares;
         engine.progressWeight = s.progressWeight;
+        engine.noProgressFactor = s.noProgressFactor;
         engine.endgameMaxArrangements = s.endgameArrangements;
         engine.endgameBudget = s.endgameBudget;
         // The relocation weight is the game's rule; the published one has none.
@@ -178,6 +180,7 @@ constexpr const char* kHelp =
     "                                  (always so with --rule published)\n"
     "  --dead-squares avoid|allow      strong engine: pass over guesses whose number is already known\n"
     "  --progress-weight W             strong engine: weight of the expected new safe squares in a guess\n"
+    "  --no-progress-factor F          strong engine: a guess deciding nothing costs F x the safest's risk\n"
     "  --endgame-arrangements N        strong engine: the endgame search's most arrangements (up to 256)\n"
     "  --endgame-budget N              strong engine: arrangements the endgame search may look at\n"
     "  --help                          this text\n";
@@ -235,10 +238,12 @@ bool ValueOption(const std::string& arg, const std::string& v, Settings& s)
         return s.endgameBudget >= 1;
     }
     if (arg == "--progress-weight") s.progressWeight = std::atof(v.c_str());
+    if (arg == "--no-progress-factor") s.noProgressFactor = std::atof(v.c_str());
     if (arg == "--tolerance") s.tolerance = std::atof(v.c_str());
     if (arg == "--candidates") s.candidates = std::atoi(v.c_str());
     if (arg == "--results") s.results = v;
-    return arg == "--tolerance" || arg == "--candidates" || arg == "--results" || arg == "--progress-weight";
+    return arg == "--tolerance" || arg == "--candidates" || arg == "--results" || arg == "--progress-weight" ||
+           arg == "--no-progress-factor";
 }
 
 // The command line into s: -1 to go on, else the exit code.

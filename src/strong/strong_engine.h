@@ -74,6 +74,10 @@ struct StrongSettings {
     // that it makes any: score = P(safe) x (1 - p_min x (1 - P(progress)) +
     // progressWeight x E[new safe squares]). 0: the count plays no part.
     double progressWeight = 0.0;
+    // What a guess that decides nothing is taken to cost, as a multiple of
+    // the safest square's mine chance (capped at 1): the score's second
+    // factor is 1 - min(1, noProgressFactor x p_min) x (1 - P(progress)).
+    double noProgressFactor = 1.0;
     // Search nodes of the frontier enumeration, per turn. A group whose
     // enumeration would pass it gets local estimates instead (see
     // docs/strong-engine.md).

@@ -173,11 +173,12 @@ int LookAhead(const StrongBoard& board, const Position& p, const std::vector<Can
     double bestScore = -1;
     double bestDeadScore = -1;
     std::size_t live = 0;
+    const double cost = std::min(1.0, settings.noProgressFactor * lowest);
     for (std::size_t k = 0; k < limit && live < wanted; ++k) {
         const Progress progress = ProgressOf(board, p, candidates[k].square, settings.enumerationBudget / 8);
         if (!progress.exact) return candidates.front().square;
         const double score = (1 - candidates[k].p) *
-                             (1 - lowest * (1 - progress.chance) + settings.progressWeight * progress.expectedSafe);
+                             (1 - cost * (1 - progress.chance) + settings.progressWeight * progress.expectedSafe);
         if (settings.avoidDeadSquares && progress.dead) {
             if (score > bestDeadScore + 1e-12) {
                 bestDeadScore = score;
