@@ -26,8 +26,9 @@ double OpeningChance(const Position& p, const IndexVector<double>& prob, int i)
 // What uncovering square c would bring, when it is safe, from the layouts
 // of each number it can show: the chance that the number decides some other
 // square (an opening always does), the expected count of squares it makes
-// certainly safe, and whether only one number fits (a dead square: it
-// tells nothing). Not exact (exact false) when a solve passes the budget.
+// certainly safe (with countSafe; without, each number counts 0 or 1), and
+// whether only one number fits (a dead square: it tells nothing). Not
+// exact (exact false) when a solve passes the budget.
 struct Progress {
     bool exact = false;
     double chance = 0;
@@ -35,7 +36,7 @@ struct Progress {
     bool dead = false;
 };
 
-Progress ProgressOf(const StrongBoard& board, const Position& p, int c, std::int64_t budget)
+Progress ProgressOf(const StrongBoard& board, const Position& p, int c, std::int64_t budget, bool countSafe)
 {
     int known = 0;
     int undecided = 0;
@@ -61,7 +62,8 @@ Progress ProgressOf(const StrongBoard& board, const Position& p, int c, std::int
         if (!q.consistent || sol.logWeight == kMinusInfinity) continue;
         if (std::isnan(sol.logWeight)) return Progress{};
         int safe = 0;
-        for (int i = 0; i < q.size; ++i)
+        // Without countSafe the first safe square is enough.
+        for (int i = 0; i < q.size && (countSafe || safe == 0); ++i)
             if (q.squares[i] == MSI_BLANK && q.state[i] == kSafe) ++safe;
         outcomes.push_back(Outcome{sol.logWeight, safe > 0, safe});
     }
@@ -175,7 +177,8 @@ int LookAhead(const StrongBoard& board, const Position& p, const std::vector<Can
     std::size_t live = 0;
     const double cost = std::min(1.0, settings.noProgressFactor * lowest);
     for (std::size_t k = 0; k < limit && live < wanted; ++k) {
-        const Progress progress = ProgressOf(board, p, candidates[k].square, settings.enumerationBudget / 8);
+        const Progress progress =
+            ProgressOf(board, p, candidates[k].square, settings.enumerationBudget / 8, settings.progressWeight != 0);
         if (!progress.exact) return candidates.front().square;
         const double score = (1 - candidates[k].p) *
                              (1 - cost * (1 - progress.chance) + settings.progressWeight * progress.expectedSafe);
