@@ -57,6 +57,11 @@ struct Settings {
     FirstUncoverRule rule = FirstUncoverRule::MoveToTopLeft;
     int firstX = -1;
     int firstY = -1;
+    bool avoidDeadSquares = StrongSettings{}.avoidDeadSquares;
+    double progressWeight = StrongSettings{}.progressWeight;
+    double noProgressFactor = StrongSettings{}.noProgressFactor;
+    int endgameArrangements = StrongSettings{}.endgameMaxArrangements;
+    std::int64_t endgameBudget = StrongSettings{}.endgameBudget;
     std::string results; // a file for every game's outcome, or none
 };
 
@@ -97,6 +102,11 @@ Totals Play(const Settings& s, int levelIndex, std::string& outcomes)
         engine.searchBudget = s.searchBudget;
         engine.firstX = s.firstX;
         engine.firstY = s.firstY;
+        engine.avoidDeadSquares = s.avoidDeadSquares;
+        engine.progressWeight = s.progressWeight;
+        engine.noProgressFactor = s.noProgressFactor;
+        engine.endgameMaxArrangements = s.endgameArrangements;
+        engine.endgameBudget = s.endgameBudget;
         // The relocation weight is the game's rule; the published one has none.
         engine.relocationPrior = s.relocationPrior && s.rule == FirstUncoverRule::MoveToTopLeft;
         UseStrongEngine(solver, engine);
@@ -178,6 +188,11 @@ constexpr const char* kHelp =
     "  --search-budget N               strong engine: enumeration nodes of one guess's two-step search\n"
     "  --no-relocation-prior           strong engine: ignore the game's move of a mine to the top left\n"
     "                                  (always so with --rule published)\n"
+    "  --dead-squares avoid|allow      strong engine: pass over guesses whose number is already known\n"
+    "  --progress-weight W             strong engine: weight of the expected new safe squares in a guess\n"
+    "  --no-progress-factor F          strong engine: a guess deciding nothing costs F x the safest's risk\n"
+    "  --endgame-arrangements N        strong engine: the endgame search's most arrangements (up to 256)\n"
+    "  --endgame-budget N              strong engine: arrangements the endgame search may look at\n"
     "  --help                          this text\n";
 
 int Usage()
@@ -220,6 +235,20 @@ bool ValueOption(const std::string& arg, const std::string& v, Settings& s)
         s.jobs = std::atoi(v.c_str());
         return s.jobs >= 1 && s.jobs <= 64;
     }
+    if (arg == "--dead-squares") {
+        s.avoidDeadSquares = v == "avoid";
+        return v == "avoid" || v == "allow";
+    }
+    if (arg == "--endgame-arrangements") {
+        s.endgameArrangements = std::atoi(v.c_str());
+        return s.endgameArrangements >= 1 && s.endgameArrangements <= 256;
+    }
+    if (arg == "--endgame-budget") {
+        s.endgameBudget = std::atoll(v.c_str());
+        return s.endgameBudget >= 1;
+    }
+    if (arg == "--progress-weight") s.progressWeight = std::atof(v.c_str());
+    if (arg == "--no-progress-factor") s.noProgressFactor = std::atof(v.c_str());
     if (arg == "--tolerance") s.tolerance = std::atof(v.c_str());
     if (arg == "--candidates") s.candidates = std::atoi(v.c_str());
     if (arg == "--search-depth") {
@@ -235,7 +264,8 @@ bool ValueOption(const std::string& arg, const std::string& v, Settings& s)
         return s.searchBudget >= 1;
     }
     if (arg == "--results") s.results = v;
-    return arg == "--tolerance" || arg == "--candidates" || arg == "--results";
+    return arg == "--tolerance" || arg == "--candidates" || arg == "--results" || arg == "--progress-weight" ||
+           arg == "--no-progress-factor";
 }
 
 // The command line into s: -1 to go on, else the exit code.

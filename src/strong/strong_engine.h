@@ -73,6 +73,22 @@ struct StrongSettings {
     int guessSearchDepth = 1;
     int searchCandidates = 3;
     std::int64_t searchBudget = 600000;
+    // Dead squares: a square whose number, were it safe, is already known
+    // (one number fits every layout) tells nothing when uncovered, and its
+    // own fate may well be decided later for free. With this on, the
+    // look-ahead of guessSearchDepth 0 passes over them (looking at up to twice
+    // progressCandidates candidates to find live ones) unless every
+    // candidate it looks at is dead.
+    bool avoidDeadSquares = false;
+    // The weight of the expected count of squares a guess makes certainly
+    // safe (when it is safe) in the score of guessSearchDepth 0, on top of the chance
+    // that it makes any: score = P(safe) x (1 - p_min x (1 - P(progress)) +
+    // progressWeight x E[new safe squares]). 0: the count plays no part.
+    double progressWeight = 0.0;
+    // At guessSearchDepth 0, what a guess that decides nothing is taken to
+    // cost, as a multiple of the safest square's mine chance (capped at 1): the score's second
+    // factor is 1 - min(1, noProgressFactor x p_min) x (1 - P(progress)).
+    double noProgressFactor = 1.0;
     // Search nodes of the frontier enumeration, per turn. A group whose
     // enumeration would pass it gets local estimates instead (see
     // docs/strong-engine.md).

@@ -25,11 +25,20 @@ double OpeningChance(const Position& p, const IndexVector<double>& prob, int i)
     return chance;
 }
 
-// The chance that uncovering square c, when it is safe, shows a number
-// that decides some other square (an opening always does), from the
-// layouts of each number it can show; negative when that cannot be worked
-// out exactly within the budget.
-double ProgressChance(const StrongBoard& board, const Position& p, int c, std::int64_t budget)
+// What uncovering square c would bring, when it is safe, from the layouts
+// of each number it can show: the chance that the number decides some other
+// square (an opening always does), the expected count of squares it makes
+// certainly safe (with countSafe; without, each number counts 0 or 1), and
+// whether only one number fits (a dead square: it tells nothing). Not
+// exact (exact false) when a solve passes the budget.
+struct Progress {
+    bool exact = false;
+    double chance = 0;
+    double expectedSafe = 0;
+    bool dead = false;
+};
+
+Progress ProgressOf(const StrongBoard& board, const Position& p, int c, std::int64_t budget, bool countSafe)
 {
     int known = 0;
     int undecided = 0;
@@ -37,8 +46,12 @@ double ProgressChance(const StrongBoard& board, const Position& p, int c, std::i
         if (p.state[n] == kMine) ++known;
         if (p.state[n] == kUnknown) ++undecided;
     });
-    std::vector<double> logWeight;
-    std::vector<bool> progress;
+    struct Outcome {
+        double logWeight;
+        bool progress;
+        int safe;
+    };
+    std::vector<Outcome> outcomes;
     StrongBoard shown = board;
     for (int v = known; v <= known + undecided; ++v) {
         shown.squares[c] = static_cast<std::uint8_t>(v);
@@ -49,22 +62,26 @@ double ProgressChance(const StrongBoard& board, const Position& p, int c, std::i
         if (!q.consistent) continue;
         const Solution sol = Solve(q, budget);
         if (!q.consistent || sol.logWeight == kMinusInfinity) continue;
-        if (std::isnan(sol.logWeight)) return -1;
-        bool any = false;
-        for (int i = 0; i < q.size && !any; ++i) any = q.squares[i] == MSI_BLANK && q.state[i] == kSafe;
-        logWeight.push_back(sol.logWeight);
-        progress.push_back(any);
+        if (std::isnan(sol.logWeight)) return Progress{};
+        int safe = 0;
+        // Without countSafe the first safe square is enough.
+        for (int i = 0; i < q.size && (countSafe || safe == 0); ++i)
+            if (q.squares[i] == MSI_BLANK && q.state[i] == kSafe) ++safe;
+        outcomes.push_back(Outcome{sol.logWeight, safe > 0, safe});
     }
-    if (logWeight.empty()) return -1;
-    const double top = *std::max_element(logWeight.begin(), logWeight.end());
+    if (outcomes.empty()) return Progress{};
+    double top = kMinusInfinity;
+    for (const Outcome& o : outcomes) top = std::max(top, o.logWeight);
     double total = 0;
     double good = 0;
-    for (std::size_t i = 0; i < logWeight.size(); ++i) {
-        const double w = std::exp(logWeight[i] - top);
+    double safe = 0;
+    for (const Outcome& o : outcomes) {
+        const double w = std::exp(o.logWeight - top);
         total += w;
-        if (progress[i]) good += w;
+        if (o.progress) good += w;
+        safe += w * o.safe;
     }
-    return good / total;
+    return Progress{true, good / total, safe / total, outcomes.size() == 1};
 }
 
 int UndecidedNeighbours(const Position& p, int i)
@@ -147,23 +164,40 @@ std::vector<Candidate> Candidates(const Position& p, const Solution& sol, const 
 // Among the first few candidates: the best chance of surviving this guess
 // and not needing another soon, that is, of the guess showing a number
 // that decides something; a guess without progress is taken to cost
-// another guess as risky as this one.
+// another guess as risky as this one. With avoidDeadSquares, dead squares
+// do not count among the few and are chosen only when every candidate
+// looked at is dead.
 int LookAhead(const StrongBoard& board, const Position& p, const std::vector<Candidate>& candidates, double lowest,
               const StrongSettings& settings)
 {
+    const std::size_t wanted = static_cast<std::size_t>(std::max(settings.progressCandidates, 0));
+    const std::size_t limit = std::min(candidates.size(), settings.avoidDeadSquares ? 2 * wanted : wanted);
     int chosen = candidates.front().square;
-    const std::size_t looked = std::min<std::size_t>(candidates.size(), settings.progressCandidates);
+    int chosenDead = chosen;
     double bestScore = -1;
-    for (std::size_t k = 0; k < looked; ++k) {
-        const double progress = ProgressChance(board, p, candidates[k].square, settings.enumerationBudget / 8);
-        if (progress < 0) return candidates.front().square;
-        const double score = (1 - candidates[k].p) * (1 - lowest * (1 - progress));
+    double bestDeadScore = -1;
+    std::size_t live = 0;
+    const double cost = std::min(1.0, settings.noProgressFactor * lowest);
+    for (std::size_t k = 0; k < limit && live < wanted; ++k) {
+        const Progress progress =
+            ProgressOf(board, p, candidates[k].square, settings.enumerationBudget / 8, settings.progressWeight != 0);
+        if (!progress.exact) return candidates.front().square;
+        const double score = (1 - candidates[k].p) *
+                             (1 - cost * (1 - progress.chance) + settings.progressWeight * progress.expectedSafe);
+        if (settings.avoidDeadSquares && progress.dead) {
+            if (score > bestDeadScore + 1e-12) {
+                bestDeadScore = score;
+                chosenDead = candidates[k].square;
+            }
+            continue;
+        }
+        ++live;
         if (score > bestScore + 1e-12) {
             bestScore = score;
             chosen = candidates[k].square;
         }
     }
-    return chosen;
+    return live > 0 || !settings.avoidDeadSquares ? chosen : chosenDead;
 }
 
 // What uncovering a square shows when it is safe: one number, the

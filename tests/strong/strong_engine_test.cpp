@@ -223,6 +223,73 @@ TEST(StrongFirstMove, IsACornerAwayFromWhereTheGameMovesAMine)
     EXPECT_EQ(turn.moves, (std::vector<StrongMove>{{4, 2, false}}));
 }
 
+// ---- the guess: dead squares and progress ----
+
+struct GuessCase {
+    const char* name;
+    bool avoidDeadSquares;
+    double progressWeight;
+    int x;
+    int y;
+};
+
+class StrongGuessChoice : public testing::TestWithParam<GuessCase> {};
+
+// Two mines among six covered squares on a 3 x 3 field, five layouts:
+// either (0,0) and (2,2) are the mines, or (0,0) and (2,2) are safe with one
+// mine in {(2,0), (2,1)} and one in {(0,2), (1,2)}. (0,0) and (2,2) are the
+// safest (1 in 5) and each one's safety implies the other's, but (0,0) is
+// dead: all its neighbours are numbers, so it can only show 0, while (2,2)
+// shows 0, 1 or 2 and settles everything but the 1. (0,0) comes first in
+// the candidates' order (no undecided neighbour, a sure opening by the
+// tie-breaks), and both settle some square whenever they are safe, so only
+// the dead-square rule or the expected count of new safe squares (1 for
+// (0,0), (3 + 1 + 1 + 3) / 4 = 2 for (2,2)) tells them apart.
+TEST_P(StrongGuessChoice, PrefersTheSquareThatTellsSomething)
+{
+    const GuessCase& c = GetParam();
+    const StrongBoard board = BoardFromPicture({".1.", "12.", "..."}, 2);
+    StrongSettings settings = Plain();
+    settings.level = StrongSettings::Level::TieBreaks; // no endgame search over the guess
+    settings.avoidDeadSquares = c.avoidDeadSquares;
+    settings.progressWeight = c.progressWeight;
+    StrongEngine engine(settings);
+    const StrongAnalysis a = engine.Analyse(board);
+    ASSERT_TRUE(a.exact);
+    ASSERT_NEAR(a.mine[static_cast<std::size_t>(Index(board, 0, 0))], 0.2, 1e-12);
+    ASSERT_NEAR(a.mine[static_cast<std::size_t>(Index(board, 2, 2))], 0.2, 1e-12);
+    ASSERT_NEAR(a.mine[static_cast<std::size_t>(Index(board, 2, 0))], 0.4, 1e-12);
+    const StrongTurn turn = engine.Decide(board);
+    EXPECT_EQ(turn.kind, StrongKind::Guess);
+    const std::uint8_t x = static_cast<std::uint8_t>(c.x);
+    const std::uint8_t y = static_cast<std::uint8_t>(c.y);
+    EXPECT_EQ(turn.moves, (std::vector<StrongMove>{{x, y, false}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(DeadSquaresAndProgress, StrongGuessChoice,
+                         testing::Values(GuessCase{"NeitherRuleTakesTheFirstCandidate", false, 0.0, 0, 0},
+                                         GuessCase{"DeadSquaresAvoided", true, 0.0, 2, 2},
+                                         GuessCase{"MoreNewSafeSquares", false, 0.01, 2, 2},
+                                         GuessCase{"Both", true, 0.01, 2, 2}),
+                         [](const testing::TestParamInfo<GuessCase>& info) { return std::string(info.param.name); });
+
+// When every candidate is dead the rule cannot pass over them all: in a
+// coin toss between two squares that can only show 1, the first is still
+// guessed.
+TEST(StrongGuessChoice, EveryCandidateDeadStillGuesses)
+{
+    const StrongBoard board = BoardFromPicture({"..", "11"}, 1);
+    StrongSettings settings = Plain();
+    settings.level = StrongSettings::Level::TieBreaks;
+    settings.avoidDeadSquares = true;
+    StrongEngine engine(settings);
+    const StrongAnalysis a = engine.Analyse(board);
+    ASSERT_NEAR(a.mine[static_cast<std::size_t>(Index(board, 1, 0))], 0.5, 1e-12);
+    const StrongTurn turn = engine.Decide(board);
+    EXPECT_EQ(turn.kind, StrongKind::Guess);
+    EXPECT_EQ(turn.moves, (std::vector<StrongMove>{{0, 0, false}}));
+}
+
 // ---- the endgame search ----
 
 // Every layout of `mines` mines among the covered squares of a picture
