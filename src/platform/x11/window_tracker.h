@@ -15,7 +15,10 @@
 // structure events every move, resize and change of the stacking. After a
 // completed repaint handshake the window is known to be up to date until
 // one of them arrives or we send it input, and its image (window_image.h)
-// stays good until a change that the server made after reading it.
+// stays good until a change that the server made after reading it. Without
+// the Damage extension the game's own painting goes unreported, so the mark
+// also runs out a short while after the handshake (X11Desktop::
+// kUnreportedChangeMs), and the next reading asks the game again.
 //
 // The coverage of a window (window_coverage.h) is measured when first
 // needed: walking up from the window, the tracker selects the substructure
@@ -63,11 +66,13 @@ struct TrackedWindow {
     bool coverageValid = false;
     WindowCoverage coverage;
     // What the server reports of the window's pixels: None without the
-    // Damage extension, and then nothing below is ever known.
+    // Damage extension.
     XID damage = None;
     // The last repaint handshake completed and nothing has changed since:
-    // no input sent, no damage, exposure or structure event.
+    // no input sent, no damage, exposure or structure event. Without the
+    // Damage extension it holds for a while after its answer only.
     bool upToDate = false;
+    std::chrono::steady_clock::time_point upToDateSince{}; // when that answer came
     // The client area as read after the last change; the request that read
     // it, so that events of changes made before it do not discard it.
     WindowImage image;

@@ -98,7 +98,15 @@ void X11DesktopState::HandleEvent(const XEvent& event)
 {
     const X11Atoms& atoms = connection->atoms();
     if (event.type == ClientMessage && event.xclient.window == connection->replyWindow()) {
-        if (event.xclient.message_type != atoms.repaintDone || event.xclient.format != 32) return;
+        if (event.xclient.format != 32) return;
+        if (event.xclient.message_type == echoAtom) {
+            if (x11proto::Low32(event.xclient.data.l[0]) == echoSerial && !echoAnswered) {
+                echoAnswered = true;
+                roundTrip = X11Connection::Clock::now() - echoSent;
+            }
+            return;
+        }
+        if (event.xclient.message_type != atoms.repaintDone) return;
         if (x11proto::Low32(event.xclient.data.l[x11proto::kSerialSlot]) == lastSerial && !lastSerialAnswered) {
             lastSerialAnswered = true;
             // Painted, and up to date until the next change: the events
@@ -106,9 +114,12 @@ void X11DesktopState::HandleEvent(const XEvent& event)
             // it come next. Not so for an answer that comes late, after
             // UpdateWindow gave up on it and more input went out: the game
             // painted before it handled that input, and the next reading
-            // must ask again.
-            if (TrackedWindow* record = tracker.Find(lastSerialWindow))
-                record->upToDate = record->damage != None && tracker.InputsSent() == inputsBeforeLastSerial;
+            // must ask again. Without the Damage extension the mark holds
+            // for a while only (UpdateWindow).
+            if (TrackedWindow* record = tracker.Find(lastSerialWindow)) {
+                record->upToDate = tracker.InputsSent() == inputsBeforeLastSerial;
+                record->upToDateSince = X11Connection::Clock::now();
+            }
         }
         // Any answer, even a late one to an earlier serial, says the game
         // runs again; only the last serial says it has painted for us.

@@ -7,13 +7,15 @@
 // - UpdateWindow after InvalidateRect is a synchronous repaint: a client
 //   message with a serial to the game window, answered by the game once it
 //   has painted. The wait ends on that answer (TRUE), on the window's
-//   destruction (FALSE) or after kRepaintTimeoutMs (FALSE), so a stopped or
+//   destruction (FALSE) or after RepaintTimeout() (FALSE), so a stopped or
 //   dead game cannot hang the caller. Late answers to earlier serials are
 //   ignored. A window that does not announce the protocol is only synced.
 // - UpdateWindow does the handshake only when the window may have changed
 //   since the last one: input was sent to it, or the server reported a
 //   change of its pixels, an exposure, a move or a change of the stacking
-//   (window_tracker.h). Otherwise it answers TRUE at once.
+//   (window_tracker.h). Otherwise it answers TRUE at once. Without the
+//   Damage extension, which reports the game's own painting, a handshake
+//   holds for kUnreportedChangeMs at most.
 // - GetPixel reads one image of the client area after each change and
 //   answers from it until the next one.
 // - GetPixel answers CLR_INVALID for every point that does not show on the
@@ -25,6 +27,7 @@
 //   that the server drops makes every later call fail.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -34,10 +37,28 @@ struct X11DesktopState;
 
 class X11Desktop final : public Desktop {
 public:
-    // How long UpdateWindow waits for the game to acknowledge a repaint.
-    // A repaint takes well under a millisecond; a second says the game is
-    // stopped or hung, not slow.
+    // How long UpdateWindow waits for the game to acknowledge a repaint, at
+    // least. A repaint takes well under a millisecond; a second says the
+    // game is stopped or hung, not slow, on a server near at hand.
     static constexpr std::uint32_t kRepaintTimeoutMs = 1000;
+    // On a slow link to the server the wait is this many round trips of
+    // the connection when that is longer: the handshake is one round trip
+    // of ours and one of the game's, and the rest is margin.
+    static constexpr std::uint32_t kRepaintRoundTrips = 5;
+    // And never longer than this: a server that once took minutes to
+    // answer (stopped, then continued) must not make every wait as long.
+    static constexpr std::uint32_t kRepaintTimeoutMaxMs = 30000;
+    // The wait for a repaint's answer as it stands: kRepaintTimeoutMs, or
+    // kRepaintRoundTrips times the connection's last measured round trip,
+    // up to kRepaintTimeoutMaxMs.
+    std::chrono::milliseconds RepaintTimeout() const;
+    // The connection's round trip as last measured (at Open, then by each
+    // handshake).
+    std::chrono::microseconds RoundTrip() const;
+    // Without the Damage extension nothing reports the game's own painting
+    // (its timer, a person's click): a completed handshake then makes the
+    // window known up to date for this long at most.
+    static constexpr std::uint32_t kUnreportedChangeMs = 250;
     // How long SetWindowPos waits for a window manager to map the window.
     static constexpr std::uint32_t kMapTimeoutMs = 1000;
 

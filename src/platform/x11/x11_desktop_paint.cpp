@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -83,7 +84,19 @@ TrackedWindow* ReadImage(X11DesktopState& state, Window window)
     return nullptr;
 }
 
-// Without the Damage extension nothing says when an image goes stale: one
+// Whether the window is known to show the game as it is, with no need to
+// ask it again. With the Damage extension every change of its pixels is
+// reported and clears the mark; without it the game's own painting (its
+// timer, a person's click) is not, so the mark runs out a while after the
+// answer that set it.
+bool KnownUpToDate(const TrackedWindow& record)
+{
+    if (!record.upToDate || record.unanswered) return false;
+    return record.damage != None || X11Connection::Clock::now() - record.upToDateSince <
+                                        std::chrono::milliseconds(X11Desktop::kUnreportedChangeMs);
+}
+
+// A window that is not known up to date without the Damage extension: one
 // pixel is read for each call, as it shows at that moment.
 ColorRef ReadOnePixel(X11DesktopState& state, Window target, int x, int y)
 {
@@ -104,6 +117,23 @@ ColorRef ReadOnePixel(X11DesktopState& state, Window target, int x, int y)
 }
 
 } // namespace
+
+X11Connection::Clock::duration X11DesktopState::RepaintWait() const
+{
+    return std::clamp<X11Connection::Clock::duration>(X11Desktop::kRepaintRoundTrips * roundTrip,
+                                                      std::chrono::milliseconds(X11Desktop::kRepaintTimeoutMs),
+                                                      std::chrono::milliseconds(X11Desktop::kRepaintTimeoutMaxMs));
+}
+
+std::chrono::milliseconds X11Desktop::RepaintTimeout() const
+{
+    return std::chrono::ceil<std::chrono::milliseconds>(state_->RepaintWait());
+}
+
+std::chrono::microseconds X11Desktop::RoundTrip() const
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(state_->roundTrip);
+}
 
 WinBool X11Desktop::InvalidateRect(WndHandle window, const WinRect*, WinBool)
 {
@@ -129,7 +159,7 @@ WinBool X11Desktop::UpdateWindow(WndHandle window)
     TrackedWindow* record = state.tracker.Track(target);
     if (record == nullptr) return 0;
     if (!record->invalid) return 1; // nothing to paint, as on Windows
-    if (record->upToDate && !record->unanswered) {
+    if (KnownUpToDate(*record)) {
         // Nothing has changed since the last handshake: no input sent, no
         // change reported by the server. Painting again would change no
         // pixel.
@@ -158,9 +188,10 @@ WinBool X11Desktop::UpdateWindow(WndHandle window)
     // timeout: every square read would otherwise wait the whole timeout, and
     // a stopped game would hold a board read for minutes. In between, the
     // call fails at once and the window's pixels read CLR_INVALID.
-    if (record->unanswered &&
-        X11Connection::Clock::now() - record->lastRepaintWait < std::chrono::milliseconds(kRepaintTimeoutMs))
-        return 0;
+    if (record->unanswered && X11Connection::Clock::now() - record->lastRepaintWait < state.RepaintWait()) return 0;
+    // Without the Damage extension an image is good only while the window
+    // is known up to date: the one read before this handshake may be old.
+    if (record->damage == None) record->image.MarkStale();
 
     state.lastSerial = state.lastSerial == 0xFFFFFFFFu ? 1 : state.lastSerial + 1; // 0 is never a serial
     state.lastSerialAnswered = false;
@@ -177,11 +208,28 @@ WinBool X11Desktop::UpdateWindow(WndHandle window)
     request.xclient.data.l[x11proto::kReplyWindowSlot] = static_cast<long>(connection.replyWindow());
     // No event mask: the event goes to the client that made the window.
     XSendEvent(display, target, False, NoEventMask, &request);
+    // The echo: back from the server one round trip of ours later, ahead
+    // of the answer. A measure from the last handshake stands until it
+    // comes.
+    if (state.echoAnswered) {
+        XEvent echo{};
+        echo.xclient.type = ClientMessage;
+        echo.xclient.window = connection.replyWindow();
+        echo.xclient.message_type = state.echoAtom;
+        echo.xclient.format = 32;
+        state.echoSerial = state.echoSerial == 0xFFFFFFFFu ? 1 : state.echoSerial + 1;
+        echo.xclient.data.l[0] = static_cast<long>(state.echoSerial);
+        state.echoAnswered = false;
+        state.echoSent = X11Connection::Clock::now();
+        XSendEvent(display, connection.replyWindow(), False, NoEventMask, &echo);
+    }
     XFlush(display);
 
-    const auto deadline = X11Connection::Clock::now() + std::chrono::milliseconds(kRepaintTimeoutMs);
+    const auto start = X11Connection::Clock::now();
     for (;;) {
         state.HandleSocketEvents(); // Xlib's queue must be empty before poll()
+        // The echo may have come meanwhile: the wait follows the measure.
+        const auto deadline = start + state.RepaintWait();
         if (state.lastSerialAnswered) {
             if (TrackedWindow* painted = state.tracker.Find(target)) painted->invalid = false;
             return 1;
@@ -243,7 +291,7 @@ ColorRef X11Desktop::GetPixel(DcHandle dc, int x, int y)
     // A game that does not answer may show an old state: nothing read there
     // can be trusted, as nothing can be read under a covering window.
     if (record->unanswered) return CLR_INVALID;
-    if (record->damage == None) return ReadOnePixel(state, target, x, y);
+    if (record->damage == None && !KnownUpToDate(*record)) return ReadOnePixel(state, target, x, y);
 
     // A new image after a change; the one just read answers this call even
     // if events that came with it tell of a later change (the window showed

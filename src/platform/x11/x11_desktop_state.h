@@ -27,6 +27,11 @@ struct X11DesktopState {
         : connection(std::move(openConnection)), extensions(X11Extensions::Query(connection->display())),
           tracker(*connection, extensions), watch(ConnectionNumber(connection->display()))
     {
+        // The echo's atom: one round trip, timed as the first measure of
+        // the connection's.
+        const auto start = X11Connection::Clock::now();
+        echoAtom = XInternAtom(connection->display(), "_DEMINEUR_ECHO", False);
+        roundTrip = X11Connection::Clock::now() - start;
     }
 
     Display* display() const { return connection->display(); }
@@ -60,4 +65,14 @@ struct X11DesktopState {
     bool lastSerialAnswered = false;
     // WindowTracker::InputsSent() when the last serial was sent.
     std::uint64_t inputsBeforeLastSerial = 0;
+
+    // The connection's round trip, for the repaint wait: measured when the
+    // desktop opens, then by an echo, a client message that the desktop
+    // sends its own reply window along with each repaint request.
+    X11Connection::Clock::duration roundTrip{};
+    Atom echoAtom = None;
+    std::uint32_t echoSerial = 0;
+    X11Connection::Clock::time_point echoSent{};
+    bool echoAnswered = true;
+    X11Connection::Clock::duration RepaintWait() const;
 };

@@ -12,6 +12,8 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "game/painter.h"
@@ -92,6 +94,20 @@ protected:
         return colour;
     }
 };
+
+// The run without the Damage extension (DEMINEUR_TEST_DAMAGE=no, see
+// CMakeLists.txt) tests what it says only on a server that lacks it.
+TEST(X11Server, HasTheDamageExtensionWhereTheRunSaysSo)
+{
+    const char* expected = std::getenv("DEMINEUR_TEST_DAMAGE");
+    if (expected == nullptr) GTEST_SKIP() << "DEMINEUR_TEST_DAMAGE is not set: any server will do";
+    TestDisplay display;
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    const bool present = XQueryExtension(display.get(), "DAMAGE", &opcode, &event, &error) == True;
+    EXPECT_EQ(present, std::string(expected) == "yes");
+}
 
 TEST_F(X11Changes, AReadingRightAfterAClickShowsTheClickEveryTime)
 {
