@@ -263,41 +263,39 @@ public:
         return CardinalOf(display_, window == None ? DefaultRootWindow(display_) : window, name);
     }
 
-    static long CardinalOf(Display* display, Window window, const char* name)
+    // Up to maxCount 32-bit items of a property of the given type (empty
+    // when it is missing or of another type or format).
+    static std::vector<unsigned long> PropertyItems(Display* display, Window window, const char* name, Atom type,
+                                                    long maxCount)
     {
-        Atom type = None;
+        Atom actualType = None;
         int format = 0;
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        long value = -1;
-        if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, XA_CARDINAL, &type,
-                               &format, &count, &after, &data) == Success &&
-            data != nullptr && format == 32 && count == 1)
-            value = static_cast<long>(*reinterpret_cast<const unsigned long*>(data) & 0xFFFFFFFFul);
+        std::vector<unsigned long> items;
+        if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, maxCount, False, type,
+                               &actualType, &format, &count, &after, &data) == Success &&
+            data != nullptr && actualType == type && format == 32) {
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            items.assign(values, values + count);
+        }
         if (data != nullptr) XFree(data);
-        return value;
+        return items;
+    }
+
+    static long CardinalOf(Display* display, Window window, const char* name)
+    {
+        const std::vector<unsigned long> items = PropertyItems(display, window, name, XA_CARDINAL, 1);
+        return items.size() == 1 ? static_cast<long>(items[0] & 0xFFFFFFFFul) : -1;
     }
 
     bool HasNetState(Window window, const char* name) { return HasNetStateOf(display_, window, name); }
 
     static bool HasNetStateOf(Display* display, Window window, const char* name)
     {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        bool found = false;
-        const Atom wanted = XInternAtom(display, name, False);
-        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 32, False, XA_ATOM,
-                               &type, &format, &count, &after, &data) == Success &&
-            data != nullptr && format == 32) {
-            const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-            found = std::find(atoms, atoms + count, wanted) != atoms + count;
-        }
-        if (data != nullptr) XFree(data);
-        return found;
+        const std::vector<unsigned long> states = PropertyItems(display, window, "_NET_WM_STATE", XA_ATOM, 32);
+        return std::find(states.begin(), states.end(), XInternAtom(display, name, False)) != states.end();
     }
 
 private:

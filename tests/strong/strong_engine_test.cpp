@@ -251,6 +251,7 @@ TEST_P(StrongGuessChoice, PrefersTheSquareThatTellsSomething)
     const StrongBoard board = BoardFromPicture({".1.", "12.", "..."}, 2);
     StrongSettings settings = Plain();
     settings.level = StrongSettings::Level::TieBreaks; // no endgame search over the guess
+    settings.guessSearchDepth = 0;                     // the score these two rules belong to
     settings.avoidDeadSquares = c.avoidDeadSquares;
     settings.progressWeight = c.progressWeight;
     StrongEngine engine(settings);
@@ -281,6 +282,7 @@ TEST(StrongGuessChoice, EveryCandidateDeadStillGuesses)
     const StrongBoard board = BoardFromPicture({"..", "11"}, 1);
     StrongSettings settings = Plain();
     settings.level = StrongSettings::Level::TieBreaks;
+    settings.guessSearchDepth = 0;
     settings.avoidDeadSquares = true;
     StrongEngine engine(settings);
     const StrongAnalysis a = engine.Analyse(board);

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdint>
 
 #include "game/painter.h"
 #include "game/winmine_game.h"
@@ -16,6 +17,16 @@
 #include "support/x11_game_test.h"
 
 namespace {
+
+// What a new beginner game of this seed paints, as the game's own model
+// paints it.
+PixelBuffer PaintedBeginnerGame(std::uint64_t seed)
+{
+    const WinmineGame model(GameLevel::Beginner, seed);
+    PixelBuffer painted;
+    model.Paint(painted);
+    return painted;
+}
 
 class X11Pixels : public X11GameTest {
 protected:
@@ -35,9 +46,7 @@ TEST_F(X11Pixels, ReadBackExactlyWhatTheGamePainted)
     ASSERT_TRUE(Repaint(*desktop_, window_));
     const PixelBuffer read = ReadClientArea(*desktop_, window_);
 
-    const WinmineGame model(GameLevel::Beginner, 7);
-    PixelBuffer painted;
-    model.Paint(painted);
+    const PixelBuffer painted = PaintedBeginnerGame(7);
     ASSERT_EQ(read.width, painted.width);
     ASSERT_EQ(read.height, painted.height);
     int mismatches = 0;
@@ -87,9 +96,7 @@ TEST_F(X11Pixels, AWindowStretchedPastItsDeclaredSizeReadsAsThatSize)
     EXPECT_EQ(client.right, width);
     EXPECT_EQ(client.bottom, height);
     const PixelBuffer read = ReadClientArea(*desktop_, window_);
-    const WinmineGame model(GameLevel::Beginner, 7);
-    PixelBuffer painted;
-    model.Paint(painted);
+    const PixelBuffer painted = PaintedBeginnerGame(7);
     ASSERT_EQ(read.width, painted.width);
     ASSERT_EQ(read.height, painted.height);
     EXPECT_TRUE(read.pixels == painted.pixels);
