@@ -38,7 +38,9 @@ LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt" \
 # playing the game). A third build folder: the two sanitizers cannot share
 # one. Without the Qt window: Debian's Qt is not built for ThreadSanitizer,
 # which then sees neither Qt's locks nor its event queue and reports every
-# handoff through them (the window's batch thread included) as a race.
+# handoff through them as a race. The window's batch thread and its handoff
+# are covered here all the same, through the presenter both windows use,
+# driven without a toolkit (the sim tests in tests/presenter).
 # Left out of the x11 tests: demineur-batch on screens of other sizes, depths
 # and window managers (the same threads, five more minutes), the installed
 # batch (the same programs), and the one test whose threaded test program
