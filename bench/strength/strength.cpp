@@ -45,24 +45,11 @@ struct Settings {
     long games = 2000;
     std::uint64_t seed = 1;
     bool strong = false;
-    StrongSettings::Level level = StrongSettings::Level::Endgame;
     std::vector<int> levels{0, 1, 2};
     int jobs = 1;
-    double tolerance = StrongSettings{}.guessTolerance;
-    int candidates = StrongSettings{}.progressCandidates;
-    int searchDepth = StrongSettings{}.guessSearchDepth;
-    int searchCandidates = StrongSettings{}.searchCandidates;
-    long long searchBudget = StrongSettings{}.searchBudget;
-    bool relocationPrior = true;
     FirstUncoverRule rule = FirstUncoverRule::MoveToTopLeft;
-    int firstX = -1;
-    int firstY = -1;
-    bool avoidDeadSquares = StrongSettings{}.avoidDeadSquares;
-    double progressWeight = StrongSettings{}.progressWeight;
-    double noProgressFactor = StrongSettings{}.noProgressFactor;
-    int endgameArrangements = StrongSettings{}.endgameMaxArrangements;
-    std::int64_t endgameBudget = StrongSettings{}.endgameBudget;
-    std::string results; // a file for every game's outcome, or none
+    std::string results;   // a file for every game's outcome, or none
+    StrongSettings engine; // the strong engine's settings, as the options set them
 };
 
 // The processor time of this thread, in milliseconds: a decision's own
@@ -93,22 +80,9 @@ Totals Play(const Settings& s, int levelIndex, std::string& outcomes)
     batch.firstUncoverRule = s.rule;
     batch.prepareSolver = [&](TMinesweeperAI& solver) {
         if (!s.strong) return;
-        StrongSettings engine;
-        engine.level = s.level;
-        engine.guessTolerance = s.tolerance;
-        engine.progressCandidates = s.candidates;
-        engine.guessSearchDepth = s.searchDepth;
-        engine.searchCandidates = s.searchCandidates;
-        engine.searchBudget = s.searchBudget;
-        engine.firstX = s.firstX;
-        engine.firstY = s.firstY;
-        engine.avoidDeadSquares = s.avoidDeadSquares;
-        engine.progressWeight = s.progressWeight;
-        engine.noProgressFactor = s.noProgressFactor;
-        engine.endgameMaxArrangements = s.endgameArrangements;
-        engine.endgameBudget = s.endgameBudget;
+        StrongSettings engine = s.engine;
         // The relocation weight is the game's rule; the published one has none.
-        engine.relocationPrior = s.relocationPrior && s.rule == FirstUncoverRule::MoveToTopLeft;
+        engine.relocationPrior = s.engine.relocationPrior && s.rule == FirstUncoverRule::MoveToTopLeft;
         UseStrongEngine(solver, engine);
         // Each decision timed on its own (the snapshot before it is not).
         solver.SetTurnEngine(
@@ -213,7 +187,7 @@ bool ValueOption(const std::string& arg, const std::string& v, Settings& s)
         const char* names[] = {"certain", "probabilities", "tiebreaks", "endgame"};
         for (int l = 0; l < 4; ++l)
             if (v == names[l]) {
-                s.level = static_cast<StrongSettings::Level>(l);
+                s.engine.level = static_cast<StrongSettings::Level>(l);
                 return true;
             }
         return false;
@@ -230,38 +204,39 @@ bool ValueOption(const std::string& arg, const std::string& v, Settings& s)
         return v == "game" || v == "published";
     }
     if (arg == "--first")
-        return std::sscanf(v.c_str(), "%d,%d", &s.firstX, &s.firstY) == 2 && s.firstX >= 0 && s.firstY >= 0;
+        return std::sscanf(v.c_str(), "%d,%d", &s.engine.firstX, &s.engine.firstY) == 2 && s.engine.firstX >= 0 &&
+               s.engine.firstY >= 0;
     if (arg == "--jobs") {
         s.jobs = std::atoi(v.c_str());
         return s.jobs >= 1 && s.jobs <= 64;
     }
     if (arg == "--dead-squares") {
-        s.avoidDeadSquares = v == "avoid";
+        s.engine.avoidDeadSquares = v == "avoid";
         return v == "avoid" || v == "allow";
     }
     if (arg == "--endgame-arrangements") {
-        s.endgameArrangements = std::atoi(v.c_str());
-        return s.endgameArrangements >= 1 && s.endgameArrangements <= 256;
+        s.engine.endgameMaxArrangements = std::atoi(v.c_str());
+        return s.engine.endgameMaxArrangements >= 1 && s.engine.endgameMaxArrangements <= 256;
     }
     if (arg == "--endgame-budget") {
-        s.endgameBudget = std::atoll(v.c_str());
-        return s.endgameBudget >= 1;
+        s.engine.endgameBudget = std::atoll(v.c_str());
+        return s.engine.endgameBudget >= 1;
     }
-    if (arg == "--progress-weight") s.progressWeight = std::atof(v.c_str());
-    if (arg == "--no-progress-factor") s.noProgressFactor = std::atof(v.c_str());
-    if (arg == "--tolerance") s.tolerance = std::atof(v.c_str());
-    if (arg == "--candidates") s.candidates = std::atoi(v.c_str());
+    if (arg == "--progress-weight") s.engine.progressWeight = std::atof(v.c_str());
+    if (arg == "--no-progress-factor") s.engine.noProgressFactor = std::atof(v.c_str());
+    if (arg == "--tolerance") s.engine.guessTolerance = std::atof(v.c_str());
+    if (arg == "--candidates") s.engine.progressCandidates = std::atoi(v.c_str());
     if (arg == "--search-depth") {
-        s.searchDepth = std::atoi(v.c_str());
-        return s.searchDepth >= 0 && s.searchDepth <= 2;
+        s.engine.guessSearchDepth = std::atoi(v.c_str());
+        return s.engine.guessSearchDepth >= 0 && s.engine.guessSearchDepth <= 2;
     }
     if (arg == "--search-candidates") {
-        s.searchCandidates = std::atoi(v.c_str());
-        return s.searchCandidates >= 1;
+        s.engine.searchCandidates = std::atoi(v.c_str());
+        return s.engine.searchCandidates >= 1;
     }
     if (arg == "--search-budget") {
-        s.searchBudget = std::atoll(v.c_str());
-        return s.searchBudget >= 1;
+        s.engine.searchBudget = std::atoll(v.c_str());
+        return s.engine.searchBudget >= 1;
     }
     if (arg == "--results") s.results = v;
     return arg == "--tolerance" || arg == "--candidates" || arg == "--results" || arg == "--progress-weight" ||
@@ -279,7 +254,7 @@ int ParseArguments(int argc, char** argv, Settings& s)
             return 0;
         }
         if (arg == "--no-relocation-prior") {
-            s.relocationPrior = false;
+            s.engine.relocationPrior = false;
         } else if (arg.starts_with("--")) {
             if (i + 1 >= argc || !ValueOption(arg, argv[i + 1], s)) return Usage();
             ++i;
