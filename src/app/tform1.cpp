@@ -96,11 +96,11 @@ TForm1::TForm1(Desktop& desktop, BatchEngine engine, QWidget* parent)
     setObjectName(QString::fromLatin1(window.name));
     setWindowTitle(QString::fromLatin1(window.name));
     setFont(WindowFont());
-    createControls();
-    chainTabOrder();
+    CreateControls();
+    OrderForTab();
     move(window.left, window.top);
     resize(window.clientWidth, window.clientHeight);
-    dockGroupBoxes();
+    DockGroupBoxes();
     ApplyRegionalDecimalSeparator();
     // A change of the regional settings is announced to the application
     // (on Windows, from WM_SETTINGCHANGE "intl"), not to each window.
@@ -132,7 +132,7 @@ void TForm1::PlaceBesideGame(int horizontalMm, int verticalMm)
 // Every control of the layout, in its order. A control takes the window's
 // font, in bold where the layout says so; in a bold group box only the
 // caption is bold, as each control sets its own font.
-void TForm1::createControls()
+void TForm1::CreateControls()
 {
     const QFont regular = WindowFont();
     QFont bold = regular;
@@ -182,7 +182,7 @@ void TForm1::createControls()
 // window's group boxes in their order (Configuration, Scores Actuels,
 // Action), each one's controls in theirs. A radio group takes the focus on
 // its checked item, so each of its items is in the chain.
-void TForm1::chainTabOrder()
+void TForm1::OrderForTab()
 {
     QList<QWidget*> order;
     for (const ControlLayout* c : FocusChain()) {
@@ -195,7 +195,7 @@ void TForm1::chainTabOrder()
     for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
-void TForm1::dockGroupBoxes()
+void TForm1::DockGroupBoxes()
 {
     for (const ControlLayout& c : FormControls()) {
         if (c.dock == Dock::None) continue;
@@ -207,7 +207,7 @@ void TForm1::dockGroupBoxes()
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    dockGroupBoxes();
+    DockGroupBoxes();
 }
 
 void TForm1::changeEvent(QEvent* event)

@@ -88,9 +88,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createControls();
-    void chainTabOrder();
-    void dockGroupBoxes();
+    void CreateControls();
+    void OrderForTab();
+    void DockGroupBoxes();
 
     // BatchView.
     void WakeUp() override;
