@@ -129,6 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (interactor.Handle == 0 || desktop.scene().clientRectFails) {
         Require(sizeRead == MSI_ERROR, "a size that cannot be read is MSI_ERROR");
         Require(interactor.Width == 0 && interactor.Height == 0, "a failed ReadBoardSize keeps the size it had");
+    } else {
+        // The size is taken by the rule the window search judges by.
+        const std::optional<probes::BoardSquares> board =
+            probes::BoardOfClientArea(desktop.scene().clientWidth, desktop.scene().clientHeight);
+        Require((sizeRead == MSI_OK) == board.has_value(), "a size is read only from an area that holds a board");
+        if (board)
+            Require(interactor.Width == board->columns && interactor.Height == board->rows,
+                    "the size read is the board the area holds");
     }
 
     for (int y = 0; y < interactor.Height; ++y)

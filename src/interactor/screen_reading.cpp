@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <optional>
 
 #include "core/codes.h"
@@ -31,9 +30,13 @@ std::uint8_t TDemineurInteractor::ReadBoardSize()
     // resizes it) may no longer fit where it is: it is placed again.
     if (placedClient_ && (placedClient_->right != client.right || placedClient_->bottom != client.bottom))
         PlaceWindow(HWND_TOPMOST);
-    Width = probes::BoardDimension((static_cast<double>(client.right) - layout::kFrameWidth) / layout::kSquareSize);
-    Height = probes::BoardDimension(std::fabs(static_cast<double>(client.bottom) - layout::kFrameHeight) /
-                                    layout::kSquareSize);
+    // The same rule as the window search's: a client area too small for one
+    // square or larger than any board holds no board, and its size is not
+    // taken (cut to 8 bits, 256 columns would read as none).
+    const std::optional<probes::BoardSquares> board = probes::BoardOfClientArea(client.right, client.bottom);
+    if (!board) return MSI_ERROR;
+    Width = static_cast<std::uint8_t>(board->columns);
+    Height = static_cast<std::uint8_t>(board->rows);
     return MSI_OK;
 }
 

@@ -302,10 +302,4 @@ inline std::optional<BoardSquares> BoardOfClientArea(int clientWidth, int client
     return BoardSquares{static_cast<int>(columns), static_cast<int>(rows)};
 }
 
-// The board's width or height from such a count: its low 8 bits, as a
-// board is at most 255 by 255.
-inline std::uint8_t BoardDimension(double squares)
-{
-    return static_cast<std::uint8_t>(RoundSquares(squares) & 0xFF);
-}
 } // namespace probes

@@ -52,16 +52,13 @@ struct SizeCase {
     int rows;
 };
 
-TEST_F(ScreenReading, BoardSizeRoundsHalvesToEvenAndKeepsTheLow8Bits)
+TEST_F(ScreenReading, BoardSizeRoundsHalvesToEven)
 {
     const SizeCase cases[] = {
-        {164, 207, 9, 9},   {500, 319, 30, 16}, {276, 319, 16, 16}, // the three levels
-        {28, 207, 0, 9},    {44, 207, 2, 9},    {60, 207, 2, 9},    // 0.5, 1.5, 2.5
-        {164, 47, 9, 1},                                            // |47 - 63| / 16
-        {163, 206, 9, 9},   {172, 215, 10, 10},                     // 8.9375 -> 9, 9.5 -> 10
-        {12, 207, 0, 9},    {4, 207, 255, 9},   {-4, 207, 254, 9},  // -0.5 -> 0, -1, -1.5 -> -2
-        {4116, 4159, 0, 0},                                         // 256 columns and rows: low 8 bits
-        {0, 0, 255, 4},                                             // -1.25 -> -1, 3.9375 -> 4
+        {164, 207, 9, 9},       {500, 319, 30, 16}, {276, 319, 16, 16}, // the three levels
+        {36, 79, 1, 1},         {44, 207, 2, 9},    {60, 207, 2, 9},    // one square; 1.5, 2.5
+        {163, 206, 9, 9},       {172, 215, 10, 10},                     // 8.9375 -> 9, 9.5 -> 10
+        {4100, 4143, 255, 255},                                         // the largest board
     };
     TDemineurInteractor& game = Connected();
     for (const SizeCase& c : cases) {
@@ -71,6 +68,27 @@ TEST_F(ScreenReading, BoardSizeRoundsHalvesToEvenAndKeepsTheLow8Bits)
         EXPECT_EQ(game.Height, c.rows) << c.clientWidth << " x " << c.clientHeight;
         EXPECT_EQ(game.GetWidth(), c.columns);
         EXPECT_EQ(game.GetHeight(), c.rows);
+    }
+}
+
+// A client area that holds no board (too small for one square, larger than
+// any board) is no size to take: cut to 8 bits, 256 columns read as none and
+// a width short of one square as 255. The window search passes such a
+// window over by the same rule.
+TEST_F(ScreenReading, AClientAreaThatHoldsNoBoardFailsAndKeepsTheOldSize)
+{
+    const SizeCase noBoard[] = {
+        {35, 207, 0, 0},   {28, 207, 0, 0},   {4, 207, 0, 0},     {-4, 207, 0, 0}, {0, 0, 0, 0}, // too narrow
+        {164, 78, 0, 0},   {164, 47, 0, 0},                                                      // too low
+        {4116, 207, 0, 0}, {164, 4159, 0, 0}, {4116, 4159, 0, 0},                                // 256 columns or rows
+    };
+    TDemineurInteractor& game = Connected();
+    ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
+    for (const SizeCase& c : noBoard) {
+        Window().client = {0, 0, c.clientWidth, c.clientHeight};
+        EXPECT_EQ(game.ReadBoardSize(), MSI_ERROR) << c.clientWidth << " x " << c.clientHeight;
+        EXPECT_EQ(game.Width, 9) << c.clientWidth << " x " << c.clientHeight;
+        EXPECT_EQ(game.Height, 9) << c.clientWidth << " x " << c.clientHeight;
     }
 }
 
