@@ -155,7 +155,7 @@ constexpr const char* kHelp =
     "Plays seeded games on the sim desktop and prints, per level, the win rate with a 95% interval,\n"
     "the share of moves by kind, games per second and, for the strong engine, decision times.\n"
     "\n"
-    "  games per level                 1 to 1000000 (default 2000)\n"
+    "  games per level                 1 to 100000000 (default 2000)\n"
     "  seed                            the run's seed (default 1); every game gets its own from it\n"
     "  --engine classic|strong         the engine deciding each turn (default classic)\n"
     "  --strong-level certain|probabilities|tiebreaks|endgame\n"
@@ -333,7 +333,7 @@ int ParseArguments(int argc, char** argv, Settings& s)
             return Usage();
         }
     }
-    if (s.games < 1 || s.games > 1000000 || s.parts > s.games) return Usage();
+    if (s.games < 1 || s.games > 100000000 || s.parts > s.games) return Usage();
     s.runOptions = RunOptions(argc, argv);
     // A lost game is put down to its last guess, which needs its guesses
     // and its end in the order they were played: one thread.
