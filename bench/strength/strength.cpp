@@ -14,7 +14,8 @@
 // Decision times are the processor time of the deciding thread (its own
 // cost, whatever else the machine runs).
 // Every game has its own seeds (from the seed and its number), so a figure
-// is the same with any --jobs.
+// is the same with any --jobs, and parts of a run played apart (--shard,
+// --part) merge into the whole run's figures (scripts/merge_parts.py).
 #include <algorithm>
 #include <chrono>
 #include <cmath>

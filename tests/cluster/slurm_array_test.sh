@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 # A one-node Slurm of the test's own on this machine (munged, slurmctld and
 # slurmd, their configuration, key, state and ports in a temporary folder,
-# talking over 127.0.0.1 only) runs scripts/strength-slurm.sh: a 4-task
-# array of demineur_strength parts and its dependent merge job. The merged
-# figures must be the whole run's on one machine, game by game; a run whose
-# tasks fail must leave no merge job waiting for ever. Every daemon is
-# stopped at the end, whatever happened; every wait has a bound.
+# talking over 127.0.0.1 only) runs scripts/strength-slurm.sh: 4-task
+# arrays of demineur_strength and of demineur-batch parts, each with its
+# dependent merge job. The merged figures must be the whole run's on one
+# machine, game by game; a run whose tasks fail must leave no merge job
+# waiting for ever. Every daemon is stopped at the end, whatever happened;
+# every wait has a bound.
 #
 # usage: tests/cluster/slurm_array_test.sh BIN_DIR SOURCE_DIR
 set -euo pipefail
@@ -158,23 +159,32 @@ submit()
   [[ -n "$array_job" && -n "$merge_job" ]]
 }
 
-# ---- a run in 4 parts against the same run on one machine ---------------------
-args=(3000 2701 --engine strong --levels beginner)
+# ---- three runs at once: demineur_strength and demineur-batch in 4 parts
+# each, against the same runs on one machine, and one whose tasks fail ------
+strength=(3000 2701 --engine strong --levels beginner)
+batch=(--desktop sim --games 600 --seed 2702 --level intermediate --engine strong)
 start=$SECONDS
-submit -n 4 -c 1 -o "$tmp/run" -- "$bin/demineur_strength" "${args[@]}" || { echo "FAIL: no merge job" >&2; exit 1; }
-wait_for 400 job_over "$merge_job" || { echo "FAIL: the merge job did not end within 400 s" >&2; exit 1; }
-echo "array and merge over after $((SECONDS - start)) s: merge job $(job_state "$merge_job")"
-[[ "$(job_state "$merge_job")" == COMPLETED ]] || fail "the merge job ended $(job_state "$merge_job")"
+submit -n 4 -c 1 -o "$tmp/run" -- "$bin/demineur_strength" "${strength[@]}" || { echo "FAIL: no merge job" >&2; exit 1; }
+strength_array=$array_job strength_merge=$merge_job
+submit -n 4 -c 1 -o "$tmp/run-batch" -- "$bin/demineur-batch" "${batch[@]}" || { echo "FAIL: no merge job" >&2; exit 1; }
+batch_merge=$merge_job
+submit -n 4 -c 1 -o "$tmp/run-bad" -- "$bin/demineur_strength" 100 1 --levels none || { echo "FAIL: no merge job" >&2; exit 1; }
+bad_merge=$merge_job
+for job in "$strength_merge" "$batch_merge" "$bad_merge"; do
+  wait_for 400 job_over "$job" || { echo "FAIL: merge job $job did not end within 400 s" >&2; exit 1; }
+done
+echo "arrays and merges over after $((SECONDS - start)) s"
+
+# The strength run: every task wrote its part, the merge came after them all.
+[[ "$(job_state "$strength_merge")" == COMPLETED ]] || fail "the merge job ended $(job_state "$strength_merge")"
 for i in 0 1 2 3; do
   grep -qx "shard $((i + 1)) 4 .*" "$tmp/run/part-$i.txt" 2>/dev/null || fail "task $i did not write part $((i + 1)) of 4"
 done
-# The merge job ran after every task: it needs them all (afterok).
-merge_start=$(timeout 10 scontrol show job "$merge_job" | sed -n 's/.*StartTime=\([^ ]*\).*/\1/p' | head -n 1)
-last_end=$(timeout 10 scontrol show job "$array_job" | sed -n 's/.*EndTime=\([^ ]*\).*/\1/p' | sort | tail -n 1)
+merge_start=$(timeout 10 scontrol show job "$strength_merge" | sed -n 's/.*StartTime=\([^ ]*\).*/\1/p' | head -n 1)
+last_end=$(timeout 10 scontrol show job "$strength_array" | sed -n 's/.*EndTime=\([^ ]*\).*/\1/p' | sort | tail -n 1)
 [[ -n "$merge_start" && ! "$merge_start" < "$last_end" ]] ||
   fail "the merge job started at $merge_start, before the last task ended ($last_end)"
-
-"$bin/demineur_strength" "${args[@]}" --jobs 2 --results "$tmp/whole-results.txt" >"$tmp/whole.txt"
+"$bin/demineur_strength" "${strength[@]}" --jobs 2 --results "$tmp/whole-results.txt" >"$tmp/whole.txt"
 cat "$tmp/run/merged.txt"
 # Games, wins, win rate and interval, moves by kind: the same to the digit.
 # (Games per second and decision times are measured, not counted.)
@@ -184,11 +194,13 @@ fi
 grep -q '^| beginner | 3000 |' "$tmp/run/merged.txt" || fail "the merged table has no row of 3000 games"
 cmp "$tmp/whole-results.txt" "$tmp/run/results.txt" || fail "the merged outcomes differ from the whole run's"
 
-# ---- a run whose tasks fail: its merge job is cancelled, not left waiting -----------
-submit -n 4 -c 1 -o "$tmp/run-bad" -- "$bin/demineur_strength" 100 1 --levels none || fail "no merge job for the failing run"
-if [[ -n "${merge_job:-}" ]]; then
-  wait_for 120 job_over "$merge_job" || fail "the merge job of a failed array was still waiting after 120 s"
-  [[ "$(job_state "$merge_job")" == CANCELLED ]] || fail "the merge job of a failed array ended $(job_state "$merge_job")"
-  [[ ! -e "$tmp/run-bad/merged.txt" ]] || fail "a failed array was merged"
-fi
+# The batch run: the whole run's summary, line for line.
+[[ "$(job_state "$batch_merge")" == COMPLETED ]] || fail "the batch's merge job ended $(job_state "$batch_merge")"
+"$bin/demineur-batch" "${batch[@]}" --jobs 2 >"$tmp/whole-summary.txt"
+cmp "$tmp/whole-summary.txt" "$tmp/run-batch/merged.txt" || fail "the merged summary differs from the whole run's"
+grep -q '^Won [0-9]* games out of 600 ' "$tmp/run-batch/merged.txt" || fail "no summary of 600 games"
+
+# The failed run: its merge job cancelled, not left waiting, and nothing merged.
+[[ "$(job_state "$bad_merge")" == CANCELLED ]] || fail "the merge job of a failed array ended $(job_state "$bad_merge")"
+[[ ! -e "$tmp/run-bad/merged.txt" ]] || fail "a failed array was merged"
 [[ $failed -eq 0 ]] && echo "PASS"
