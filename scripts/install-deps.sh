@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Installs every Debian package that building, playing and testing need.
 # Idempotent, and quiet when everything is there already.
-# Usage: scripts/install-deps.sh [--windows]   (--windows: also the MinGW
-# cross-compiler and Wine, for the Windows build and its tests, and xdotool
-# and ImageMagick, for the pictures of tests/windows/screenshots.sh)
+# Usage: scripts/install-deps.sh [--windows] [--cluster]   (--windows: also
+# the MinGW cross-compiler and Wine, for the Windows build and its tests,
+# and xdotool and ImageMagick, for the pictures of tests/windows/screenshots.sh;
+# --cluster: also Slurm, munge and GNU parallel, for strength runs on
+# several machines and the tests labelled cluster)
 set -euo pipefail
 
 packages=(
@@ -15,8 +17,23 @@ packages=(
   clang libclang-rt-14-dev clang-format clang-tidy
   help2man desktop-file-utils dpkg-dev file man-db gnuplot-nox
 )
-if [[ "${1:-}" == "--windows" ]]; then
+windows=0 cluster=0
+for arg in "$@"; do
+  case "$arg" in
+  --windows) windows=1 ;;
+  --cluster) cluster=1 ;;
+  *) echo "usage: scripts/install-deps.sh [--windows] [--cluster]" >&2; exit 2 ;;
+  esac
+done
+if [[ $windows -eq 1 ]]; then
   packages+=(g++-mingw-w64-x86-64 wine wine64 xdotool imagemagick)
+fi
+# The cluster tests start a one-node Slurm of their own (its daemons and
+# munge's, on a configuration in a temporary folder); GNU parallel shares a
+# run among hosts over ssh. Only with a flag: on a machine that runs
+# systemd, installing munge also starts its service.
+if [[ $cluster -eq 1 ]]; then
+  packages+=(slurmctld slurmd slurm-client munge parallel)
 fi
 
 missing=()

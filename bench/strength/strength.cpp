@@ -14,7 +14,8 @@
 // Decision times are the processor time of the deciding thread (its own
 // cost, whatever else the machine runs).
 // Every game has its own seeds (from the seed and its number), so a figure
-// is the same with any --jobs.
+// is the same with any --jobs, and parts of a run played apart (--shard,
+// --part) merge into the whole run's figures (scripts/merge_parts.py).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -28,6 +29,7 @@
 #include "cli/sim_batch.h"
 #include "core/codes.h"
 #include "loss_breakdown.h"
+#include "part_file.h"
 #include "strong/strong_turns.h"
 
 namespace {
@@ -52,6 +54,13 @@ struct Settings {
     std::string results;   // a file for every game's outcome, or none
     bool losses = false;   // print where the games were lost (strong engine, one job)
     StrongSettings engine; // the strong engine's settings, as the options set them
+    // The part of the run played (--shard K/N; the whole run is part 1 of
+    // 1), where its counts go for merging (--part, "-" standard output),
+    // and the arguments that make the run what it is, for the part file.
+    int part = 1;
+    int parts = 1;
+    std::string partPath;
+    std::string runOptions;
 };
 
 // The engine's settings for the run's rule: the relocation weight is the
@@ -80,13 +89,12 @@ double ThreadMs()
 Totals Play(const Settings& s, int levelIndex, std::string& outcomes, LossBreakdown* losses)
 {
     Totals totals;
-    outcomes.assign(static_cast<std::size_t>(s.games), '?');
-    std::mutex timesMutex;
     SimBatchSettings batch;
+    ShardRange(s.games, s.part, s.parts, batch.firstGame, batch.lastGame);
+    outcomes.assign(static_cast<std::size_t>(batch.lastGame - batch.firstGame + 1), '?');
+    std::mutex timesMutex;
     batch.seed = s.seed;
     batch.runGames = s.games;
-    batch.firstGame = 1;
-    batch.lastGame = s.games;
     batch.levelIndex = levelIndex;
     batch.jobs = s.jobs;
     batch.firstUncoverRule = s.rule;
@@ -148,7 +156,7 @@ constexpr const char* kHelp =
     "Plays seeded games on the sim desktop and prints, per level, the win rate with a 95% interval,\n"
     "the share of moves by kind, games per second and, for the strong engine, decision times.\n"
     "\n"
-    "  games per level                 1 to 1000000 (default 2000)\n"
+    "  games per level                 1 to 100000000 (default 2000)\n"
     "  seed                            the run's seed (default 1); every game gets its own from it\n"
     "  --engine classic|strong         the engine deciding each turn (default classic)\n"
     "  --strong-level certain|probabilities|tiebreaks|endgame\n"
@@ -164,6 +172,11 @@ constexpr const char* kHelp =
     "  --results FILE                  also write each game's outcome, one line per level: the level,\n"
     "                                  then W or L per game in order (for paired comparisons:\n"
     "                                  scripts/paired_outcomes.py)\n"
+    "  --shard K/N                     play only the K-th of N equal parts of each level's run (games\n"
+    "                                  (K-1)*G/N+1 to K*G/N, the same games as in the whole run)\n"
+    "  --part FILE                     also write the counts of this part (or whole run) to FILE, '-'\n"
+    "                                  standard output (the table then goes to standard error);\n"
+    "                                  scripts/merge_parts.py adds the parts up into the whole run's table\n"
     "  --losses                        strong engine, --jobs 1: also print, per level, where the lost\n"
     "                                  games were lost (the stage and the side of the frontier of\n"
     "                                  their last guess) against all the guesses made there\n"
@@ -257,6 +270,40 @@ bool ValueOption(const std::string& arg, const std::string& v, Settings& s)
            arg == "--no-progress-factor";
 }
 
+// The options that split a run among machines (and change no game):
+// false when the value is not one they take.
+bool SplitOption(const std::string& arg, const std::string& v, Settings& s)
+{
+    if (arg == "--part") {
+        s.partPath = v;
+        return !v.empty();
+    }
+    int k = 0;
+    int n = 0;
+    char end = 0;
+    if (std::sscanf(v.c_str(), "%d/%d%c", &k, &n, &end) != 2 || k < 1 || k > n) return false;
+    s.part = k;
+    s.parts = n;
+    return true;
+}
+
+// The arguments that make a run what it is, for its part file: all but
+// those that only say where it plays and where its outcomes go.
+std::string RunOptions(int argc, char** argv)
+{
+    std::string options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--shard" || arg == "--part" || arg == "--jobs" || arg == "--results") {
+            ++i;
+            continue;
+        }
+        if (!options.empty()) options += ' ';
+        options += arg;
+    }
+    return options;
+}
+
 // The command line into s: -1 to go on, else the exit code.
 int ParseArguments(int argc, char** argv, Settings& s)
 {
@@ -267,7 +314,10 @@ int ParseArguments(int argc, char** argv, Settings& s)
             std::fputs(kHelp, stdout);
             return 0;
         }
-        if (arg == "--no-relocation-prior") {
+        if (arg == "--shard" || arg == "--part") {
+            if (i + 1 >= argc || !SplitOption(arg, argv[i + 1], s)) return Usage();
+            ++i;
+        } else if (arg == "--no-relocation-prior") {
             s.engine.relocationPrior = false;
         } else if (arg == "--losses") {
             s.losses = true;
@@ -284,7 +334,8 @@ int ParseArguments(int argc, char** argv, Settings& s)
             return Usage();
         }
     }
-    if (s.games < 1 || s.games > 1000000) return Usage();
+    if (s.games < 1 || s.games > 100000000 || s.parts > s.games) return Usage();
+    s.runOptions = RunOptions(argc, argv);
     // A lost game is put down to its last guess, which needs its guesses
     // and its end in the order they were played: one thread.
     if (s.losses && (!s.strong || s.jobs != 1)) {
@@ -294,20 +345,20 @@ int ParseArguments(int argc, char** argv, Settings& s)
     return -1;
 }
 
-void PrintRow(const char* level, const Totals& t, bool strong)
+void PrintRow(std::FILE* out, const char* level, const Totals& t, bool strong)
 {
     double low = 0, high = 0;
     Wilson(t.won, t.games, low, high);
     const double moves = static_cast<double>(t.up + t.c + t.p);
-    std::printf("| %s | %ld | %ld | %.2f%% (%.2f-%.2f%%) | %.1f%% | %.1f%% | %.1f%% | %.0f |", level, t.games, t.won,
-                100.0 * t.won / t.games, 100 * low, 100 * high, 100 * t.up / moves, 100 * t.c / moves,
-                100 * t.p / moves, t.games / t.seconds);
+    std::fprintf(out, "| %s | %ld | %ld | %.2f%% (%.2f-%.2f%%) | %.1f%% | %.1f%% | %.1f%% | %.0f |", level, t.games,
+                 t.won, 100.0 * t.won / t.games, 100 * low, 100 * high, 100 * t.up / moves, 100 * t.c / moves,
+                 100 * t.p / moves, t.games / t.seconds);
     if (strong) {
         const double worst = t.decisionMs.empty() ? 0 : *std::max_element(t.decisionMs.begin(), t.decisionMs.end());
-        std::printf(" %.3f / %.3f / %.1f |", Quantile(t.decisionMs, 0.5), Quantile(t.decisionMs, 0.99), worst);
+        std::fprintf(out, " %.3f / %.3f / %.1f |", Quantile(t.decisionMs, 0.5), Quantile(t.decisionMs, 0.99), worst);
     }
-    std::printf("\n");
-    std::fflush(stdout);
+    std::fprintf(out, "\n");
+    std::fflush(out);
 }
 
 } // namespace
@@ -317,24 +368,52 @@ int main(int argc, char** argv)
     Settings s;
     if (const int code = ParseArguments(argc, argv, s); code >= 0) return code;
     const char* names[] = {"beginner", "intermediate", "expert"};
-    std::printf("| level | games | won | win rate (95%% interval) | UP | C | P | games/s |%s\n",
-                s.strong ? " decision ms: median / 99% / worst |" : "");
-    std::printf("|---|---|---|---|---|---|---|---|%s\n", s.strong ? "---|" : "");
     FILE* results = s.results.empty() ? nullptr : std::fopen(s.results.c_str(), "w");
     if (!s.results.empty() && results == nullptr) {
         std::fprintf(stderr, "demineur_strength: cannot write %s\n", s.results.c_str());
         return 2;
     }
+    // The part's counts, for merging; on standard output the table moves
+    // to standard error, so that a remote part's output is its part file.
+    const bool partToStdout = s.partPath == "-";
+    FILE* part = s.partPath.empty() ? nullptr : partToStdout ? stdout : std::fopen(s.partPath.c_str(), "w");
+    if (!s.partPath.empty() && part == nullptr) {
+        std::fprintf(stderr, "demineur_strength: cannot write %s\n", s.partPath.c_str());
+        return 2;
+    }
+    FILE* const table = partToStdout ? stderr : stdout;
+    PartRun run;
+    run.games = s.games;
+    run.seed = s.seed;
+    run.strong = s.strong;
+    run.options = s.runOptions;
+    run.part = s.part;
+    run.parts = s.parts;
+    ShardRange(s.games, s.part, s.parts, run.firstGame, run.lastGame);
+    if (part != nullptr) WritePartHeader(part, run);
+    std::fprintf(table, "| level | games | won | win rate (95%% interval) | UP | C | P | games/s |%s\n",
+                 s.strong ? " decision ms: median / 99% / worst |" : "");
+    std::fprintf(table, "|---|---|---|---|---|---|---|---|%s\n", s.strong ? "---|" : "");
     std::vector<std::pair<const char*, LossBreakdown>> breakdowns;
     for (int level : s.levels) {
         std::string outcomes;
         LossBreakdown losses(EngineFor(s));
         const Totals t = Play(s, level, outcomes, s.losses ? &losses : nullptr);
         if (results != nullptr) std::fprintf(results, "%s %s\n", names[level], outcomes.c_str());
-        PrintRow(names[level], t, s.strong);
+        if (part != nullptr)
+            WritePartLevel(part, PartLevel{names[level], &outcomes, t.won, t.up, t.c, t.p, t.seconds,
+                                           s.strong ? &t.decisionMs : nullptr});
+        PrintRow(table, names[level], t, s.strong);
         if (s.losses) breakdowns.emplace_back(names[level], std::move(losses));
     }
-    for (const auto& [level, losses] : breakdowns) losses.Print(stdout, level);
+    for (const auto& [level, losses] : breakdowns) losses.Print(table, level);
     if (results != nullptr && std::fclose(results) != 0) return 1;
+    if (part != nullptr) {
+        WritePartEnd(part);
+        if (partToStdout ? std::fflush(part) != 0 || std::ferror(part) != 0 : std::fclose(part) != 0) {
+            std::fprintf(stderr, "demineur_strength: cannot write %s\n", s.partPath.c_str());
+            return 1;
+        }
+    }
     return 0;
 }
