@@ -184,7 +184,7 @@ std::string BatchUsage(HelpSystem system)
                      : "  --desktop x11|sim  x11: the game window on the X display (default);\n";
     usage += "                     sim: an in-process desktop and game, no display needed,\n"
              "                     on a virtual clock: the summary's times and the CSV's\n"
-             "                     play times are virtual (a sim game waits no real time),\n"
+             "                     play times are virtual (its waits take no real time),\n"
              "                     while the progress bar counts real games per second\n"
              "  --seed S           sim only: the games' mines and the solver's draws\n"
              "  --engine classic|strong\n"
