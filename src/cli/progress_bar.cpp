@@ -86,8 +86,10 @@ std::string ProgressBar::Render(std::int64_t finished, std::int64_t total, std::
         const int width = std::min<int>(kBarWidth, static_cast<int>(room - text.size() - 3));
         const double share = total > 0 ? static_cast<double>(finished) / static_cast<double>(total) : 0.0;
         const int filled = std::clamp(static_cast<int>(share * width), 0, width);
-        return "[" + std::string(static_cast<std::size_t>(filled), '#') +
-               std::string(static_cast<std::size_t>(width - filled), '.') + "] " + text;
+        std::string line = "[";
+        line.append(static_cast<std::size_t>(filled), '#');
+        line.append(static_cast<std::size_t>(width - filled), '.');
+        return line + "] " + text;
     }
     // Then fewer parts: the rate goes first, the time left next, then the
     // games won; the count is cut at last.
