@@ -6,14 +6,16 @@
 #include <QApplication>
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/tform1.h"
+#include "app/window_options.h"
 #include "batch/display_check.h"
-#include "core/command_line_values.h"
 #include "platform/win_values.h"
 
 #ifdef _WIN32
@@ -24,66 +26,6 @@
 
 namespace {
 
-const char kUsage[] =
-    "Usage: demineur [--engine classic|strong] [-h | --help | --version]\n"
-    "Opens the window of D\xC3\xA9mineur, which plays batches of Minesweeper games by itself in the game's\n"
-    "window: choose the level and the number of games, then press \"Jouer !\". When no game window is\n"
-    "open, it starts winmine.exe. The log shows the player's reasoning and the summary of each batch.\n"
-    "Esc stops a batch after the turn in play; closing the window stops it and ends the program.\n"
-    "It needs an X display; demineur-batch plays the same without a window.\n"
-    "\n"
-    "  --engine classic|strong   the engine that decides each turn (default classic)\n"
-    "  -h, --help                this text\n"
-    "  --version                 the program's version\n"
-    "\n"
-    "Exit codes: 0 the window was closed; 1 no X display; 2 bad command line.\n";
-
-struct Options {
-    BatchEngine engine = BatchEngine::Classic;
-    bool help = false;
-    bool version = false;
-    std::string error; // empty when the command line is valid
-};
-
-Options ParseOptions(int argc, char* argv[])
-{
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool hasValue = false;
-        if (const std::size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-            hasValue = true;
-            arg.resize(equals);
-        }
-        if ((arg == "--help" || arg == "-h" || arg == "--version") && hasValue) {
-            o.error = arg + " takes no value";
-        } else if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--version") {
-            o.version = true;
-        } else if (arg == "--engine") {
-            if (!hasValue && i + 1 < argc) {
-                value = argv[++i];
-                hasValue = true;
-            }
-            if (!hasValue)
-                o.error = "--engine needs a value";
-            else if (value == "classic")
-                o.engine = BatchEngine::Classic;
-            else if (value == "strong")
-                o.engine = BatchEngine::Strong;
-            else
-                o.error = "--engine takes classic or strong, not " + QuoteArgument(value);
-        } else {
-            o.error = "unknown option " + QuoteArgument(argv[i]);
-        }
-        if (!o.error.empty()) break;
-    }
-    return o;
-}
-
 std::unique_ptr<Desktop> OpenDesktop()
 {
 #ifdef _WIN32
@@ -92,10 +34,7 @@ std::unique_ptr<Desktop> OpenDesktop()
     std::string error;
     std::unique_ptr<X11Desktop> desktop = X11Desktop::Open(nullptr, &error);
     if (!desktop) {
-        std::fprintf(stderr,
-                     "demineur: cannot open the X display (%s); run it in a desktop session, "
-                     "or use demineur-batch --desktop sim\n",
-                     error.c_str());
+        std::fprintf(stderr, "demineur: %s; demineur-batch --desktop sim needs none\n", error.c_str());
         return nullptr;
     }
     // The game is an X11 window, and the window's place on the screen is
@@ -129,13 +68,13 @@ int Written()
 int main(int argc, char* argv[])
 {
     // Answered before anything else, without a display.
-    const Options options = ParseOptions(argc, argv);
+    const WindowOptions options = ParseWindowOptions(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     if (!options.error.empty()) {
         std::fprintf(stderr, "demineur: %s\nTry 'demineur --help'.\n", options.error.c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(WindowUsage().c_str(), stdout);
         return Written();
     }
     if (options.version) {

@@ -83,8 +83,12 @@ const char* ResultName(std::uint8_t result)
 
 const char* CsvReport::Header()
 {
+    // log_number is the number the log gives the game ("Fastest game
+    // (33)"): the log counts a run's games down from N - 1 to 0, the game
+    // column up from 1 to N. It comes last, so that readers of the columns
+    // before it by place are not disturbed.
     return "game,result,unit_propagation_moves,contradiction_moves,probability_moves,play_time_ms,level,seed,elapsed_"
-           "ms";
+           "ms,log_number";
 }
 
 CsvReport::~CsvReport()
@@ -93,9 +97,11 @@ CsvReport::~CsvReport()
     Close(ignored);
 }
 
-bool CsvReport::Open(const std::string& path, std::string level, std::optional<std::uint64_t> seed, std::string& error)
+bool CsvReport::Open(const std::string& path, std::string level, std::optional<std::uint64_t> seed,
+                     std::int64_t runGames, std::string& error)
 {
     path_ = path;
+    runGames_ = runGames;
     level_ = std::move(level);
     seed_ = seed ? std::to_string(*seed) : std::string();
     if (path == "-") {
@@ -164,10 +170,11 @@ void CsvReport::Write(const GameReport& report, std::int64_t elapsedMs)
 {
     Begin();
     char row[256];
-    const int length = std::snprintf(row, sizeof row, "%lld,%s,%d,%d,%d,%lu,%s,%s,%lld\n",
-                                     static_cast<long long>(report.number), ResultName(report.result), report.up,
-                                     report.c, report.p, static_cast<unsigned long>(report.playTimeMs), level_.c_str(),
-                                     seed_.c_str(), static_cast<long long>(elapsedMs));
+    const int length =
+        std::snprintf(row, sizeof row, "%lld,%s,%d,%d,%d,%lu,%s,%s,%lld,%lld\n", static_cast<long long>(report.number),
+                      ResultName(report.result), report.up, report.c, report.p,
+                      static_cast<unsigned long>(report.playTimeMs), level_.c_str(), seed_.c_str(),
+                      static_cast<long long>(elapsedMs), static_cast<long long>(runGames_ - report.number));
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof row) {
         if (failure_ == 0) failure_ = EOVERFLOW;
         return;

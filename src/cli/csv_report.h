@@ -24,12 +24,16 @@ public:
 
     // Opens the file for writing without changing it (a file that did not
     // exist is created, and removed again if the batch never begins); "-"
-    // is standard output. False, with the reason in error, when that fails.
-    bool Open(const std::string& path, std::string level, std::optional<std::uint64_t> seed, std::string& error);
+    // is standard output. runGames is the --games of the run, from which
+    // each row's number in the log comes. False, with the reason in error,
+    // when that fails.
+    bool Open(const std::string& path, std::string level, std::optional<std::uint64_t> seed, std::int64_t runGames,
+              std::string& error);
     // Empties the file and writes the header: the batch is about to play.
     // Called again, or after a failure, it does nothing.
     void Begin();
-    // One row (after Begin, which it calls if need be); elapsedMs is the
+    // One row (after Begin, which it calls if need be): report.number is
+    // the game's place in the whole run (1 to runGames); elapsedMs is the
     // wall-clock time since the batch started. A row that cannot be written
     // whole is cut off again and the later rows are not attempted; Close
     // reports the failure.
@@ -54,6 +58,7 @@ private:
     std::string path_;
     std::string level_;
     std::string seed_; // empty when the games have no seed of ours
+    std::int64_t runGames_ = 0;
     std::int64_t rows_ = 0;
     int failure_ = 0; // errno of the first failed write
 };

@@ -27,10 +27,7 @@ ChosenDesktop ChooseDesktop(BatchOptions::DesktopKind kind, std::uint64_t seed)
 #else
     std::string error;
     chosen.desktop = X11Desktop::Open(nullptr, &error);
-    if (!chosen.desktop)
-        chosen.error = "cannot open the X display (" + error +
-                       "). Run it in a desktop session (or on a virtual X server such as Xvfb, with "
-                       "DISPLAY set), or use --desktop sim.";
+    if (!chosen.desktop) chosen.error = error + "; run it in a desktop session or under xvfb-run, or use --desktop sim";
 #endif
     return chosen;
 }

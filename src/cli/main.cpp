@@ -173,7 +173,7 @@ int main(int argc, char** argv)
         std::string error;
         const std::optional<std::uint64_t> csvSeed =
             options.desktop == BatchOptions::DesktopKind::Sim ? std::optional<std::uint64_t>(seed) : std::nullopt;
-        if (!csv.Open(options.csvPath, kLevels[options.levelIndex], csvSeed, error)) {
+        if (!csv.Open(options.csvPath, kLevels[options.levelIndex], csvSeed, options.games, error)) {
             std::fprintf(stderr, "demineur-batch: %s\n", error.c_str());
             return 2;
         }
@@ -278,6 +278,11 @@ int main(int argc, char** argv)
     const std::int64_t asked = lastGame - firstGame + 1;
     if (outcome.connected && outcome.played < asked)
         callbacks.log(FormatLine("Played %u of the %u games asked for.", {outcome.played, asked}));
+    // The bar counted real time, while a sim desktop's summary counts its
+    // virtual clock: say so where both were shown, so they do not seem to
+    // disagree.
+    if (bar.EverDrawn() && options.desktop == BatchOptions::DesktopKind::Sim)
+        std::fputs("demineur-batch: sim times in the summary are virtual; the bar counted real time\n", stderr);
     const bool outputWritten = StandardOutputWritten();
     const bool csvComplete = closeCsv();
     if (!outputWritten) return 1;

@@ -2,10 +2,12 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <optional>
 #include <string_view>
 
+#include "core/command_line.h"
 #include "core/command_line_values.h"
 
 namespace {
@@ -129,23 +131,27 @@ std::string ReadShard(BatchOptions& o, const std::string& v)
 }
 
 struct OptionHandler {
-    std::string_view name;
-    bool takesValue; // a flag (false) refuses "--name=value"
+    OptionName option; // a flag (takesValue false) refuses "--name=value"
     std::string (*read)(BatchOptions&, const std::string& value);
 };
 
 constexpr OptionHandler kOptions[] = {
-    {"--help", false, SetHelp},     {"-h", false, SetHelp},           {"--version", false, SetVersion},
-    {"--csv", true, ReadCsv},       {"--trace", false, SetTrace},     {"--level", true, ReadLevel},
-    {"--games", true, ReadGames},   {"--desktop", true, ReadDesktop}, {"--seed", true, ReadSeed},
-    {"--engine", true, ReadEngine}, {"--jobs", true, ReadJobs},       {"--shard", true, ReadShard},
+    {{"--help", false}, SetHelp},     {{"-h", false}, SetHelp},           {{"--version", false}, SetVersion},
+    {{"--csv", true}, ReadCsv},       {{"--trace", false}, SetTrace},     {{"--level", true}, ReadLevel},
+    {{"--games", true}, ReadGames},   {{"--desktop", true}, ReadDesktop}, {{"--seed", true}, ReadSeed},
+    {{"--engine", true}, ReadEngine}, {{"--jobs", true}, ReadJobs},       {{"--shard", true}, ReadShard},
 };
 
-const OptionHandler* FindOption(std::string_view name)
+constexpr auto kOptionNames = [] {
+    std::array<OptionName, std::size(kOptions)> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = kOptions[i].option;
+    return names;
+}();
+
+const OptionHandler& HandlerOf(std::string_view name)
 {
-    const auto* found = std::find_if(std::begin(kOptions), std::end(kOptions),
-                                     [&](const OptionHandler& option) { return option.name == name; });
-    return found == std::end(kOptions) ? nullptr : found;
+    return *std::find_if(std::begin(kOptions), std::end(kOptions),
+                         [&](const OptionHandler& handler) { return handler.option.name == name; });
 }
 
 // The options that only make sense together, checked once all are read.
@@ -162,74 +168,75 @@ std::string CombinationError(const BatchOptions& o)
 
 } // namespace
 
-std::string BatchUsage()
+std::string BatchUsage(HelpSystem system)
 {
-    return "Usage: demineur-batch [options]\n"
-           "Plays a batch of Minesweeper games by itself and prints the log and the summary.\n"
-           "\n"
-           "  --level beginner|intermediate|expert   level of the batch (default beginner)\n"
-           "  --games N                              number of games, 1 to 1000000 (default 100)\n"
-           "  --trace                                also print the solver's trace lines\n"
-#ifdef _WIN32
-           "  --desktop win32|sim                    win32: the game window on this desktop (default);\n"
-#else
-           "  --desktop x11|sim                      x11: the game window on the X display (default);\n"
-#endif
-           "                                         sim: an in-process desktop and game, no display needed\n"
-           "  --seed S                               sim only: the games' mines and the solver's draws\n"
-           "  --engine classic|strong                the engine that decides each turn (default classic)\n"
-           "  --jobs N                               sim only: play on N threads, 1 to 64 (same results\n"
-           "                                         for every N)\n"
-           "  --shard K/N                            sim only: play the K-th of N equal parts of the run\n"
-           "  --csv FILE                             also write one row per game to FILE (CSV with a header:\n"
-           "                                         game, result, moves by each strategy, play time in ms,\n"
-           "                                         level, seed, wall-clock ms since the start); the printed\n"
-           "                                         output stays the same. FILE is only replaced once the\n"
-           "                                         batch can play. With '-' the rows go to standard output\n"
-           "                                         and the log to standard error\n"
-           "  -h, --help                             this text\n"
-           "  --version                              the program's version\n"
-           "\n"
-           "Options take their value as the next argument or after '=' (--games=5).\n"
-           "Ctrl+C (or SIGTERM) stops the batch after the game in play and prints the summary; a second\n"
-           "Ctrl+C ends the program at once.\n"
-           "\n"
-           "Exit codes: 0 the batch ran; 1 no game window could be found or started, or it went away, or\n"
-           "the output could not be written; 2 bad command line; 130 or 143 stopped by SIGINT or SIGTERM.\n"
-           "With --csv: 1 also when a row could not be written; 2 when FILE cannot be opened.\n";
+    const bool windows = system == HelpSystem::Windows;
+    std::string usage = "Usage: demineur-batch [options]\n"
+                        "Plays a batch of Minesweeper games by itself and prints the log and the\n"
+                        "summary.\n"
+                        "\n"
+                        "  --level beginner|intermediate|expert\n"
+                        "                     the level of the batch (default beginner)\n"
+                        "  --games N          number of games, 1 to 1000000 (default 100)\n"
+                        "  --trace            also print the solver's trace lines\n";
+    usage += windows ? "  --desktop win32|sim\n"
+                       "                     win32: the game window on this desktop (default);\n"
+                     : "  --desktop x11|sim  x11: the game window on the X display (default);\n";
+    usage += "                     sim: an in-process desktop and game, no display needed,\n"
+             "                     on a virtual clock: the summary's times and the CSV's\n"
+             "                     play times are virtual (its waits take no real time),\n"
+             "                     while the progress bar counts real games per second\n"
+             "  --seed S           sim only: the games' mines and the solver's draws\n"
+             "  --engine classic|strong\n"
+             "                     the engine that decides each turn (default classic)\n"
+             "  --jobs N           sim only: play on N threads, 1 to 64. Every game then\n"
+             "                     draws from --seed and its own number, so the log and\n"
+             "                     the summary are the same for every N; a run without\n"
+             "                     --jobs or --shard draws its games from one generator\n"
+             "                     and so plays other games than any --jobs N\n"
+             "  --shard K/N        sim only: play the K-th of N equal parts of the run\n"
+             "  --csv FILE         also write one row per game to FILE, with a header:\n"
+             "                     game (1 to N in the order played), result, moves by\n"
+             "                     each strategy, play time in ms, level, seed,\n"
+             "                     wall-clock ms since the start, and log_number: the\n"
+             "                     game's number in the log, which counts down from N-1\n"
+             "                     to 0 (log_number = N - game; \"Fastest game (33)\" is\n"
+             "                     the row whose log_number is 33). The printed output\n"
+             "                     stays the same. FILE is only replaced once the batch\n"
+             "                     can play. With '-' the rows go to standard output and\n"
+             "                     the log to standard error\n"
+             "  -h, --help         this text\n"
+             "  --version          the program's version\n"
+             "\n"
+             "Options take their value as the next argument or after '=' (--games=5); a\n"
+             "value that begins with '--' goes after '='.\n";
+    usage += windows ? "Ctrl+C stops the batch after the game in play and prints the summary; a\n"
+                       "second Ctrl+C ends the program at once.\n"
+                       "\n"
+                       "Exit codes: 0 the batch ran; 1 no game window could be found or started,\n"
+                       "or it went away, or the output could not be written; 2 bad command line;\n"
+                       "130 stopped by Ctrl+C. With --csv: 1 also when a row could not be\n"
+                       "written; 2 when FILE cannot be opened.\n"
+                     : "Ctrl+C (or SIGTERM) stops the batch after the game in play and prints the\n"
+                       "summary; a second Ctrl+C ends the program at once.\n"
+                       "\n"
+                       "Exit codes: 0 the batch ran; 1 no game window could be found or started,\n"
+                       "or it went away, or the output could not be written; 2 bad command line;\n"
+                       "130 or 143 stopped by SIGINT or SIGTERM. With --csv: 1 also when a row\n"
+                       "could not be written; 2 when FILE cannot be opened.\n";
+    return usage;
 }
 
 ParsedOptions ParseBatchOptions(const std::vector<std::string>& args)
 {
     ParsedOptions parsed;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        // --name=value gives the value in the same argument.
-        std::string name = args[i];
-        std::optional<std::string> inlineValue;
-        if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            inlineValue = name.substr(equals + 1);
-            name.resize(equals);
-        }
-        const OptionHandler* option = FindOption(name);
-        if (option == nullptr) {
-            parsed.error = "unknown option " + QuoteArgument(args[i]);
-            return parsed;
-        }
-        std::string value;
-        if (!option->takesValue && inlineValue) {
-            parsed.error = name + " takes no value";
-            return parsed;
-        }
-        if (option->takesValue && inlineValue) {
-            value = *inlineValue;
-        } else if (option->takesValue) {
-            if (i + 1 >= args.size()) {
-                parsed.error = name + " needs a value";
-                return parsed;
-            }
-            value = args[++i];
-        }
-        parsed.error = option->read(parsed.options, value);
+    const SplitOptions split = SplitCommandLine(args, kOptionNames);
+    if (!split.error.empty()) {
+        parsed.error = split.error;
+        return parsed;
+    }
+    for (const OptionArgument& argument : split.options) {
+        parsed.error = HandlerOf(argument.name).read(parsed.options, argument.value);
         if (!parsed.error.empty()) return parsed;
     }
     parsed.error = CombinationError(parsed.options);

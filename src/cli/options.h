@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/command_line.h"
 #include "core/command_line_values.h"
 
 struct BatchOptions {
@@ -36,4 +37,6 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseBatchOptions(const std::vector<std::string>& args);
-std::string BatchUsage();
+// The text of --help, as true for the given system (by default the one
+// this program was built for).
+std::string BatchUsage(HelpSystem system = kThisHelpSystem);

@@ -3,33 +3,99 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
-ProgressBar::ProgressBar(std::FILE* out, std::int64_t total)
-    : out_(out), total_(total), start_(std::chrono::steady_clock::now()), lastDraw_(start_)
+#ifdef _WIN32
+#include <windows.h>
+
+#include <io.h>
+#else
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
+int TerminalColumns(std::FILE* file)
 {
+#ifdef _WIN32
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(handle, &info)) return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+#else
+    struct winsize size {};
+    if (ioctl(fileno(file), TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
+#endif
 }
 
-std::string ProgressBar::Render(std::int64_t finished, std::int64_t total, std::int64_t won, double elapsedSeconds)
+ProgressBar::ProgressBar(std::FILE* out, std::int64_t total, ColumnsSource columns)
+    : out_(out), total_(total), columns_(std::move(columns)), start_(std::chrono::steady_clock::now()),
+      lastDraw_(start_)
 {
-    constexpr int kWidth = 30;
-    const double share = total > 0 ? static_cast<double>(finished) / static_cast<double>(total) : 0.0;
-    const int filled = std::clamp(static_cast<int>(share * kWidth), 0, kWidth);
-    std::string bar(static_cast<std::size_t>(filled), '#');
-    bar.append(static_cast<std::size_t>(kWidth - filled), '.');
+    if (!columns_) columns_ = [out] { return TerminalColumns(out); };
+}
+
+namespace {
+
+std::string Printed(const char* format, auto... values)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+std::string Joined(const std::vector<std::string>& parts)
+{
+    std::string line;
+    for (const std::string& part : parts) {
+        if (part.empty()) continue;
+        if (!line.empty()) line += "  ";
+        line += part;
+    }
+    return line;
+}
+
+} // namespace
+
+std::string ProgressBar::Render(std::int64_t finished, std::int64_t total, std::int64_t won, double elapsedSeconds,
+                                int columns)
+{
+    if (columns <= 0) columns = kDefaultColumns;
+    // The last column stays free: a line that fills it makes some terminals
+    // wrap at once, and every redraw would then leave a line behind.
+    const auto room = static_cast<std::size_t>(columns - 1);
+    constexpr int kBarWidth = 30;
+    constexpr int kNarrowestBar = 10;
+
     const double rate = elapsedSeconds > 0.0 ? static_cast<double>(finished) / elapsedSeconds : 0.0;
     const double wonShare = finished > 0 ? 100.0 * static_cast<double>(won) / static_cast<double>(finished) : 0.0;
-    char text[200];
+    const std::string count =
+        Printed("game %lld/%lld", static_cast<long long>(finished), static_cast<long long>(total));
+    const std::string wonText = Printed("won %lld (%.1f%%)", static_cast<long long>(won), wonShare);
+    std::string rateText;
+    std::string leftText;
     if (rate > 0.0) {
         const auto left = static_cast<long long>(static_cast<double>(total - finished) / rate + 0.5);
-        std::snprintf(text, sizeof text, "[%s] game %lld/%lld  won %lld (%.1f%%)  %.1f games/s  %lld:%02lld left",
-                      bar.c_str(), static_cast<long long>(finished), static_cast<long long>(total),
-                      static_cast<long long>(won), wonShare, rate, left / 60, left % 60);
-    } else {
-        std::snprintf(text, sizeof text, "[%s] game %lld/%lld  won %lld (%.1f%%)", bar.c_str(),
-                      static_cast<long long>(finished), static_cast<long long>(total), static_cast<long long>(won),
-                      wonShare);
+        rateText = Printed("%.1f games/s", rate);
+        leftText = Printed("%lld:%02lld left", left / 60, left % 60);
     }
-    return text;
+
+    // The whole line with the widest bar that fits, from 30 down to 10.
+    const std::string text = Joined({count, wonText, rateText, leftText});
+    if (text.size() + 3 + kNarrowestBar <= room) {
+        const int width = std::min<int>(kBarWidth, static_cast<int>(room - text.size() - 3));
+        const double share = total > 0 ? static_cast<double>(finished) / static_cast<double>(total) : 0.0;
+        const int filled = std::clamp(static_cast<int>(share * width), 0, width);
+        std::string line = "[";
+        line.append(static_cast<std::size_t>(filled), '#');
+        line.append(static_cast<std::size_t>(width - filled), '.');
+        return line + "] " + text;
+    }
+    // Then fewer parts: the rate goes first, the time left next, then the
+    // games won; the count is cut at last.
+    for (const std::string& line : {text, Joined({count, wonText, leftText}), Joined({count, wonText}), count})
+        if (line.size() <= room) return line;
+    return count.substr(0, room);
 }
 
 void ProgressBar::Update(std::int64_t finished, std::int64_t won)
@@ -38,8 +104,9 @@ void ProgressBar::Update(std::int64_t finished, std::int64_t won)
     if (drawn_ && finished < total_ && now - lastDraw_ < std::chrono::milliseconds(100)) return;
     lastDraw_ = now;
     drawn_ = true;
+    everDrawn_ = true;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
-    std::fprintf(out_, "\r%s\x1b[K", Render(finished, total_, won, elapsed).c_str());
+    std::fprintf(out_, "\r%s\x1b[K", Render(finished, total_, won, elapsed, columns_()).c_str());
     std::fflush(out_);
 }
 

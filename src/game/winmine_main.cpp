@@ -21,7 +21,7 @@ int RunWinmine(const std::string& programName, const std::string& version, const
     std::string error;
     const std::optional<WinmineOptions> options = ParseWinmineOptions(args, error);
     if (!options) {
-        std::fprintf(stderr, "%s: %s\n%s", programName.c_str(), error.c_str(), WinmineUsage().c_str());
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", programName.c_str(), error.c_str(), programName.c_str());
         return 2;
     }
     if (options->help) {

@@ -11,7 +11,7 @@
 #include "game/winmine_options.h"
 
 // Parses args (the arguments after the program name). A bad command line
-// prints the reason and the usage on standard error and answers 2; --help
+// prints the reason in one line on standard error and answers 2; --help
 // prints the usage and --version the program's name and version, and both
 // answer 0; otherwise answers what run answers, called
 // with the options and the first game's seed (--seed, else a fresh one).

@@ -27,6 +27,9 @@ TEST(DemineurStartUp, WithoutADisplayItSaysSoAndFails)
         EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.err;
         EXPECT_NE(run.err.find("demineur: cannot open the X display"), std::string::npos) << c.name << "\n" << run.err;
         EXPECT_NE(run.err.find("demineur-batch --desktop sim"), std::string::npos) << c.name;
+        // One line, which says it once.
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << "\n" << run.err;
+        EXPECT_EQ(run.err.find("X display"), run.err.rfind("X display")) << c.name << "\n" << run.err;
         EXPECT_TRUE(run.out.empty()) << c.name;
     }
 }

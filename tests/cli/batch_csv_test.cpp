@@ -8,11 +8,13 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -91,7 +93,7 @@ TEST_P(BatchCsvAgreement, HasOneRowPerGameThatAgreesWithTheSummary)
     const Lines rows = ReadLines(csv);
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.games) + 1) << "a header and one row per game";
     EXPECT_EQ(rows[0], "game,result,unit_propagation_moves,contradiction_moves,probability_moves,play_time_ms,"
-                       "level,seed,elapsed_ms");
+                       "level,seed,elapsed_ms,log_number");
     long won = 0;
     long lost = 0;
     long lostWithin5 = 0;
@@ -100,8 +102,9 @@ TEST_P(BatchCsvAgreement, HasOneRowPerGameThatAgreesWithTheSummary)
     long previousElapsed = 0;
     for (int i = 1; i <= c.games; ++i) {
         const std::vector<std::string> f = SplitFields(rows[static_cast<std::size_t>(i)]);
-        ASSERT_EQ(f.size(), 9u) << rows[static_cast<std::size_t>(i)];
+        ASSERT_EQ(f.size(), 10u) << rows[static_cast<std::size_t>(i)];
         EXPECT_EQ(f[0], std::to_string(i));
+        EXPECT_EQ(f[9], std::to_string(c.games - i)) << "the log counts down from N - 1 to 0";
         const long moves = std::stol(f[2]) + std::stol(f[3]) + std::stol(f[4]);
         if (f[1] == "won") {
             ++won;
@@ -211,7 +214,7 @@ TEST_F(BatchCsv, AFullDiskLeavesOnlyWholeRows)
     EXPECT_LT(rows.size(), 401u);
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const std::vector<std::string> f = SplitFields(rows[i]);
-        ASSERT_EQ(f.size(), 9u) << rows[i];
+        ASSERT_EQ(f.size(), 10u) << rows[i];
         EXPECT_EQ(f[0], std::to_string(i));
         EXPECT_EQ(f[7], "4") << rows[i];
     }
@@ -220,6 +223,51 @@ TEST_F(BatchCsv, AFullDiskLeavesOnlyWholeRows)
     ASSERT_NE(at, std::string::npos);
     std::sscanf(run.err.c_str() + at, "failed after %ld game rows", &rowsSaid);
     EXPECT_EQ(rowsSaid, static_cast<long>(rows.size()) - 1);
+}
+
+// The log numbers a run's games N - 1 down to 0 and the CSV 1 up to N: the
+// log_number column carries the log's number, so that "Fastest game (33)"
+// is the row whose log_number is 33, in one run, on threads or in a shard.
+TEST_F(BatchCsv, TheLogsGameNumbersAreInTheRows)
+{
+    struct Case {
+        const char* name;
+        Lines args;
+    };
+    const Case cases[] = {
+        {"one generator", {}},
+        {"three threads", {"--jobs", "3"}},
+        {"second of three shards", {"--shard", "2/3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path csv = dir_ / "numbers.csv";
+        Lines args = {"--desktop", "sim", "--games", "40", "--seed", "5", "--csv", csv.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = RunProgram(DEMINEUR_BATCH_EXE, args, kPlainLocale);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const Lines rows = ReadLines(csv);
+        ASSERT_GT(rows.size(), 1u);
+        ASSERT_TRUE(rows[0].ends_with(",log_number")) << rows[0];
+
+        // The won rows by their log number, and the shortest won time.
+        std::map<long, long> wonMs;
+        long shortest = -1;
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const std::vector<std::string> f = SplitFields(rows[i]);
+            ASSERT_EQ(f.size(), 10u) << rows[i];
+            EXPECT_EQ(std::stol(f[0]) + std::stol(f[9]), 40) << "log_number = N - game: " << rows[i];
+            if (f[1] != "won") continue;
+            const long ms = std::stol(f[5]);
+            wonMs[std::stol(f[9])] = ms;
+            shortest = shortest < 0 ? ms : std::min(shortest, ms);
+        }
+        ASSERT_FALSE(wonMs.empty()) << "some games of 40 are won";
+        long fastest = -1;
+        for (const std::string& line : SplitLines(run.out)) std::sscanf(line.c_str(), "Fastest game (%ld)", &fastest);
+        ASSERT_TRUE(wonMs.contains(fastest)) << "the log's fastest game " << fastest << " is a won row\n" << run.out;
+        EXPECT_EQ(wonMs[fastest], shortest);
+    }
 }
 
 // --csv -: the rows alone on standard output, the log on standard error.
@@ -232,7 +280,7 @@ TEST_F(BatchCsv, ADashSendsTheRowsToStandardOutputAndTheLogToStandardError)
     const Lines rows = SplitLines(run.out);
     ASSERT_EQ(rows.size(), 5u) << run.out;
     EXPECT_TRUE(rows[0].starts_with("game,result,"));
-    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(SplitFields(rows[i]).size(), 9u) << rows[i];
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(SplitFields(rows[i]).size(), 10u) << rows[i];
     EXPECT_NE(run.err.find("Won "), std::string::npos) << run.err;
 }
 
@@ -286,7 +334,7 @@ TEST_F(BatchCsv, AStopSignalEndsWithTheSummaryAndAWholeFile)
         EXPECT_EQ(text.back(), '\n');
         const Lines rows = SplitLines(text);
         EXPECT_EQ(static_cast<long>(rows.size()) - 1, played);
-        for (std::size_t i = 1; i < rows.size(); ++i) ASSERT_EQ(SplitFields(rows[i]).size(), 9u) << rows[i];
+        for (std::size_t i = 1; i < rows.size(); ++i) ASSERT_EQ(SplitFields(rows[i]).size(), 10u) << rows[i];
     }
 }
 

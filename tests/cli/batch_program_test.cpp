@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UsageCase{"UnknownOption", {"--fast"}, 2, "unknown option '--fast'", ""},
                     UsageCase{"BadGames", {"--games", "0"}, 2, "--games takes a whole number", ""},
                     UsageCase{"SeedWithoutSim", {"--seed", "3"}, 2, "--seed goes with --desktop sim", ""},
+                    UsageCase{"OptionForGames", {"--games", "--level", "expert"}, 2, "--games needs a value\n", ""},
+                    UsageCase{"OptionForCsv", {"--csv", "--games", "5"}, 2, "--csv needs a value\n", ""},
                     UsageCase{"TryHelpOnError", {"--level", "hard"}, 2, "\nTry 'demineur-batch --help'.\n", ""},
                     UsageCase{"Help", {"--help"}, 0, "", "Usage: demineur-batch"},
                     UsageCase{"ShortHelp", {"-h"}, 0, "", "Usage: demineur-batch"},

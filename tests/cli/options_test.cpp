@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{
             "SeedWithoutSim", {"--seed", "7"}, "--seed goes with --desktop sim (the real game draws its own mines)"},
         BadCase{"UnknownOption", {"--games", "3", "--fast"}, "unknown option '--fast'"},
-        BadCase{"StrayWord", {"beginner"}, "unknown option 'beginner'"},
+        BadCase{"StrayWord", {"beginner"}, "unexpected argument 'beginner'"},
         BadCase{"EmptyEqualsValue", {"--games="}, "--games takes a whole number from 1 to 1000000, not ''"},
         BadCase{
             "ValueWithEquals", {"--level=expert=1"}, "--level takes beginner, intermediate or expert, not 'expert=1'"},
@@ -131,6 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownWithValue", {"--fast=1"}, "unknown option '--fast=1'"},
         BadCase{"SingleDashWord", {"-games", "3"}, "unknown option '-games'"},
         BadCase{"EmptyCsvEquals", {"--csv="}, "--csv takes a file name, not ''"},
+        // An option where a value belongs: the value is missing, for every
+        // option that takes one, whatever option follows.
+        BadCase{"GamesThenOption", {"--games", "--level", "expert"}, "--games needs a value"},
+        BadCase{"CsvThenOption", {"--csv", "--games", "5"}, "--csv needs a value"},
+        BadCase{"LevelThenFlag", {"--level", "--trace"}, "--level needs a value"},
+        BadCase{"DesktopThenHelp", {"--desktop", "-h"}, "--desktop needs a value"},
+        BadCase{"SeedThenOption", {"--seed", "--desktop", "sim"}, "--seed needs a value"},
+        BadCase{"EngineThenOption", {"--engine", "--games=3"}, "--engine needs a value"},
+        BadCase{"JobsThenOption", {"--desktop", "sim", "--jobs", "--games", "4"}, "--jobs needs a value"},
+        BadCase{"ShardThenUnknownOption", {"--shard", "--fast"}, "--shard needs a value"},
         // Control characters never reach the terminal as they are.
         BadCase{"EscapeInValue",
                 {"--level", "\x1b[2Jx\n"},
@@ -172,6 +182,34 @@ TEST(BatchUsage, NamesEveryOption)
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
+// Each system's help fits a terminal of 80 columns and speaks only of what
+// that system has: no SIGTERM on Windows, its own desktop's name.
+TEST(BatchUsage, FitsEightyColumnsAndIsTrueForEachSystem)
+{
+    struct Case {
+        const char* name;
+        HelpSystem system;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {"Linux", HelpSystem::Linux, {"x11|sim", "SIGTERM", "143"}, {"win32"}},
+        {"Windows", HelpSystem::Windows, {"win32|sim", "Ctrl+C", "130"}, {"SIGTERM", "SIGINT", "143", "x11"}},
+    };
+    for (const Case& c : cases) {
+        const std::string usage = BatchUsage(c.system);
+        std::size_t start = 0;
+        while (start < usage.size()) {
+            const std::size_t end = usage.find('\n', start);
+            ASSERT_NE(end, std::string::npos) << c.name << ": the help ends with a line end";
+            EXPECT_LE(end - start, 80u) << c.name << ": " << usage.substr(start, end - start);
+            start = end + 1;
+        }
+        for (const std::string& text : c.present) EXPECT_NE(usage.find(text), std::string::npos) << c.name << text;
+        for (const std::string& text : c.absent) EXPECT_EQ(usage.find(text), std::string::npos) << c.name << text;
+    }
+}
+
 struct BarCase {
     const char* name;
     std::int64_t finished, total, won;
@@ -184,7 +222,8 @@ class ProgressBarText : public testing::TestWithParam<BarCase> {};
 TEST_P(ProgressBarText, Reads)
 {
     const BarCase& c = GetParam();
-    EXPECT_EQ(ProgressBar::Render(c.finished, c.total, c.won, c.seconds), c.text);
+    // On a terminal wide enough for the whole line (narrower ones: below).
+    EXPECT_EQ(ProgressBar::Render(c.finished, c.total, c.won, c.seconds, 120), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,6 +238,51 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"Done", 3, 3, 3, 1.5,
                 "[##############################] game 3/3  won 3 (100.0%)  2.0 games/s  0:00 left"}),
     [](const testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
+
+// The line never takes a terminal's last column (so it never wraps), and it
+// sheds the bar, the rate and the time left, in that order, as the terminal
+// narrows; at any width it still says which game it is at.
+TEST(ProgressBarText, FitsEveryWidth)
+{
+    struct State {
+        const char* name;
+        std::int64_t finished, total, won;
+        double seconds;
+    };
+    const State states[] = {
+        {"start", 0, 30000, 0, 0.0},
+        {"halfway through 30000", 15000, 30000, 12000, 10.5},
+        {"a million games, slowly", 17, 1000000, 3, 60.0},
+    };
+    for (const State& s : states) {
+        for (int columns = 1; columns <= 240; ++columns) {
+            const std::string line = ProgressBar::Render(s.finished, s.total, s.won, s.seconds, columns);
+            EXPECT_LE(line.size(), static_cast<std::size_t>(columns - 1))
+                << s.name << " at " << columns << ": " << line;
+            if (columns >= 25) {
+                EXPECT_TRUE(line.starts_with("game ") || line.starts_with("[")) << s.name << line;
+            }
+        }
+    }
+    struct WidthCase {
+        int columns;
+        bool bar, won, rate, left;
+    };
+    for (const WidthCase& c : {WidthCase{200, true, true, true, true}, WidthCase{80, true, true, true, true},
+                               WidthCase{70, false, true, true, true}, WidthCase{50, false, true, false, true},
+                               WidthCase{40, false, true, false, false}}) {
+        const std::string line = ProgressBar::Render(15000, 30000, 12000, 10.5, c.columns);
+        SCOPED_TRACE(std::to_string(c.columns) + " columns: " + line);
+        EXPECT_NE(line.find("game 15000/30000"), std::string::npos);
+        EXPECT_EQ(line.starts_with("["), c.bar);
+        EXPECT_EQ(line.find("won 12000 (80.0%)") != std::string::npos, c.won);
+        EXPECT_EQ(line.find("games/s") != std::string::npos, c.rate);
+        EXPECT_EQ(line.find("left") != std::string::npos, c.left);
+    }
+    // The widest bar is 30 squares, however wide the terminal.
+    EXPECT_TRUE(ProgressBar::Render(15000, 30000, 12000, 10.5, 200)
+                    .starts_with("[" + std::string(15, '#') + std::string(15, '.') + "] "));
+}
 
 // What a bar wrote to its stream.
 std::string Written(std::FILE* file)
@@ -230,6 +314,32 @@ TEST(ProgressBarDrawing, AFinishedBarKeepsItsLineUnlessALogLineTookIt)
         const std::string end = logLineAfter ? "\x1b[K\r\x1b[K" : "\x1b[K\n";
         EXPECT_TRUE(text.ends_with(end)) << text;
     }
+}
+
+// A terminal narrowed during a batch: the next line drawn fits the new
+// width (the width is read again at every draw).
+TEST(ProgressBarDrawing, FollowsTheTerminalsWidth)
+{
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    int columns = 200;
+    {
+        ProgressBar bar(file, 30000, [&columns] { return columns; });
+        bar.Update(1, 1);
+        columns = 40;
+        bar.Update(30000, 20000); // the last game is always drawn
+        bar.Finish();
+    }
+    const std::string text = Written(file);
+    std::fclose(file);
+    const std::size_t last = text.rfind('\r');
+    ASSERT_NE(last, std::string::npos) << text;
+    ASSERT_GT(last, 0u) << text;
+    const std::string first = text.substr(1, text.find("\x1b[K") - 1);
+    const std::string end = text.substr(last + 1, text.find("\x1b[K", last) - last - 1);
+    EXPECT_NE(first.find("games/s"), std::string::npos) << first; // wide: everything
+    EXPECT_NE(end.find("game 30000/30000"), std::string::npos) << end;
+    EXPECT_LE(end.size(), 39u) << end;
 }
 
 } // namespace

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadWinmineOptions,
                          ::testing::Values(BadLine{{"--seed"}, "--seed"}, BadLine{{"--seed", "-3"}, "-3"},
                                            BadLine{{"--seed", "12x"}, "12x"},
                                            BadLine{{"--seed", "99999999999999999999"}, "9999"},
-                                           BadLine{{"--level", "hard"}, "hard"}, BadLine{{"--level="}, "\"\""},
+                                           BadLine{{"--level", "hard"}, "hard"}, BadLine{{"--level="}, "not ''"},
                                            BadLine{{"--title"}, "--title"}, BadLine{{"--no-menu=yes"}, "--no-menu"},
                                            BadLine{{"--colour"}, "--colour"}, BadLine{{"extra"}, "extra"}),
                          [](const ::testing::TestParamInfo<BadLine>& info) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// demineur.exe: the program's window on Windows. Its command line only
-// chooses the engine (--engine classic|strong; -h or --help shows how); it
-// reads no settings: it shows the window beside the game's place and runs
+// demineur.exe: the program's window on Windows. Its command line is the
+// window's own (app/window_options.h), answered in message boxes; it reads
+// no settings: it shows the window beside the game's place and runs
 // the message loop until the window is closed; "Jouer !" plays on the
 // Windows desktop.
 #include <windows.h>
@@ -10,56 +10,47 @@
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 #include "app/win32/tform1.h"
+#include "app/window_options.h"
 #include "platform/win32/win32_desktop.h"
+#include "win32/wide_text.h"
 
 namespace {
 
-constexpr wchar_t kUsage[] =
-    L"demineur [--engine classic|strong] [-h | --help]\n\n"
-    L"--engine classic|strong : the engine that decides each turn (default classic).\n"
-    L"Esc stops a batch after the turn in play; closing the window stops it and ends the program.";
-
-// The engine asked for; false, with the message shown, for help or a bad
+// The arguments after the program's name, in UTF-8, from the UTF-16
 // command line.
+std::vector<std::string> CommandLineArguments()
+{
+    std::vector<std::string> args;
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr) return args;
+    for (int i = 1; i < count; ++i) args.push_back(Utf8FromWide(wide[i]));
+    ::LocalFree(wide);
+    return args;
+}
+
+// The engine asked for; false, with the message shown, for the help, the
+// version or a bad command line (exitCode then says which).
 bool ReadCommandLine(BatchEngine& engine, int& exitCode)
 {
-    int count = 0;
-    LPWSTR* args = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    if (args == nullptr) return true;
-    bool ok = true;
-    for (int i = 1; i < count && ok; ++i) {
-        std::wstring arg = args[i];
-        std::wstring value;
-        bool hasValue = false;
-        if (const std::size_t equals = arg.find(L'='); arg.rfind(L"--", 0) == 0 && equals != std::wstring::npos) {
-            value = arg.substr(equals + 1);
-            hasValue = true;
-            arg.resize(equals);
-        }
-        if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
-            ::MessageBoxW(nullptr, kUsage, L"demineur", MB_ICONINFORMATION | MB_OK);
-            exitCode = 0;
-            ok = false;
-        } else if (arg == L"--engine" && (hasValue || i + 1 < count)) {
-            if (!hasValue) value = args[++i];
-            if (value == L"classic" || value == L"strong") {
-                engine = value == L"strong" ? BatchEngine::Strong : BatchEngine::Classic;
-                continue;
-            }
-            ok = false;
-        } else {
-            ok = false;
-        }
-        if (!ok && exitCode != 0) {
-            const std::wstring text =
-                L"Unknown or incomplete option: " + std::wstring(args[i]).substr(0, 80) + L"\n\n" + kUsage;
-            ::MessageBoxW(nullptr, text.c_str(), L"demineur", MB_ICONERROR | MB_OK);
-        }
+    const WindowOptions options = ParseWindowOptions(CommandLineArguments());
+    if (!options.error.empty()) {
+        const std::wstring text = WideFromUtf8(options.error + "\n\n" + WindowUsage());
+        ::MessageBoxW(nullptr, text.c_str(), L"demineur", MB_ICONERROR | MB_OK);
+        exitCode = 2;
+        return false;
     }
-    ::LocalFree(args);
-    return ok;
+    if (options.help || options.version) {
+        const std::wstring text = WideFromUtf8(options.help ? WindowUsage() : "demineur " DEMINEUR_VERSION);
+        ::MessageBoxW(nullptr, text.c_str(), L"demineur", MB_ICONINFORMATION | MB_OK);
+        exitCode = 0;
+        return false;
+    }
+    engine = options.engine;
+    return true;
 }
 
 } // namespace
@@ -71,7 +62,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
     controls.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_UPDOWN_CLASS;
     ::InitCommonControlsEx(&controls);
     BatchEngine engine = BatchEngine::Classic;
-    int exitCode = 2;
+    int exitCode = 0;
     if (!ReadCommandLine(engine, exitCode)) return exitCode;
 
     Win32Desktop desktop;

@@ -21,7 +21,7 @@ std::unique_ptr<X11Connection> X11Connection::Open(const char* displayName, std:
 {
     const char* name = displayName != nullptr ? displayName : std::getenv("DISPLAY");
     if (name == nullptr || name[0] == '\0') {
-        if (error != nullptr) *error = "no X display: DISPLAY is not set";
+        if (error != nullptr) *error = "cannot open the X display: DISPLAY is not set";
         return nullptr;
     }
     Display* display = XOpenDisplay(name);
