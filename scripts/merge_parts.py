@@ -23,7 +23,7 @@ import math
 import sys
 
 CSV_HEADER = ("game,result,unit_propagation_moves,contradiction_moves,probability_moves,"
-              "play_time_ms,level,seed,elapsed_ms")
+              "play_time_ms,level,seed,elapsed_ms,log_number")
 
 
 class MergeError(Exception):
@@ -205,7 +205,7 @@ def read_rows(name, lines):
             continue
         fields = line.split(",")
         try:
-            if len(fields) != 9:
+            if len(fields) != 10:
                 raise ValueError(f"{len(fields)} fields")
             rows.append({"where": f"{name}:{number}", "game": int(fields[0]), "result": fields[1],
                          "moves": int(fields[2]) + int(fields[3]) + int(fields[4]),
