@@ -86,7 +86,7 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
     BatchOutcome outcome;
     const std::int64_t n = settings.games;
 
-    TMinesweeperAI solver(&desktop, std::move(random));
+    TMinesweeperAI solver(&desktop, std::move(random), settings.levelIndex);
     solver.OnLog = callbacks.trace ? callbacks.trace : callbacks.log;
     // Why a game was abandoned is news for the user, trace or no trace.
     solver.SetGameAbandonedLog(callbacks.log);

@@ -25,7 +25,9 @@ struct PassedOverWindow {
 class TDemineurInteractor {
 public:
     // Connects at once; a failed connection shows only as Handle being 0.
-    explicit TDemineurInteractor(Desktop& desktop);
+    // A game that has to be started is started at the level of that index
+    // (0 beginner, 1 intermediate, 2 expert; any other: the game's own).
+    explicit TDemineurInteractor(Desktop& desktop, int startLevelIndex = -1);
     virtual ~TDemineurInteractor() = default;
     TDemineurInteractor(const TDemineurInteractor&) = delete;
     TDemineurInteractor& operator=(const TDemineurInteractor&) = delete;
@@ -137,11 +139,16 @@ public:
     bool DisplayAnswers();
 
 private:
+    int startLevelIndex_ = -1;
     Desktop& desktop_;
     // The client area of the window when PlaceWindow last placed it.
     std::optional<WinRect> placedClient_;
 };
 
+// The command line that starts the game at the level of that index
+// ("winmine.exe --level expert"), or bare ("winmine.exe") for an index that
+// names no level. The stand-in game reads the option on Linux and Windows.
+std::string GameCommandLine(int levelIndex);
 // The left edge (or top edge) of a window windowSize pixels wide (or high)
 // that is to be placed at place on a screen of screenSize pixels: place when
 // the window fits there whole, else the nearest place where it does (0 when

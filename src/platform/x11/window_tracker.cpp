@@ -206,6 +206,7 @@ bool WindowTracker::MeasureCoverage(TrackedWindow& record)
     coverage.originX = originX;
     coverage.originY = originY;
     coverage.visibleArea = ScreenRect{0, 0, rootAttributes.width, rootAttributes.height};
+    coverage.stacking = extensions_.ScreenStacking();
 
     int levelX = originX; // inner top-left of chain[level] on the screen
     int levelY = originY;
@@ -218,22 +219,27 @@ bool WindowTracker::MeasureCoverage(TrackedWindow& record)
         const int parentX = levelX - attributes.x - attributes.border_width;
         const int parentY = levelY - attributes.y - attributes.border_width;
 
+        levelX = parentX;
+        levelY = parentY;
+        // Under a compositor the top-level windows above hide nothing: not
+        // asked for.
+        const bool topLevel = chain[level + 1] == root;
+        if (topLevel && coverage.stacking == Stacking::Composited) continue;
+        std::vector<ScreenRect>& above = topLevel ? coverage.topLevelsAbove : coverage.coveredBy;
         const std::optional<X11Tree> siblings = connection_.QueryTree(chain[level + 1]);
         if (!siblings) return false;
         std::size_t position = 0;
         while (position < siblings->children.size() && siblings->children[position] != chain[level]) ++position;
         if (position == siblings->children.size()) return false; // moved elsewhere meanwhile
-        for (std::size_t above = position + 1; above < siblings->children.size(); ++above) {
+        for (std::size_t index = position + 1; index < siblings->children.size(); ++index) {
             XWindowAttributes sibling{};
             // A sibling that has just gone covers nothing.
-            if (XGetWindowAttributes(display, siblings->children[above], &sibling) == 0) continue;
+            if (XGetWindowAttributes(display, siblings->children[index], &sibling) == 0) continue;
             if (sibling.c_class == InputOnly || sibling.map_state != IsViewable) continue;
-            coverage.coveredBy.push_back(ScreenRect{parentX + sibling.x, parentY + sibling.y,
-                                                    sibling.width + 2 * sibling.border_width,
-                                                    sibling.height + 2 * sibling.border_width});
+            above.push_back(ScreenRect{parentX + sibling.x, parentY + sibling.y,
+                                       sibling.width + 2 * sibling.border_width,
+                                       sibling.height + 2 * sibling.border_width});
         }
-        levelX = parentX;
-        levelY = parentY;
     }
     record.coverage = std::move(coverage);
     return true;
