@@ -15,6 +15,9 @@ packages=(
   clang libclang-rt-14-dev clang-format clang-tidy
   help2man desktop-file-utils dpkg-dev file man-db gnuplot-nox
 )
+# Wayland desktops through Xwayland: the x11 tests of demineur-batch under
+# sway (headless) beside an X terminal; RandR's output names tell Xwayland.
+packages+=(sway xwayland xterm libxrandr-dev)
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64 wine wine64 xdotool imagemagick)
 fi
