@@ -108,10 +108,36 @@ bool TDemineurInteractor::ShowsTheGame(WndHandle window, const char* title)
     if (face == FaceReading::GameFace) return true;
     // Whatever else bears the title (a terminal, a document) is never
     // clicked into.
-    PassedOver.push_back({window, title,
-                          face == FaceReading::NotAFace ? PassedOverWindow::Reason::NoGameFace
-                                                        : PassedOverWindow::Reason::FaceUnreadable});
+    PassedOverWindow::Reason reason = PassedOverWindow::Reason::NoGameFace;
+    if (face == FaceReading::Unreadable) {
+        // Nothing of a window that its window manager keeps cut off or off
+        // the screen can be read, on top or not: say so rather than guess.
+        switch (FitOf(window)) {
+        case WindowFit::HeldSmaller: reason = PassedOverWindow::Reason::HeldSmaller; break;
+        case WindowFit::OffScreen: reason = PassedOverWindow::Reason::OffScreen; break;
+        default: reason = PassedOverWindow::Reason::FaceUnreadable; break;
+        }
+    }
+    PassedOver.push_back({window, title, reason});
     return false;
+}
+
+TDemineurInteractor::WindowFit TDemineurInteractor::FitOf(WndHandle window)
+{
+    WinRect onScreen{};
+    WinRect client{};
+    if (window == 0 || !desktop_.GetWindowRect(window, &onScreen) || !desktop_.GetClientRect(window, &client))
+        return WindowFit::Unknown;
+    if (onScreen.right - onScreen.left < client.right || onScreen.bottom - onScreen.top < client.bottom)
+        return WindowFit::HeldSmaller;
+    const DcHandle screen = desktop_.GetDC(0);
+    const int screenWidth = desktop_.GetDeviceCaps(screen, HORZRES);
+    const int screenHeight = desktop_.GetDeviceCaps(screen, VERTRES);
+    desktop_.ReleaseDC(0, screen);
+    if (screenWidth <= 0 || screenHeight <= 0) return WindowFit::Unknown;
+    const bool onTheScreen =
+        onScreen.left >= 0 && onScreen.top >= 0 && onScreen.right <= screenWidth && onScreen.bottom <= screenHeight;
+    return onTheScreen ? WindowFit::Fits : WindowFit::OffScreen;
 }
 
 std::uint8_t TDemineurInteractor::TakeFoundWindow()

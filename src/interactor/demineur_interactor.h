@@ -16,6 +16,8 @@ struct PassedOverWindow {
         NoGameFace,     // it shows colours where the game shows its face: not the game
         FaceUnreadable, // nothing can be read where the face would be, even on top
         NotRestored,    // minimised, and it did not come back when restored
+        HeldSmaller,    // the window manager keeps the window smaller than the game it holds
+        OffScreen,      // it lies off the screen, and the window manager did not move it onto it
     };
     WndHandle window = 0;
     std::string title; // Windows-1252, as the search read it
@@ -65,6 +67,17 @@ public:
     std::uint8_t BringBack();
     // Whether the connected game window is minimised (false when none is).
     bool IsMinimised();
+
+    // Where a window stands against the game it holds and the screen, for
+    // the messages that say why its pixels cannot be read: a window manager
+    // (a compositor) may refuse to move a window or to let it grow.
+    enum class WindowFit {
+        Unknown,     // the desktop cannot tell, or no window
+        Fits,        // as large as its client area, and wholly on the screen
+        HeldSmaller, // smaller than its client area: the rest of the game is cut off
+        OffScreen,   // partly or wholly off the screen
+    };
+    WindowFit FitOf(WndHandle window);
 
     // The windows titled as the game that the connection passed over, in
     // the order met. Each window is looked at once per connection: one

@@ -67,6 +67,8 @@ void WindowTracker::SetClientArea(TrackedWindow& record)
 {
     record.width = record.maxWidth > 0 ? std::min(record.serverWidth, record.maxWidth) : record.serverWidth;
     record.height = record.maxHeight > 0 ? std::min(record.serverHeight, record.maxHeight) : record.serverHeight;
+    record.width = std::max(record.width, record.minWidth);
+    record.height = std::max(record.height, record.minHeight);
 }
 
 void WindowTracker::ReadSizeHints(TrackedWindow& record)
@@ -75,10 +77,20 @@ void WindowTracker::ReadSizeHints(TrackedWindow& record)
     long supplied = 0;
     record.maxWidth = 0;
     record.maxHeight = 0;
-    if (XGetWMNormalHints(connection_.display(), record.window, &hints, &supplied) != 0 &&
-        (hints.flags & PMaxSize) != 0 && hints.max_width > 0 && hints.max_height > 0) {
-        record.maxWidth = hints.max_width;
-        record.maxHeight = hints.max_height;
+    record.minWidth = 0;
+    record.minHeight = 0;
+    if (XGetWMNormalHints(connection_.display(), record.window, &hints, &supplied) != 0) {
+        if ((hints.flags & PMaxSize) != 0 && hints.max_width > 0 && hints.max_height > 0) {
+            record.maxWidth = hints.max_width;
+            record.maxHeight = hints.max_height;
+        }
+        // A minimum above the maximum is no size the client draws.
+        if ((hints.flags & PMinSize) != 0 && hints.min_width > 0 && hints.min_height > 0 &&
+            (record.maxWidth == 0 || hints.min_width <= record.maxWidth) &&
+            (record.maxHeight == 0 || hints.min_height <= record.maxHeight)) {
+            record.minWidth = hints.min_width;
+            record.minHeight = hints.min_height;
+        }
     }
     SetClientArea(record);
 }
@@ -205,7 +217,10 @@ bool WindowTracker::MeasureCoverage(TrackedWindow& record)
     WindowCoverage coverage;
     coverage.originX = originX;
     coverage.originY = originY;
-    coverage.visibleArea = ScreenRect{0, 0, rootAttributes.width, rootAttributes.height};
+    // The screen, cut to the window itself: a window held smaller than its
+    // client area shows none of the rest.
+    coverage.visibleArea = ScreenRect{0, 0, rootAttributes.width, rootAttributes.height}.Intersection(
+        ScreenRect{originX, originY, record.serverWidth, record.serverHeight});
     coverage.stacking = extensions_.ScreenStacking();
 
     int levelX = originX; // inner top-left of chain[level] on the screen
