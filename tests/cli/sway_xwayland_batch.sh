@@ -25,16 +25,30 @@ for tool in sway swaymsg Xwayland xterm; do
 done
 
 work=$(mktemp -d /tmp/demineur-sway-XXXXXX)
-sway_pid="" focus_pid="" own_pids=()
+sway_pid="" focus_pid="" own_pids=() stat_fields=""
 
 # Every process of the session that is still there: sway's descendants
 # (Xwayland, what its config ran), ours, and the games started from our
 # copy of winmine.exe (a game outlives the batch that started it).
+# Read from /proc, without a program per process: the machine may be busy.
+# proc_stat PID sets stat_fields to the fields of /proc/PID/stat after the
+# name (which may hold blanks): the state, then the parent.
+proc_stat() {
+  local line
+  read -r line 2>/dev/null <"/proc/$1/stat" || return 1
+  stat_fields=${line##*) }
+}
 descendants() {
-  local parent=$1 child
-  for child in $(ps -o pid= --ppid "$parent" 2>/dev/null); do
-    echo "$child"
-    descendants "$child"
+  local parent=$1 entry pid
+  local -a fields
+  for entry in /proc/[0-9]*; do
+    pid=${entry#/proc/}
+    proc_stat "$pid" || continue
+    read -r -a fields <<<"$stat_fields"
+    if [[ "${fields[1]}" == "$parent" ]]; then
+      echo "$pid"
+      descendants "$pid"
+    fi
   done
 }
 game_pids() {
@@ -43,9 +57,8 @@ game_pids() {
 }
 # A process that has ended but is not yet collected (a zombie) is gone.
 running() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
-  [[ -n "$state" && "$state" != Z* ]]
+  proc_stat "$1" || return 1
+  [[ "$stat_fields" != Z* ]]
 }
 stop_pids() {
   local pid
