@@ -2,11 +2,13 @@
 # SPDX-License-Identifier: MIT
 # Installs every Debian package that building, playing and testing need.
 # Idempotent, and quiet when everything is there already.
-# Usage: scripts/install-deps.sh [--windows] [--cluster]   (--windows: also
-# the MinGW cross-compiler and Wine, for the Windows build and its tests,
-# and xdotool and ImageMagick, for the pictures of tests/windows/screenshots.sh;
+# Usage: scripts/install-deps.sh [--windows] [--cluster] [--wayland]
+# (--windows: also the MinGW cross-compiler and Wine, for the Windows build
+# and its tests, and xdotool and ImageMagick, for the pictures of
+# tests/windows/screenshots.sh;
 # --cluster: also Slurm, munge and GNU parallel, for strength runs on
-# several machines and the tests labelled cluster)
+# several machines and the tests labelled cluster; --wayland: also sway,
+# Xwayland and xterm, for the tests of a Wayland desktop)
 set -euo pipefail
 
 packages=(
@@ -17,14 +19,23 @@ packages=(
   clang libclang-rt-14-dev clang-format clang-tidy
   help2man desktop-file-utils dpkg-dev file man-db gnuplot-nox
 )
-windows=0 cluster=0
+# RandR: the screen's size as it changes, and the output names that tell
+# Xwayland.
+packages+=(libxrandr-dev)
+windows=0 cluster=0 wayland=0
 for arg in "$@"; do
   case "$arg" in
   --windows) windows=1 ;;
   --cluster) cluster=1 ;;
-  *) echo "usage: scripts/install-deps.sh [--windows] [--cluster]" >&2; exit 2 ;;
+  --wayland) wayland=1 ;;
+  *) echo "usage: scripts/install-deps.sh [--windows] [--cluster] [--wayland]" >&2; exit 2 ;;
   esac
 done
+# Wayland desktops through Xwayland: the x11 tests of demineur-batch under
+# sway (headless) beside an X terminal.
+if [[ $wayland -eq 1 ]]; then
+  packages+=(sway xwayland xterm)
+fi
 if [[ $windows -eq 1 ]]; then
   packages+=(g++-mingw-w64-x86-64 wine wine64 xdotool imagemagick)
 fi

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh --windows --cluster
+scripts/install-deps.sh --windows --cluster --wayland
 build=${BUILD_DIR:-build}
 # The fuzz targets need clang: a folder of their own, built here, before the
 # tests; the fuzz tests of the main build only run them (and fail when they

@@ -27,6 +27,11 @@ std::string PassedOverLine(const PassedOverWindow& passed)
     case PassedOverWindow::Reason::FaceUnreadable:
         return passedOver + "the game's face could not be read in it, even on top (covered by a top-most window, "
                             "off the screen or not answering).";
+    case PassedOverWindow::Reason::HeldSmaller:
+        return passedOver + "the window manager keeps the window smaller than the game, so the board cannot show "
+                            "whole (a tiled window: let it float).";
+    case PassedOverWindow::Reason::OffScreen:
+        return passedOver + "it lies off the screen, and the window manager did not move it onto it.";
     case PassedOverWindow::Reason::NoGameFace: break;
     }
     return passedOver + "it does not show the game's face, so it is not the game.";
@@ -86,7 +91,7 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
     BatchOutcome outcome;
     const std::int64_t n = settings.games;
 
-    TMinesweeperAI solver(&desktop, std::move(random));
+    TMinesweeperAI solver(&desktop, std::move(random), settings.levelIndex);
     solver.OnLog = callbacks.trace ? callbacks.trace : callbacks.log;
     // Why a game was abandoned is news for the user, trace or no trace.
     solver.SetGameAbandonedLog(callbacks.log);

@@ -29,6 +29,14 @@ inline std::optional<int> ParseLevelName(std::string_view name)
     return std::nullopt;
 }
 
+// The name of a level by its index, as ParseLevelName reads it; empty for
+// an index that names no level.
+inline std::string_view LevelName(int index)
+{
+    constexpr std::string_view kNames[] = {"beginner", "intermediate", "expert"};
+    return index >= 0 && index < 3 ? kNames[index] : std::string_view();
+}
+
 // An argument as an error line quotes it: in single quotes, at most its
 // first 80 bytes (never cutting a UTF-8 character), control characters,
 // quotes and backslashes escaped, so that no argument can reach the

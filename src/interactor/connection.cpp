@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/codes.h"
+#include "core/command_line_values.h"
 #include "platform/win_values.h"
 
 namespace {
@@ -16,9 +17,9 @@ namespace {
 // English one and the French one, whose "é" is the single byte 0xE9.
 constexpr const char* kGameTitles[] = {"Minesweeper", "D\xE9mineur"};
 
-// The bare command line of the game: the system's search for executables
-// finds it.
-constexpr const char* kGameCommandLine = "winmine.exe";
+// The command line of the game: the system's search for executables finds
+// it by its bare name.
+constexpr const char* kGameProgram = "winmine.exe";
 
 constexpr std::size_t kTitleBufferSize = 256;
 constexpr int kTitleMaxCount = 255; // so at most 254 bytes and a zero
@@ -33,7 +34,15 @@ bool IsGameTitle(const char* title)
 
 } // namespace
 
-TDemineurInteractor::TDemineurInteractor(Desktop& desktop) : desktop_(desktop)
+std::string GameCommandLine(int levelIndex)
+{
+    const std::string_view level = LevelName(levelIndex);
+    if (level.empty()) return kGameProgram;
+    return std::string(kGameProgram) + " --level " + std::string(level);
+}
+
+TDemineurInteractor::TDemineurInteractor(Desktop& desktop, int startLevelIndex)
+    : startLevelIndex_(startLevelIndex), desktop_(desktop)
 {
     Handle = 0;
     Connect(); // a failed connection shows as Handle being 0
@@ -99,10 +108,36 @@ bool TDemineurInteractor::ShowsTheGame(WndHandle window, const char* title)
     if (face == FaceReading::GameFace) return true;
     // Whatever else bears the title (a terminal, a document) is never
     // clicked into.
-    PassedOver.push_back({window, title,
-                          face == FaceReading::NotAFace ? PassedOverWindow::Reason::NoGameFace
-                                                        : PassedOverWindow::Reason::FaceUnreadable});
+    PassedOverWindow::Reason reason = PassedOverWindow::Reason::NoGameFace;
+    if (face == FaceReading::Unreadable) {
+        // Nothing of a window that its window manager keeps cut off or off
+        // the screen can be read, on top or not: say so rather than guess.
+        switch (FitOf(window)) {
+        case WindowFit::HeldSmaller: reason = PassedOverWindow::Reason::HeldSmaller; break;
+        case WindowFit::OffScreen: reason = PassedOverWindow::Reason::OffScreen; break;
+        default: reason = PassedOverWindow::Reason::FaceUnreadable; break;
+        }
+    }
+    PassedOver.push_back({window, title, reason});
     return false;
+}
+
+TDemineurInteractor::WindowFit TDemineurInteractor::FitOf(WndHandle window)
+{
+    WinRect onScreen{};
+    WinRect client{};
+    if (window == 0 || !desktop_.GetWindowRect(window, &onScreen) || !desktop_.GetClientRect(window, &client))
+        return WindowFit::Unknown;
+    if (onScreen.right - onScreen.left < client.right || onScreen.bottom - onScreen.top < client.bottom)
+        return WindowFit::HeldSmaller;
+    const DcHandle screen = desktop_.GetDC(0);
+    const int screenWidth = desktop_.GetDeviceCaps(screen, HORZRES);
+    const int screenHeight = desktop_.GetDeviceCaps(screen, VERTRES);
+    desktop_.ReleaseDC(0, screen);
+    if (screenWidth <= 0 || screenHeight <= 0) return WindowFit::Unknown;
+    const bool onTheScreen =
+        onScreen.left >= 0 && onScreen.top >= 0 && onScreen.right <= screenWidth && onScreen.bottom <= screenHeight;
+    return onTheScreen ? WindowFit::Fits : WindowFit::OffScreen;
 }
 
 std::uint8_t TDemineurInteractor::TakeFoundWindow()
@@ -126,7 +161,11 @@ std::uint8_t TDemineurInteractor::Connect()
     ProcessInformation processInformation{};
     // An unknown Windows directory leaves the game in our own current one.
     const char* currentDirectory = windowsDir.empty() ? nullptr : windowsDir.c_str();
-    if (!desktop_.CreateProcessA(nullptr, kGameCommandLine, 0, 0, currentDirectory, &processInformation)) {
+    // Started at the batch's level, the game opens at its size: the level's
+    // command does not resize it right after a window manager placed it
+    // (a compositor may keep the first size, or place it anew).
+    const std::string commandLine = GameCommandLine(startLevelIndex_);
+    if (!desktop_.CreateProcessA(nullptr, commandLine.c_str(), 0, 0, currentDirectory, &processInformation)) {
         StartFailedIn = windowsDir.empty() ? std::string(".") : windowsDir;
         return MSI_ERROR;
     }

@@ -16,6 +16,8 @@ struct PassedOverWindow {
         NoGameFace,     // it shows colours where the game shows its face: not the game
         FaceUnreadable, // nothing can be read where the face would be, even on top
         NotRestored,    // minimised, and it did not come back when restored
+        HeldSmaller,    // the window manager keeps the window smaller than the game it holds
+        OffScreen,      // it lies off the screen, and the window manager did not move it onto it
     };
     WndHandle window = 0;
     std::string title; // Windows-1252, as the search read it
@@ -25,7 +27,9 @@ struct PassedOverWindow {
 class TDemineurInteractor {
 public:
     // Connects at once; a failed connection shows only as Handle being 0.
-    explicit TDemineurInteractor(Desktop& desktop);
+    // A game that has to be started is started at the level of that index
+    // (0 beginner, 1 intermediate, 2 expert; any other: the game's own).
+    explicit TDemineurInteractor(Desktop& desktop, int startLevelIndex = -1);
     virtual ~TDemineurInteractor() = default;
     TDemineurInteractor(const TDemineurInteractor&) = delete;
     TDemineurInteractor& operator=(const TDemineurInteractor&) = delete;
@@ -63,6 +67,17 @@ public:
     std::uint8_t BringBack();
     // Whether the connected game window is minimised (false when none is).
     bool IsMinimised();
+
+    // Where a window stands against the game it holds and the screen, for
+    // the messages that say why its pixels cannot be read: a window manager
+    // (a compositor) may refuse to move a window or to let it grow.
+    enum class WindowFit {
+        Unknown,     // the desktop cannot tell, or no window
+        Fits,        // as large as its client area, and wholly on the screen
+        HeldSmaller, // smaller than its client area: the rest of the game is cut off
+        OffScreen,   // partly or wholly off the screen
+    };
+    WindowFit FitOf(WndHandle window);
 
     // The windows titled as the game that the connection passed over, in
     // the order met. Each window is looked at once per connection: one
@@ -137,11 +152,16 @@ public:
     bool DisplayAnswers();
 
 private:
+    int startLevelIndex_ = -1;
     Desktop& desktop_;
     // The client area of the window when PlaceWindow last placed it.
     std::optional<WinRect> placedClient_;
 };
 
+// The command line that starts the game at the level of that index
+// ("winmine.exe --level expert"), or bare ("winmine.exe") for an index that
+// names no level. The stand-in game reads the option on Linux and Windows.
+std::string GameCommandLine(int levelIndex);
 // The left edge (or top edge) of a window windowSize pixels wide (or high)
 // that is to be placed at place on a screen of screenSize pixels: place when
 // the window fits there whole, else the nearest place where it does (0 when

@@ -34,6 +34,11 @@ public:
     // Answers the window that had the focus before, 0 on failure.
     virtual WndHandle SetFocus(WndHandle window) = 0;
     virtual WinBool GetClientRect(WndHandle window, WinRect* rect) = 0;
+    // The window's rectangle on the screen, in screen coordinates. On X11
+    // the window itself, without a window manager's frame: held smaller
+    // than its client area by a compositor that tiles it, it is smaller
+    // than GetClientRect's. A desktop that cannot tell answers FALSE.
+    virtual WinBool GetWindowRect(WndHandle /*window*/, WinRect* /*rect*/) { return 0; }
     // Minimised windows: IsIconic answers TRUE for a minimised (iconified)
     // window, which IsWindowVisible still counts as visible; ShowWindow with
     // SW_RESTORE asks for it to be shown again (the window system may take a

@@ -34,6 +34,22 @@ constexpr std::uint32_t kUnreadablePauseMs = 500;
 // game, instead of a few milliseconds of readings of one picture.
 constexpr std::uint32_t kNoMovePauseMs = 100;
 
+// Why squares of the game window could not be read, as far as the window's
+// place and size tell: a window manager that keeps the window cut off or off
+// the screen, else the causes that cannot be told apart from here.
+std::string UnreadableCause(TDemineurInteractor::WindowFit fit, bool wholeBoard)
+{
+    switch (fit) {
+    case TDemineurInteractor::WindowFit::HeldSmaller:
+        return "the window manager keeps the game window smaller than the game";
+    case TDemineurInteractor::WindowFit::OffScreen:
+        return "the game window lies off the screen, and the window manager did not move it onto it";
+    default: break;
+    }
+    return wholeBoard ? "the game window is covered, off the screen or not answering"
+                      : "covered by another window or off the screen";
+}
+
 } // namespace
 
 std::uint8_t TMinesweeperAI::UpdateBoardSize()
@@ -167,14 +183,15 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
                                             "this game is abandoned.",
                                             {kMaxUnreadableTurns}));
                 else if (static_cast<std::size_t>(unreadableSquares) == Board.size())
-                    LogAbandoned(FormatLine("No square of the board could be read for %u turns (the game window is "
-                                            "covered, off the screen or not answering): this game is abandoned.",
-                                            {kMaxUnreadableTurns}));
+                    LogAbandoned(
+                        FormatLine("No square of the board could be read for %u turns (", {kMaxUnreadableTurns}) +
+                        UnreadableCause(Interactor->FitOf(Interactor->Handle), true) + "): this game is abandoned.");
                 else
-                    LogAbandoned(FormatLine("%u of the board's %u squares could not be read for %u turns (covered "
-                                            "by another window or off the screen): this game is abandoned.",
+                    LogAbandoned(FormatLine("%u of the board's %u squares could not be read for %u turns (",
                                             {static_cast<std::uint32_t>(unreadableSquares),
-                                             static_cast<std::uint32_t>(Board.size()), kMaxUnreadableTurns}));
+                                             static_cast<std::uint32_t>(Board.size()), kMaxUnreadableTurns}) +
+                                 UnreadableCause(Interactor->FitOf(Interactor->Handle), false) +
+                                 "): this game is abandoned.");
                 return MSI_ERROR;
             }
             if (LogSteps && unreadableSquares == 0)

@@ -8,13 +8,13 @@
 
 #include "core/codes.h"
 
-TMinesweeperAI::TMinesweeperAI(Desktop* desktop, RandomIndexSource random)
+TMinesweeperAI::TMinesweeperAI(Desktop* desktop, RandomIndexSource random, int gameLevelIndex)
     : random_(std::move(random)), logSink_([this](const std::string& line) { Log(line); })
 {
     // Board, Width, Height, MinesLeft, Blanks and h start empty; Queue is built.
     // The interactor comes right after the queue; creating it finds or
     // starts the game.
-    if (desktop) Interactor = std::make_unique<TDemineurInteractor>(*desktop);
+    if (desktop) Interactor = std::make_unique<TDemineurInteractor>(*desktop, gameLevelIndex);
     if (!random_) random_ = ClockSeededRandom();
     StopOnGuess = false;
     LogSteps = true;

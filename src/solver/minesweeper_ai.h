@@ -28,8 +28,10 @@ class TMinesweeperAI {
 public:
     // With a desktop, the solver creates its interactor, which finds or
     // starts the game at once. Without one (nullptr) it has no game: its
-    // board is loaded directly (LoadBoard), for tests and benchmarks.
-    explicit TMinesweeperAI(Desktop* desktop, RandomIndexSource random = ClockSeededRandom());
+    // board is loaded directly (LoadBoard), for tests and benchmarks. A game
+    // that has to be started is started at the level of gameLevelIndex (0
+    // beginner, 1 intermediate, 2 expert; any other: the game's own).
+    explicit TMinesweeperAI(Desktop* desktop, RandomIndexSource random = ClockSeededRandom(), int gameLevelIndex = -1);
     // The members release the board, the interactor and the queue.
     ~TMinesweeperAI();
     TMinesweeperAI(const TMinesweeperAI&) = delete;

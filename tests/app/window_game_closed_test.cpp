@@ -85,7 +85,7 @@ TEST_P(GameWindowClosed, LogSaysSoSummaryFollowsAndTheNextClickStartsTheGameAgai
     ClickAndWaitForBatch();
 
     ASSERT_EQ(desktop.Launches().size(), 2u);
-    EXPECT_EQ(desktop.Launches()[1].commandLine, "winmine.exe");
+    EXPECT_EQ(desktop.Launches()[1].commandLine, "winmine.exe --level beginner"); // the level chosen
     EXPECT_TRUE(desktop.Launches()[1].started);
     const WndHandle again = FindGameWindow(desktop);
     ASSERT_NE(again, 0u);

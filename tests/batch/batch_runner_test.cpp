@@ -547,7 +547,30 @@ TEST(BatchRunner, WithoutAGameWindowItSaysSoOnceAndWritesNoSummary)
     EXPECT_TRUE(recorded.trace.empty());
     EXPECT_TRUE(recorded.reports.empty());
     ASSERT_EQ(sim.Launches().size(), 1u);
-    EXPECT_EQ(sim.Launches()[0].commandLine, "winmine.exe");
+    EXPECT_EQ(sim.Launches()[0].commandLine, "winmine.exe --level beginner");
+}
+
+// A game the batch starts opens at the batch's level, so its window does
+// not appear at one size and change to another at once.
+TEST(BatchRunner, StartsTheGameAtTheLevelOfTheBatch)
+{
+    const struct {
+        int levelIndex;
+        const char* commandLine;
+    } cases[] = {
+        {0, "winmine.exe --level beginner"},
+        {1, "winmine.exe --level intermediate"},
+        {2, "winmine.exe --level expert"},
+    };
+    for (const auto& c : cases) {
+        SimDesktop sim;
+        sim.RegisterProgram("winmine.exe", SimDesktop::GameProgram({.seed = 5}));
+        Recorded recorded;
+        const BatchOutcome outcome = RunBatch(sim, Settings(1, c.levelIndex), recorded.Callbacks(), SeededRandom(1));
+        EXPECT_TRUE(outcome.connected) << c.commandLine;
+        ASSERT_EQ(sim.Launches().size(), 1u) << c.commandLine;
+        EXPECT_EQ(sim.Launches()[0].commandLine, c.commandLine);
+    }
 }
 
 TEST(BatchRunner, AGameWithoutAMenuPlaysTheGameShownAndThenStopsInsteadOfCountingItAgain)

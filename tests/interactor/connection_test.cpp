@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "interactor/demineur_interactor.h"
 #include "interactor/fake_game_window.h"
 #include "platform/win_values.h"
+#include "support/failing_desktop.h"
 
 namespace {
 
@@ -479,6 +482,91 @@ TEST(Unconnected, ReadingsAndInputsFailWithoutCallingTheSystem)
     EXPECT_EQ(interactor.NewGame(), MSI_ERROR);
     EXPECT_EQ(interactor.PlaceWindow(HWND_TOPMOST), MSI_ERROR);
     EXPECT_EQ(desktop.calls, std::vector<std::string>{});
+}
+
+// A desktop with one window titled as the game whose pixels never read (a
+// compositor keeps it cut off or off the screen, or the desktop cannot
+// tell), on a screen of 1280 x 1024. Only what the search, the face reading
+// and the window's fit ask is modelled.
+class CutOffGameDesktop : public FailingDesktop {
+public:
+    static constexpr WndHandle kGame = 7;
+    std::optional<WinRect> windowRect; // none: the desktop cannot tell
+    WinRect client{0, 0, 500, 319};    // the expert game's client area
+    int screenWidth = 1280;
+
+    WndHandle GetDesktopWindow() override { return 1; }
+    WinBool EnumChildWindows(WndHandle, WindowEnumProc proc, std::intptr_t param) override
+    {
+        return proc(kGame, param) != 0 ? 1 : 0;
+    }
+    int GetWindowTextA(WndHandle window, char* buffer, int maxCount) override
+    {
+        const std::string title = window == kGame ? "Minesweeper" : "";
+        const int length = std::min<int>(static_cast<int>(title.size()), maxCount - 1);
+        std::copy_n(title.begin(), length, buffer);
+        buffer[length] = '\0';
+        return length;
+    }
+    WinBool IsWindowVisible(WndHandle window) override { return window == kGame ? 1 : 0; }
+    WinBool IsWindow(WndHandle window) override { return window == kGame || window == 1 ? 1 : 0; }
+    WinBool SetWindowPos(WndHandle, WndHandle, int, int, int, int, std::uint32_t) override { return 1; }
+    WinBool GetClientRect(WndHandle window, WinRect* rect) override
+    {
+        if (window != kGame) return 0;
+        *rect = client;
+        return 1;
+    }
+    WinBool GetWindowRect(WndHandle window, WinRect* rect) override
+    {
+        if (window != kGame || !windowRect) return 0;
+        *rect = *windowRect;
+        return 1;
+    }
+    DcHandle GetDC(WndHandle) override { return 3; }
+    int ReleaseDC(WndHandle, DcHandle) override { return 1; }
+    int GetDeviceCaps(DcHandle, int index) override
+    {
+        if (index == HORZRES) return screenWidth;
+        return index == VERTRES ? 1024 : 0;
+    }
+};
+
+// What a window titled as the game that cannot be read is passed over for:
+// said from its place and size where the desktop tells them (a compositor
+// that keeps a window tiled narrower than the game, or off the screen, and
+// will not move or grow it), else the causes that cannot be told apart.
+TEST(ConnectFit, AnUnreadableWindowIsPassedOverForWhatItsPlaceAndSizeTell)
+{
+    using Fit = TDemineurInteractor::WindowFit;
+    using Reason = PassedOverWindow::Reason;
+    const struct {
+        const char* name;
+        std::optional<WinRect> windowRect;
+        int screenWidth;
+        Fit fit;
+        Reason reason;
+    } cases[] = {
+        {"the desktop cannot tell", std::nullopt, 1280, Fit::Unknown, Reason::FaceUnreadable},
+        {"whole and on the screen", WinRect{390, 352, 890, 671}, 1280, Fit::Fits, Reason::FaceUnreadable},
+        {"stretched over the screen", WinRect{0, 0, 1280, 1024}, 1280, Fit::Fits, Reason::FaceUnreadable},
+        {"tiled narrower than the game", WinRect{1026, 25, 1278, 1022}, 1280, Fit::HeldSmaller, Reason::HeldSmaller},
+        {"tiled lower than the game", WinRect{0, 0, 640, 300}, 1280, Fit::HeldSmaller, Reason::HeldSmaller},
+        {"past the right edge", WinRect{1000, 100, 1500, 419}, 1280, Fit::OffScreen, Reason::OffScreen},
+        {"past the left edge", WinRect{-10, 100, 490, 419}, 1280, Fit::OffScreen, Reason::OffScreen},
+        {"past the bottom edge", WinRect{0, 900, 500, 1219}, 1280, Fit::OffScreen, Reason::OffScreen},
+        {"a screen of unknown size", WinRect{1000, 100, 1500, 419}, 0, Fit::Unknown, Reason::FaceUnreadable},
+    };
+    for (const auto& c : cases) {
+        CutOffGameDesktop desktop;
+        desktop.windowRect = c.windowRect;
+        desktop.screenWidth = c.screenWidth;
+        TDemineurInteractor interactor(desktop);
+        EXPECT_EQ(interactor.Handle, 0u) << c.name;
+        EXPECT_EQ(interactor.FitOf(CutOffGameDesktop::kGame), c.fit) << c.name;
+        ASSERT_EQ(interactor.PassedOver.size(), 1u) << c.name;
+        EXPECT_EQ(interactor.PassedOver[0].reason, c.reason) << c.name;
+    }
 }
 
 } // namespace

@@ -181,6 +181,15 @@ TEST_F(InteractorOnSim, ConnectStartsTheGameOnceAndWaitsForItsWindow)
     EXPECT_EQ(interactor.ReadMineCounter(), 10);
 }
 
+// The command line names the level only when there is one to name.
+TEST(GameCommandLine, NamesTheLevelOfAnIndexThatHasOne)
+{
+    EXPECT_EQ(GameCommandLine(-1), "winmine.exe");
+    EXPECT_EQ(GameCommandLine(0), "winmine.exe --level beginner");
+    EXPECT_EQ(GameCommandLine(2), "winmine.exe --level expert");
+    EXPECT_EQ(GameCommandLine(3), "winmine.exe");
+}
+
 TEST_F(InteractorOnSim, AGameThatNeverShowsAWindowIsGivenUpAfterAboutTenSeconds)
 {
     sim.RegisterProgram("winmine.exe", SimDesktop::Program{});

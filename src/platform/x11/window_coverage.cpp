@@ -18,5 +18,7 @@ bool WindowCoverage::Shows(int x, int y) const
     const int sx = originX + x;
     const int sy = originY + y;
     if (!visibleArea.Contains(sx, sy)) return false;
-    return std::none_of(coveredBy.begin(), coveredBy.end(), [&](const ScreenRect& r) { return r.Contains(sx, sy); });
+    const auto hides = [&](const ScreenRect& r) { return r.Contains(sx, sy); };
+    if (std::any_of(coveredBy.begin(), coveredBy.end(), hides)) return false;
+    return stacking == Stacking::Composited || std::none_of(topLevelsAbove.begin(), topLevelsAbove.end(), hides);
 }

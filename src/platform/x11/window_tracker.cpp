@@ -67,6 +67,8 @@ void WindowTracker::SetClientArea(TrackedWindow& record)
 {
     record.width = record.maxWidth > 0 ? std::min(record.serverWidth, record.maxWidth) : record.serverWidth;
     record.height = record.maxHeight > 0 ? std::min(record.serverHeight, record.maxHeight) : record.serverHeight;
+    record.width = std::max(record.width, record.minWidth);
+    record.height = std::max(record.height, record.minHeight);
 }
 
 void WindowTracker::ReadSizeHints(TrackedWindow& record)
@@ -75,10 +77,20 @@ void WindowTracker::ReadSizeHints(TrackedWindow& record)
     long supplied = 0;
     record.maxWidth = 0;
     record.maxHeight = 0;
-    if (XGetWMNormalHints(connection_.display(), record.window, &hints, &supplied) != 0 &&
-        (hints.flags & PMaxSize) != 0 && hints.max_width > 0 && hints.max_height > 0) {
-        record.maxWidth = hints.max_width;
-        record.maxHeight = hints.max_height;
+    record.minWidth = 0;
+    record.minHeight = 0;
+    if (XGetWMNormalHints(connection_.display(), record.window, &hints, &supplied) != 0) {
+        if ((hints.flags & PMaxSize) != 0 && hints.max_width > 0 && hints.max_height > 0) {
+            record.maxWidth = hints.max_width;
+            record.maxHeight = hints.max_height;
+        }
+        // A minimum above the maximum is no size the client draws.
+        if ((hints.flags & PMinSize) != 0 && hints.min_width > 0 && hints.min_height > 0 &&
+            (record.maxWidth == 0 || hints.min_width <= record.maxWidth) &&
+            (record.maxHeight == 0 || hints.min_height <= record.maxHeight)) {
+            record.minWidth = hints.min_width;
+            record.minHeight = hints.min_height;
+        }
     }
     SetClientArea(record);
 }
@@ -205,7 +217,11 @@ bool WindowTracker::MeasureCoverage(TrackedWindow& record)
     WindowCoverage coverage;
     coverage.originX = originX;
     coverage.originY = originY;
-    coverage.visibleArea = ScreenRect{0, 0, rootAttributes.width, rootAttributes.height};
+    // The screen, cut to the window itself: a window held smaller than its
+    // client area shows none of the rest.
+    coverage.visibleArea = ScreenRect{0, 0, rootAttributes.width, rootAttributes.height}.Intersection(
+        ScreenRect{originX, originY, record.serverWidth, record.serverHeight});
+    coverage.stacking = extensions_.ScreenStacking();
 
     int levelX = originX; // inner top-left of chain[level] on the screen
     int levelY = originY;
@@ -218,22 +234,27 @@ bool WindowTracker::MeasureCoverage(TrackedWindow& record)
         const int parentX = levelX - attributes.x - attributes.border_width;
         const int parentY = levelY - attributes.y - attributes.border_width;
 
+        levelX = parentX;
+        levelY = parentY;
+        // Under a compositor the top-level windows above hide nothing: not
+        // asked for.
+        const bool topLevel = chain[level + 1] == root;
+        if (topLevel && coverage.stacking == Stacking::Composited) continue;
+        std::vector<ScreenRect>& above = topLevel ? coverage.topLevelsAbove : coverage.coveredBy;
         const std::optional<X11Tree> siblings = connection_.QueryTree(chain[level + 1]);
         if (!siblings) return false;
         std::size_t position = 0;
         while (position < siblings->children.size() && siblings->children[position] != chain[level]) ++position;
         if (position == siblings->children.size()) return false; // moved elsewhere meanwhile
-        for (std::size_t above = position + 1; above < siblings->children.size(); ++above) {
+        for (std::size_t index = position + 1; index < siblings->children.size(); ++index) {
             XWindowAttributes sibling{};
             // A sibling that has just gone covers nothing.
-            if (XGetWindowAttributes(display, siblings->children[above], &sibling) == 0) continue;
+            if (XGetWindowAttributes(display, siblings->children[index], &sibling) == 0) continue;
             if (sibling.c_class == InputOnly || sibling.map_state != IsViewable) continue;
-            coverage.coveredBy.push_back(ScreenRect{parentX + sibling.x, parentY + sibling.y,
-                                                    sibling.width + 2 * sibling.border_width,
-                                                    sibling.height + 2 * sibling.border_width});
+            above.push_back(ScreenRect{parentX + sibling.x, parentY + sibling.y,
+                                       sibling.width + 2 * sibling.border_width,
+                                       sibling.height + 2 * sibling.border_width});
         }
-        levelX = parentX;
-        levelY = parentY;
     }
     record.coverage = std::move(coverage);
     return true;

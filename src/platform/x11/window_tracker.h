@@ -46,13 +46,19 @@ struct TrackedWindow {
     // its client declares (WM_NORMAL_HINTS). A window manager that makes
     // every window fill the screen stretches a fixed-size window against
     // its hints; the client still draws only its own size, at the top left,
-    // and what lies beyond is nobody's drawing.
+    // and what lies beyond is nobody's drawing. Nor is it less than the
+    // smallest size the client declares: a compositor that tiles windows
+    // squeezes a fixed-size window against its hints, the client still draws
+    // its whole size, and the part beyond the window is cut off (its points
+    // read as not on the screen).
     int width = 0;
     int height = 0;
     int serverWidth = 0; // the size the server reports
     int serverHeight = 0;
     int maxWidth = 0; // the largest size the client declares; 0: none
     int maxHeight = 0;
+    int minWidth = 0; // the smallest size the client declares; 0: none
+    int minHeight = 0;
     Visual* visual = nullptr;
     int depth = 0;
     Colormap colormap = None;

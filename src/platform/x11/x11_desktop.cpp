@@ -468,6 +468,18 @@ WinBool X11Desktop::GetClientRect(WndHandle window, WinRect* rect)
     return 1;
 }
 
+WinBool X11Desktop::GetWindowRect(WndHandle window, WinRect* rect)
+{
+    if (rect == nullptr || state_->dead() || window == 0) return 0;
+    state_->HandlePendingEvents();
+    TrackedWindow* record = state_->tracker.Track(ToWindow(window));
+    if (record == nullptr || !state_->tracker.UpdateCoverage(*record)) return 0;
+    const WindowCoverage& coverage = record->coverage;
+    *rect = WinRect{coverage.originX, coverage.originY, coverage.originX + record->serverWidth,
+                    coverage.originY + record->serverHeight};
+    return 1;
+}
+
 WinBool X11Desktop::CreateProcessA(const char* applicationName, const char* commandLine, WinBool inheritHandles,
                                    std::uint32_t, const char* currentDirectory, ProcessInformation* processInformation)
 {

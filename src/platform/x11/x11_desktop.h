@@ -84,6 +84,7 @@ public:
                          std::uint32_t flags) override;
     WndHandle SetFocus(WndHandle window) override;
     WinBool GetClientRect(WndHandle window, WinRect* rect) override;
+    WinBool GetWindowRect(WndHandle window, WinRect* rect) override;
     // A window that its window manager iconified (WM_STATE IconicState, not
     // viewable) counts as visible and iconic, as a minimised window does on
     // Windows. SW_RESTORE maps it and asks the window manager to activate

@@ -3,6 +3,38 @@
 
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+
+namespace {
+
+// The names of the screen's outputs; none without RandR.
+std::vector<std::string> OutputNames(Display* display)
+{
+    std::vector<std::string> names;
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XRRQueryExtension(display, &eventBase, &errorBase)) return names;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (resources == nullptr) return names;
+    for (int i = 0; i < resources->noutput; ++i) {
+        XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+        if (output == nullptr) continue;
+        names.emplace_back(output->name, static_cast<std::size_t>(std::max(0, output->nameLen)));
+        XRRFreeOutputInfo(output);
+    }
+    XRRFreeScreenResources(resources);
+    return names;
+}
+
+} // namespace
+
+bool IsXwayland(bool hasXwaylandExtension, const std::vector<std::string>& outputNames)
+{
+    return hasXwaylandExtension || std::any_of(outputNames.begin(), outputNames.end(),
+                                               [](const std::string& name) { return name.rfind("XWAYLAND", 0) == 0; });
+}
 
 X11Extensions X11Extensions::Query(Display* display)
 {
@@ -18,5 +50,9 @@ X11Extensions X11Extensions::Query(Display* display)
         extensions.damageNotify = eventBase + XDamageNotify;
     }
     extensions.sharedMemory = XShmQueryExtension(display) == True;
+    int opcode = 0;
+    const bool xwaylandExtension = XQueryExtension(display, "XWAYLAND", &opcode, &eventBase, &errorBase) == True;
+    extensions.xwayland =
+        IsXwayland(xwaylandExtension, xwaylandExtension ? std::vector<std::string>{} : OutputNames(display));
     return extensions;
 }

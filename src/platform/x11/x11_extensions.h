@@ -4,14 +4,33 @@
 // which hands a window's image over in shared memory instead of the
 // connection. Without them the desktop still works, at the cost of a
 // repaint handshake and a pixel request for every pixel read.
+//
+// Whether the server is Xwayland matters too: a Wayland compositor puts its
+// windows on the screen, and their stacking order says nothing of what
+// shows (window_coverage.h). A recent Xwayland says so with its XWAYLAND
+// extension; every Xwayland names its RandR outputs XWAYLAND0, XWAYLAND1...
+// (the extension is younger than many Xwayland servers in use).
 #pragma once
 
 #include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/x11/window_coverage.h"
 
 struct X11Extensions {
     bool damage = false;
     int damageNotify = 0;      // the event type of DamageNotify on this connection
     bool sharedMemory = false; // set back to false when the server cannot attach our segments
+    bool xwayland = false;     // the server is Xwayland
+
+    // What the stacking order of this server's windows tells of the screen.
+    Stacking ScreenStacking() const { return xwayland ? Stacking::Composited : Stacking::Paints; }
 
     static X11Extensions Query(Display* display);
 };
+
+// Whether a server with these traits is Xwayland: the XWAYLAND extension,
+// or an output of RandR named as Xwayland names its outputs.
+bool IsXwayland(bool hasXwaylandExtension, const std::vector<std::string>& outputNames);

@@ -106,6 +106,42 @@ TEST_F(X11Pixels, AWindowStretchedPastItsDeclaredSizeReadsAsThatSize)
     desktop_->ReleaseDC(window_, dc);
 }
 
+// A compositor that tiles windows squeezes the game's fixed-size window into
+// its tile: the game still draws its whole board, and the part beyond the
+// window is cut off. The client area stays the game's, the cut-off points
+// read as not on the screen, and the window's own rectangle tells the cut.
+TEST_F(X11Pixels, AWindowSqueezedBelowItsDeclaredSizeKeepsThatSizeWithTheRestCutOff)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--seed", "7", "--level", "beginner", "--title", "Squeeze test"}));
+    const int width = layout::ClientWidth(9);
+    const int height = layout::ClientHeight(9);
+    const int kept = 100; // narrower than the board (164)
+    XResizeWindow(display_.get(), window_, kept, static_cast<unsigned>(height));
+    XSync(display_.get(), False);
+    ASSERT_TRUE(WaitUntil(kPatience, [&] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display_.get(), window_, &attributes) != 0 && attributes.width == kept;
+    }));
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+
+    WinRect client{};
+    ASSERT_TRUE(desktop_->GetClientRect(window_, &client));
+    EXPECT_EQ(client.right, width);
+    EXPECT_EQ(client.bottom, height);
+    WinRect onScreen{};
+    ASSERT_TRUE(desktop_->GetWindowRect(window_, &onScreen));
+    EXPECT_EQ(onScreen.right - onScreen.left, kept);
+    EXPECT_EQ(onScreen.bottom - onScreen.top, height);
+
+    const PixelBuffer painted = PaintedBeginnerGame(7);
+    const DcHandle dc = desktop_->GetDC(window_);
+    for (const auto& [x, y] : {std::pair{0, 0}, {kept - 1, 30}, {kept - 1, height - 1}})
+        EXPECT_EQ(desktop_->GetPixel(dc, x, y), painted.At(x, y)) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{kept, 30}, {width - 1, 0}, {width - 1, height - 1}})
+        EXPECT_EQ(desktop_->GetPixel(dc, x, y), CLR_INVALID) << x << "," << y;
+    desktop_->ReleaseDC(window_, dc);
+}
+
 TEST_F(X11Pixels, AWindowsBorderIsNotPartOfItsClientArea)
 {
     // X reads a window's border without an error; Windows has no such
