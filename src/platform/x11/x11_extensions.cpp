@@ -3,6 +3,7 @@
 
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/scrnsaver.h>
 
 X11Extensions X11Extensions::Query(Display* display)
 {
@@ -18,5 +19,9 @@ X11Extensions X11Extensions::Query(Display* display)
         extensions.damageNotify = eventBase + XDamageNotify;
     }
     extensions.sharedMemory = XShmQueryExtension(display) == True;
+    // Suspension came with version 1.1.
+    extensions.screenSaver = XScreenSaverQueryExtension(display, &eventBase, &errorBase) != 0 &&
+                             XScreenSaverQueryVersion(display, &major, &minor) != 0 &&
+                             (major > 1 || (major == 1 && minor >= 1));
     return extensions;
 }
