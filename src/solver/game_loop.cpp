@@ -128,14 +128,17 @@ bool TMinesweeperAI::WaitWhileScreenLocked()
     // back, and is kept awake again for the rest of the batch.
     const bool keptAwake = Interactor->LetScreenSleep();
     bool stop = false;
-    while (Interactor->ScreenLocked() && Interactor->GameWindowExists()) {
+    bool locked = true;
+    for (;;) {
+        locked = Interactor->ScreenLocked();
+        if (!locked || !Interactor->GameWindowExists()) break;
         stop = StopRequested && StopRequested();
         if (stop) break;
         Interactor->Sleep(kLockedPauseMs);
     }
     if (keptAwake) Interactor->KeepScreenAwake();
     screenLockedMs_ += Interactor->GetTickCount() - start;
-    if (!stop) LogAbandoned("The screen is unlocked: the batch goes on.");
+    if (!locked) LogAbandoned("The screen is unlocked: the batch goes on.");
     return !stop;
 }
 
