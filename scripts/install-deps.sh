@@ -15,6 +15,13 @@ packages=(
   clang libclang-rt-14-dev clang-format clang-tidy
   help2man desktop-file-utils dpkg-dev file man-db gnuplot-nox
 )
+# A batch keeps the screen awake: the screen-saver extension's library
+# (libXss) and sd-bus, for the desktop's screen-saver service on the session
+# bus.
+packages+=(libxss-dev libsystemd-dev)
+# The tests' locker on the idle time, as idle-watching lockers are: i3lock,
+# started when xprintidle passes a bound (tests/support/idle_locker.sh).
+packages+=(i3lock xprintidle)
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64 wine wine64 xdotool imagemagick)
 fi
