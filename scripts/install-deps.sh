@@ -20,8 +20,9 @@ packages=(
 # bus.
 packages+=(libxss-dev libsystemd-dev)
 # The tests' locker on the idle time, as idle-watching lockers are: i3lock,
-# started when xprintidle passes a bound (tests/support/idle_locker.sh).
-packages+=(i3lock xprintidle)
+# started when xprintidle passes a bound (tests/support/idle_locker.sh); a
+# session bus of the tests' own for a screen-saver service (dbus-daemon).
+packages+=(i3lock xprintidle dbus-daemon)
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64 wine wine64 xdotool imagemagick)
 fi
