@@ -102,6 +102,11 @@ TEST_F(ScreenLockerDesktop, AnIdleLockerNeverLocksDuringABatch)
     const fs::path lockLog = folder_ / "locks.log";
     locker_ = Start({IDLE_LOCKER, "3000", lockLog.string()});
     ASSERT_TRUE(locker_->started());
+    // The person starts the batch and leaves: the idle time starts there,
+    // not when the server started (a server of the test's own has never
+    // had any input).
+    XResetScreenSaver(own_);
+    XSync(own_, False);
 
     const ProgramRun run =
         RunProgram(DEMINEUR_BATCH_EXE, {"--games", "200", "--level", "expert"}, {{"DISPLAY", server_.name()}}, 1200);

@@ -159,7 +159,7 @@ constexpr int kScreenWidth = 640; // PrivateXServer's screen
 constexpr int kScreenHeight = 480;
 
 INSTANTIATE_TEST_SUITE_P(
-    Screens, ScreenLock,
+    Signs, ScreenLock,
     testing::Values(
         LockCase{"NothingOnTop", [](ScreenLock&, Display*) {}, false, false},
         LockCase{"SaverOn", [](ScreenLock&, Display* own) { XForceScreenSaver(own, ScreenSaverActive); }, true, false},
