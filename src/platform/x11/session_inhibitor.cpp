@@ -29,7 +29,7 @@ bool SessionInhibitor::Inhibit(const std::string& application, const std::string
     if (bus_ == nullptr) return false;
     sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{}; // empty, as SD_BUS_ERROR_NULL (a C compound literal)
     bool answered = sd_bus_message_new_method_call(bus_, &call, kService, kPath, kInterface, "Inhibit") >= 0 &&
                     sd_bus_message_append(call, "ss", application.c_str(), reason.c_str()) >= 0 &&
                     sd_bus_call(bus_, call, kCallTimeoutUs, &error, &reply) >= 0;
@@ -49,7 +49,7 @@ void SessionInhibitor::UnInhibit()
 {
     if (!inhibiting_ || bus_ == nullptr) return;
     inhibiting_ = false;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{}; // empty, as SD_BUS_ERROR_NULL (a C compound literal)
     sd_bus_message* reply = nullptr;
     sd_bus_message* call = nullptr;
     if (sd_bus_message_new_method_call(bus_, &call, kService, kPath, kInterface, "UnInhibit") >= 0 &&
