@@ -19,6 +19,14 @@ packages=(
   clang libclang-rt-14-dev clang-format clang-tidy
   help2man desktop-file-utils dpkg-dev file man-db gnuplot-nox
 )
+# A batch keeps the screen awake: the screen-saver extension's library
+# (libXss) and sd-bus, for the desktop's screen-saver service on the session
+# bus.
+packages+=(libxss-dev libsystemd-dev)
+# The tests' locker on the idle time, as idle-watching lockers are: i3lock,
+# started when xprintidle passes a bound (tests/support/idle_locker.sh); a
+# session bus of the tests' own for a screen-saver service (dbus-daemon).
+packages+=(i3lock xprintidle dbus-daemon)
 # RandR: the screen's size as it changes, and the output names that tell
 # Xwayland.
 packages+=(libxrandr-dev)

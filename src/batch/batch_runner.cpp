@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "batch/batch_runner.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -9,8 +10,28 @@
 #include "core/codes.h"
 #include "core/log_format.h"
 #include "interactor/demineur_interactor.h"
+#include "platform/desktop.h"
+#include "platform/win_values.h"
 
 namespace {
+
+// The screen is kept awake for as long as the batch runs, as a video player
+// keeps it while it plays: the person at the desktop is idle, the program is
+// not, and a screen saver or a locker would hide the game. Taken back on
+// every way out of the batch, the early ones included.
+class ScreenKeptAwake {
+public:
+    explicit ScreenKeptAwake(Desktop& desktop) : desktop_(desktop)
+    {
+        desktop_.SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED);
+    }
+    ~ScreenKeptAwake() { desktop_.SetThreadExecutionState(ES_CONTINUOUS); }
+    ScreenKeptAwake(const ScreenKeptAwake&) = delete;
+    ScreenKeptAwake& operator=(const ScreenKeptAwake&) = delete;
+
+private:
+    Desktop& desktop_;
+};
 
 constexpr int kMaxUnplayableInARow = 3;
 
@@ -91,6 +112,7 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
     BatchOutcome outcome;
     const std::int64_t n = settings.games;
 
+    const ScreenKeptAwake awake(desktop);
     TMinesweeperAI solver(&desktop, std::move(random), settings.levelIndex);
     solver.OnLog = callbacks.trace ? callbacks.trace : callbacks.log;
     // Why a game was abandoned is news for the user, trace or no trace.
@@ -159,7 +181,9 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         const std::uint32_t t0 = game.GetTickCount();
         const std::uint8_t result = solver.PlayGame(up, c, p);
         const std::uint32_t t1 = game.GetTickCount();
-        const std::uint32_t elapsed = t1 - t0; // unsigned: right across the tick counter's wrap
+        // Unsigned: right across the tick counter's wrap. The time the
+        // screen was locked is no time of play.
+        const std::uint32_t elapsed = t1 - t0 - std::min(t1 - t0, solver.ScreenLockedMs());
 
         if (result == MSI_PLAYING && settings.stopRequested && settings.stopRequested()) {
             stopLine(i - 1);

@@ -299,3 +299,18 @@ bool TDemineurInteractor::IsMinimised()
 {
     return Handle != 0 && desktop_.IsIconic(Handle) != 0;
 }
+
+bool TDemineurInteractor::ScreenLocked()
+{
+    return desktop_.ScreenLocked();
+}
+
+void TDemineurInteractor::KeepScreenAwake()
+{
+    desktop_.SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED);
+}
+
+bool TDemineurInteractor::LetScreenSleep()
+{
+    return (desktop_.SetThreadExecutionState(ES_CONTINUOUS) & ES_DISPLAY_REQUIRED) != 0;
+}

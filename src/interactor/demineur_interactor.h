@@ -67,6 +67,15 @@ public:
     std::uint8_t BringBack();
     // Whether the connected game window is minimised (false when none is).
     bool IsMinimised();
+    // Whether a screen saver or a locker holds the screen: nothing can be
+    // read until the person comes back.
+    bool ScreenLocked();
+    // The screen kept awake for the batch, or let sleep (the desktop's
+    // SetThreadExecutionState). LetScreenSleep answers whether it was kept
+    // awake, so that the game loop can let it sleep while it is locked and
+    // keep it awake again only when the batch did.
+    void KeepScreenAwake();
+    bool LetScreenSleep();
 
     // Where a window stands against the game it holds and the screen, for
     // the messages that say why its pixels cannot be read: a window manager

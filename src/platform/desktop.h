@@ -81,4 +81,15 @@ public:
     virtual void Sleep(std::uint32_t milliseconds) = 0;
     // Milliseconds from an arbitrary start; wraps at 32 bits.
     virtual std::uint32_t GetTickCount() = 0;
+
+    // The screen kept awake: ES_CONTINUOUS | ES_DISPLAY_REQUIRED keeps the
+    // display on and the screen saver and the locker away (the person is
+    // idle, the program is not) until ES_CONTINUOUS alone clears it. Answers
+    // the state before, 0 on failure. A desktop without a screen to keep
+    // awake keeps this default.
+    virtual std::uint32_t SetThreadExecutionState(std::uint32_t /*flags*/) { return 0; }
+    // Whether a screen saver or a locker holds the screen, so that no window
+    // shows until the person comes back. No one Win32 call answers this:
+    // each backend tells it in its own way.
+    virtual bool ScreenLocked() { return false; }
 };

@@ -36,6 +36,11 @@ inline constexpr int HORZRES = 8;    // screen width in pixels
 inline constexpr int VERTRES = 10;   // screen height in pixels
 inline constexpr int BITSPIXEL = 12; // bits per pixel of the screen's colours
 
+// SetThreadExecutionState's flags.
+inline constexpr std::uint32_t ES_SYSTEM_REQUIRED = 0x00000001u;
+inline constexpr std::uint32_t ES_DISPLAY_REQUIRED = 0x00000002u;
+inline constexpr std::uint32_t ES_CONTINUOUS = 0x80000000u;
+
 inline constexpr std::uint32_t MENU_ITEM_NONE = 0xFFFFFFFFu; // GetMenuItemID: no command there
 
 inline constexpr std::intptr_t MAKELPARAM(std::uint16_t low, std::uint16_t high)

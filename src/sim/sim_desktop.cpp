@@ -257,6 +257,7 @@ void SimDesktop::ClearRecords()
     focusCalls_.clear();
     launches_.clear();
     sleeps_.clear();
+    executionStateCalls_.clear();
     recordsTruncated_ = false;
 }
 
@@ -451,7 +452,7 @@ ColorRef SimDesktop::GetPixel(DcHandle dc, int x, int y)
     ++pixelReads_;
     const auto entry = std::find_if(dcs_.begin(), dcs_.end(), [&](const DcEntry& e) { return e.dc == dc; });
     // The screen's own pixels are not modelled; only windows are read.
-    if (entry == dcs_.end() || entry->window == 0) return CLR_INVALID;
+    if (entry == dcs_.end() || entry->window == 0 || screenLocked_) return CLR_INVALID;
     const Window* window = Find(entry->window);
     if (window == nullptr || IsWindowVisible(entry->window) == kFalse || window->minimised) return CLR_INVALID;
     if (x < 0 || y < 0 || x >= window->ClientWidth() || y >= window->ClientHeight()) return CLR_INVALID;
@@ -622,4 +623,13 @@ void SimDesktop::Sleep(std::uint32_t milliseconds)
 std::uint32_t SimDesktop::GetTickCount()
 {
     return static_cast<std::uint32_t>(tickAtZero_ + nowMs_);
+}
+
+std::uint32_t SimDesktop::SetThreadExecutionState(std::uint32_t flags)
+{
+    Record(executionStateCalls_, flags);
+    const std::uint32_t before = executionState_;
+    // Without ES_CONTINUOUS the call only resets the idle time once.
+    if ((flags & ES_CONTINUOUS) != 0) executionState_ = flags;
+    return before;
 }

@@ -12,7 +12,8 @@
 // under a hidden parent, is not visible; a window repaints on UpdateWindow
 // and its pixels are those of its last paint; a point outside the client
 // area, under another window or in a closed window reads CLR_INVALID; posted
-// mouse messages and menu commands reach the game at once, in order. Nothing
+// mouse messages and menu commands reach the game at once, in order; a
+// locked screen shows no window. Nothing
 // here is random and nothing waits for real time.
 #pragma once
 
@@ -115,6 +116,10 @@ public:
     void Minimise(WndHandle window, bool restorable = true);
     // What GetDeviceCaps(BITSPIXEL) answers for the screen (32 at first).
     void SetBitsPerPixel(int bits) { bitsPerPixel_ = bits; }
+    // A locker holds the screen: ScreenLocked answers true and no window
+    // can be read (every point reads CLR_INVALID) until UnlockScreen.
+    void LockScreen() { screenLocked_ = true; }
+    void UnlockScreen() { screenLocked_ = false; }
     // Runs action once the virtual clock has advanced by delayMs.
     void At(std::uint64_t delayMs, std::function<void()> action);
 
@@ -132,6 +137,10 @@ public:
     const std::vector<WndHandle>& FocusCalls() const { return focusCalls_; }
     const std::vector<Launch>& Launches() const { return launches_; }
     const std::vector<std::uint32_t>& Sleeps() const { return sleeps_; }
+    // The flags of every SetThreadExecutionState call, and the state they
+    // left (ES_CONTINUOUS alone at first, as for a thread of Windows).
+    const std::vector<std::uint32_t>& ExecutionStateCalls() const { return executionStateCalls_; }
+    std::uint32_t ExecutionState() const { return executionState_; }
     int OpenDcCount() const { return static_cast<int>(dcs_.size()); }
     int OpenProcessHandleCount() const { return static_cast<int>(sysHandles_.size()); }
     std::uint64_t PixelReads() const { return pixelReads_; }
@@ -173,6 +182,8 @@ public:
     std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) override;
     void Sleep(std::uint32_t milliseconds) override;
     std::uint32_t GetTickCount() override;
+    std::uint32_t SetThreadExecutionState(std::uint32_t flags) override;
+    bool ScreenLocked() override { return screenLocked_; }
 
 private:
     struct Window;
@@ -211,6 +222,8 @@ private:
     int horizontalMm_ = 320;
     int verticalMm_ = 240;
     int bitsPerPixel_ = 32;
+    bool screenLocked_ = false;
+    std::uint32_t executionState_ = ES_CONTINUOUS;
     std::string windowsDirectory_ = "C:\\WINDOWS";
     std::uintptr_t nextHandle_ = 0x10000;
     std::uint32_t nextProcessId_ = 1000;
@@ -233,5 +246,6 @@ private:
     std::vector<WndHandle> focusCalls_;
     std::vector<Launch> launches_;
     std::vector<std::uint32_t> sleeps_;
+    std::vector<std::uint32_t> executionStateCalls_;
     std::uint64_t pixelReads_ = 0;
 };

@@ -50,6 +50,13 @@ std::string UnreadableCause(TDemineurInteractor::WindowFit fit, bool wholeBoard)
                       : "covered by another window or off the screen";
 }
 
+// While a screen saver or a locker holds the screen, nothing can be read and
+// nothing is lost by waiting: the loop looks this often whether the screen
+// is back. The wait has no bound of its own (a person may lock the screen
+// for a night); a stop request, a closed game or a display that went away
+// ends it.
+constexpr std::uint32_t kLockedPauseMs = 500;
+
 } // namespace
 
 std::uint8_t TMinesweeperAI::UpdateBoardSize()
@@ -129,12 +136,35 @@ std::uint8_t TMinesweeperAI::ExecuteQueue()
     return MSI_OK;
 }
 
+bool TMinesweeperAI::WaitWhileScreenLocked()
+{
+    LogAbandoned("The screen is locked: the batch waits until it is unlocked.");
+    const std::uint32_t start = Interactor->GetTickCount();
+    // Nobody is there to watch: the display may sleep until the person is
+    // back, and is kept awake again for the rest of the batch.
+    const bool keptAwake = Interactor->LetScreenSleep();
+    bool stop = false;
+    bool locked = true;
+    for (;;) {
+        locked = Interactor->ScreenLocked();
+        if (!locked || !Interactor->GameWindowExists()) break;
+        stop = StopRequested && StopRequested();
+        if (stop) break;
+        Interactor->Sleep(kLockedPauseMs);
+    }
+    if (keptAwake) Interactor->KeepScreenAwake();
+    screenLockedMs_ += Interactor->GetTickCount() - start;
+    if (!locked) LogAbandoned("The screen is unlocked: the batch goes on.");
+    return !stop;
+}
+
 std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::int16_t& P)
 {
     UP = 0;
     C = 0;
     P = 0;
     Queue.Clear();
+    screenLockedMs_ = 0;
 
     std::vector<std::uint8_t> previousBoard;
     std::int16_t previousMinesLeft = -1;
@@ -174,6 +204,15 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
         const auto unreadableSquares = std::count(Board.begin(), Board.end(), MSI_ERROR);
         if (unreadableSquares > 0 || !repainted) {
             Queue.Clear();
+            // A locked screen hides the game without anything being wrong
+            // with it: the game is waited for, not given up, and the turns
+            // before the lock showed do not count against it.
+            if (Interactor->ScreenLocked()) {
+                if (!WaitWhileScreenLocked()) return MSI_PLAYING;
+                unreadableTurns = 0;
+                bringBackFailed = false;
+                continue;
+            }
             if (!bringBackFailed) bringBackFailed = Interactor->BringBack() != MSI_OK;
             if (++unreadableTurns >= kMaxUnreadableTurns) {
                 if (Interactor->IsMinimised())

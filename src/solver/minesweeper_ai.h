@@ -74,6 +74,9 @@ public:
     std::uint8_t FindMoves();
     std::uint8_t ExecuteQueue();
     std::uint8_t PlayGame(std::int16_t& UP, std::int16_t& C, std::int16_t& P);
+    // How long the last PlayGame waited for a locked screen, in
+    // milliseconds of the tick counter: time in which nothing was played.
+    std::uint32_t ScreenLockedMs() const { return screenLockedMs_; }
 
     // Loads a board without a game, for tests and benchmarks: one text row
     // per board row, one character per square: '0'-'8' numbers, '.' or ' '
@@ -89,9 +92,9 @@ public:
     // strategies (an empty engine brings the strategies back).
     void SetTurnEngine(TurnEngine engine) { turnEngine_ = std::move(engine); }
     const TurnEngine& CurrentTurnEngine() const { return turnEngine_; }
-    // The lines that say why a game was abandoned; when unset they go to
-    // OnLog with the rest of the trace. A front that hides the trace still
-    // shows these.
+    // The lines that say why a game was abandoned, or that play waits for a
+    // locked screen; when unset they go to OnLog with the rest of the
+    // trace. A front that hides the trace still shows these.
     void SetGameAbandonedLog(TLogEvent sink) { onGameAbandoned_ = std::move(sink); }
 
     // The game, for the batch runner: it asks the solver, which asks its
@@ -154,10 +157,14 @@ private:
     // The decision of the snapshot: the queue cleared and filled with the
     // decided moves, then their lines written.
     std::uint8_t DecideTurn();
+    // Waits while the screen is locked; false when a stop was asked for
+    // meanwhile.
+    bool WaitWhileScreenLocked();
 
     RandomIndexSource random_;
     TurnEngine turnEngine_;
     TLogEvent onGameAbandoned_;
+    std::uint32_t screenLockedMs_ = 0;
     // OnLog as the sink the named steps hand to the strategies.
     TLogEvent logSink_;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "win32/published_menu.h"
@@ -555,4 +556,21 @@ void Win32Desktop::Sleep(std::uint32_t milliseconds)
 std::uint32_t Win32Desktop::GetTickCount()
 {
     return ::GetTickCount();
+}
+
+std::uint32_t Win32Desktop::SetThreadExecutionState(std::uint32_t flags)
+{
+    return ::SetThreadExecutionState(flags);
+}
+
+bool Win32Desktop::ScreenLocked()
+{
+    BOOL saverRunning = FALSE;
+    if (::SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &saverRunning, 0) && saverRunning) return true;
+    HDESK input = ::OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+    if (input == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;
+    wchar_t name[64] = {};
+    const bool named = ::GetUserObjectInformationW(input, UOI_NAME, name, sizeof name, nullptr) != 0;
+    ::CloseDesktop(input);
+    return named && (std::wcscmp(name, L"Winlogon") == 0 || std::wcscmp(name, L"Screen-saver") == 0);
 }

@@ -88,6 +88,11 @@ public:
 
     void Sleep(std::uint32_t milliseconds) override;
     std::uint32_t GetTickCount() override;
+    std::uint32_t SetThreadExecutionState(std::uint32_t flags) override;
+    // A screen saver running (SPI_GETSCREENSAVERRUNNING), or the input
+    // desktop is the secure one (locked, or Ctrl+Alt+Del): ours cannot open
+    // it, or it is named so.
+    bool ScreenLocked() override;
 
 private:
     std::unique_ptr<Win32DesktopState> state_;

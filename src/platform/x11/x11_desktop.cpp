@@ -17,6 +17,7 @@
 
 #include "core/windows_1252.h"
 #include "platform/win_values.h"
+#include "platform/x11/screen_lock.h"
 #include "platform/x11/x11_desktop_state.h"
 #include "protocol/x11_protocol.h"
 
@@ -499,10 +500,33 @@ std::uint32_t X11Desktop::GetWindowsDirectoryA(char* buffer, std::uint32_t size)
 
 void X11Desktop::Sleep(std::uint32_t milliseconds)
 {
+    if (!state_->dead()) state_->awake.Tick();
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 std::uint32_t X11Desktop::GetTickCount()
 {
     return static_cast<std::uint32_t>(MonotonicMilliseconds()); // wraps at 32 bits, as on Windows
+}
+
+std::uint32_t X11Desktop::SetThreadExecutionState(std::uint32_t flags)
+{
+    if (state_->dead()) return 0;
+    const std::uint32_t before = state_->executionState;
+    if ((flags & ES_CONTINUOUS) != 0) {
+        state_->executionState = flags;
+        state_->awake.Keep((flags & ES_DISPLAY_REQUIRED) != 0);
+    } else if ((flags & ES_DISPLAY_REQUIRED) != 0) {
+        state_->awake.ResetIdle();
+    }
+    return before;
+}
+
+bool X11Desktop::ScreenLocked()
+{
+    if (state_->dead()) return false;
+    const bool locked =
+        LooksLocked(ReadScreenLockSigns(state_->display(), state_->root(), state_->extensions.screenSaver));
+    state_->HandleAlreadyQueuedEvents();
+    return locked;
 }

@@ -23,6 +23,8 @@
 //   (where X itself would answer black, which reads as a 7). See
 //   window_tracker.h for how this is known without asking the server on
 //   every pixel.
+// - SetThreadExecutionState and ScreenLocked speak of the screen saver and
+//   of lockers (screen_awake.h, screen_lock.h).
 // - X errors never end the program: they make the call fail. A connection
 //   that the server drops makes every later call fail.
 #pragma once
@@ -114,6 +116,17 @@ public:
 
     void Sleep(std::uint32_t milliseconds) override;
     std::uint32_t GetTickCount() override;
+
+    // ES_CONTINUOUS | ES_DISPLAY_REQUIRED suspends the server's screen
+    // saver, resets the idle time every ScreenAwake::kIdleResetMs from the
+    // calls that play (UpdateWindow, SendNotifyMessageA, Sleep) and asks the
+    // session's screen-saver service to hold off (screen_awake.h);
+    // ES_CONTINUOUS alone takes all that back. ES_DISPLAY_REQUIRED alone
+    // resets the idle time once.
+    std::uint32_t SetThreadExecutionState(std::uint32_t flags) override;
+    // The server's screen saver on, or a locker's window over the screen
+    // with the keyboard held (screen_lock.h).
+    bool ScreenLocked() override;
 
 private:
     explicit X11Desktop(std::unique_ptr<X11DesktopState> state);

@@ -67,6 +67,7 @@ WinBool X11Desktop::SendNotifyMessageA(WndHandle window, std::uint32_t message, 
     X11Connection& connection = *state_->connection;
     Display* display = state_->display();
     const Window target = ToWindow(window);
+    state_->awake.Tick();
     state_->HandlePendingEvents();
     const TrackedWindow* record = state_->tracker.Track(target);
     if (record == nullptr) return 0; // gone, or never was

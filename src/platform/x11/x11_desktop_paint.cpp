@@ -154,6 +154,7 @@ WinBool X11Desktop::UpdateWindow(WndHandle window)
     X11Connection& connection = *state.connection;
     Display* display = state.display();
     const Window target = ToWindow(window);
+    state.awake.Tick();
 
     state.HandlePendingEvents();
     TrackedWindow* record = state.tracker.Track(target);

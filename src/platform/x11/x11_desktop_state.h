@@ -9,6 +9,8 @@
 #include <unordered_map>
 
 #include "platform/win_types.h"
+#include "platform/win_values.h"
+#include "platform/x11/screen_awake.h"
 #include "platform/x11/socket_watch.h"
 #include "platform/x11/unix_processes.h"
 #include "platform/x11/window_tracker.h"
@@ -25,7 +27,8 @@ inline Window ToWindow(WndHandle handle)
 struct X11DesktopState {
     explicit X11DesktopState(std::unique_ptr<X11Connection> openConnection)
         : connection(std::move(openConnection)), extensions(X11Extensions::Query(connection->display())),
-          tracker(*connection, extensions), watch(ConnectionNumber(connection->display()))
+          tracker(*connection, extensions), watch(ConnectionNumber(connection->display())),
+          awake(connection->display(), extensions.screenSaver)
     {
         // The echo's atom: one round trip, timed as the first measure of
         // the connection's.
@@ -52,6 +55,9 @@ struct X11DesktopState {
     WindowTracker tracker;
     UnixProcesses processes;
     SocketWatch watch;
+    // The screen kept awake while a batch plays (SetThreadExecutionState).
+    ScreenAwake awake;
+    std::uint32_t executionState = ES_CONTINUOUS; // nothing kept awake
     X11Desktop::Counters counters;
 
     // Device contexts: the window each one reads (the root for the screen's).

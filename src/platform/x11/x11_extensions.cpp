@@ -4,6 +4,7 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/extensions/scrnsaver.h>
 
 #include <algorithm>
 
@@ -54,5 +55,9 @@ X11Extensions X11Extensions::Query(Display* display)
     const bool xwaylandExtension = XQueryExtension(display, "XWAYLAND", &opcode, &eventBase, &errorBase) == True;
     extensions.xwayland =
         IsXwayland(xwaylandExtension, xwaylandExtension ? std::vector<std::string>{} : OutputNames(display));
+    // Suspension came with version 1.1.
+    extensions.screenSaver = XScreenSaverQueryExtension(display, &eventBase, &errorBase) != 0 &&
+                             XScreenSaverQueryVersion(display, &major, &minor) != 0 &&
+                             (major > 1 || (major == 1 && minor >= 1));
     return extensions;
 }

@@ -3,7 +3,9 @@
 // which reports every change of a window's pixels as an event, and MIT-SHM,
 // which hands a window's image over in shared memory instead of the
 // connection. Without them the desktop still works, at the cost of a
-// repaint handshake and a pixel request for every pixel read.
+// repaint handshake and a pixel request for every pixel read. And
+// MIT-SCREEN-SAVER, to keep the screen awake while a batch plays and to see
+// the server's screen saver on; without it the idle time is still reset.
 //
 // Whether the server is Xwayland matters too: a Wayland compositor puts its
 // windows on the screen, and their stacking order says nothing of what
@@ -24,6 +26,7 @@ struct X11Extensions {
     int damageNotify = 0;      // the event type of DamageNotify on this connection
     bool sharedMemory = false; // set back to false when the server cannot attach our segments
     bool xwayland = false;     // the server is Xwayland
+    bool screenSaver = false;  // MIT-SCREEN-SAVER 1.1 or later, which can suspend the saver
 
     // What the stacking order of this server's windows tells of the screen.
     Stacking ScreenStacking() const { return xwayland ? Stacking::Composited : Stacking::Paints; }
