@@ -6,6 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --windows --cluster --wayland
+# A compiler cache, where one is installed, makes the builds of a second run
+# short (CMake takes the launcher from these when it configures a folder
+# anew, the Windows cross build of the tests included).
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
 build=${BUILD_DIR:-build}
 # The fuzz targets need clang: a folder of their own, built here, before the
 # tests; the fuzz tests of the main build only run them (and fail when they
@@ -45,11 +51,14 @@ LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt" \
 # and window managers (the same threads, five more minutes), the installed
 # batch (the same programs), and the one test whose threaded test program
 # forks a child that goes on without exec (a window churner, Xlib only): it
-# hung until its timeout under ThreadSanitizer alone.
+# hung until its timeout under ThreadSanitizer alone. Also left out: the
+# 200-game batch beside an idle locker and the batches under sway (the same
+# threads as the other batches; the screen saver's and the lock's own code
+# runs here in the x11 desktop's screen tests and the mid-batch lock).
 tsan=${TSAN_BUILD_DIR:-build-tsan}
 cmake --preset tsan -B "$tsan" >/dev/null
 cmake --build "$tsan" -j"$(nproc)"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-suppressions.txt" \
   scripts/with-xvfb.sh ctest --test-dir "$tsan" --output-on-failure -j"$(nproc)" --timeout 900 \
   -L '^(sim|x11)$' -LE '^install$' \
-  -E '^(Screens/|WindowManagers/|OnRealDesktop|OnThirtyBitScreen|OnSixteenBitScreen)|^HostileWindows[.]WindowsAnotherProgramDestroys'
+  -E '^(Screens/|WindowManagers/|OnRealDesktop|OnThirtyBitScreen|OnSixteenBitScreen)|^HostileWindows[.]WindowsAnotherProgramDestroys|^ScreenLockerDesktop[.]AnIdleLocker|^cli_sway_xwayland'
