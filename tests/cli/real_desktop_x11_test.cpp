@@ -598,7 +598,8 @@ TEST_P(HiddenGame, AnExpertBatchPlaysTheGameWhereItIs)
             {1, static_cast<long>(XInternAtom(desktop.display(), "_NET_WM_STATE_SHADED", False)), 0, kSourcePager});
         ASSERT_TRUE(WaitFor([&] { return desktop.HasNetState(game, "_NET_WM_STATE_SHADED"); }));
         break;
-    case Hiding::DesktopSwitchedDuringTheBatch: break;
+    case Hiding::DesktopSwitchedDuringTheBatch:
+    case Hiding::DesktopShownDuringTheBatch: break;
     }
 
     // The switch comes once the batch has taken the game (it pins it on

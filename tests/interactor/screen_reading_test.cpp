@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -115,7 +117,10 @@ TEST_F(ScreenReading, AWindowOnAScreenThatChangedItsSizeIsPlacedAgainOnIt)
     desktop.horizontalPixels = 1920;
     desktop.verticalPixels = 1200;
     Window().client = {0, 0, 500, 319};
+    desktop.pixels.clear();
+    ShowGameFace(desktop, 30, 16);
     TDemineurInteractor& game = Connected();
+    ASSERT_EQ(game.Handle, kGameWindow);
     ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
     EXPECT_EQ(desktop.CountCalls("SetWindowPos"), 0) << "the screen it was placed on";
 
@@ -377,7 +382,9 @@ TEST_P(FaceReading, ProbesTheFaceLeftOfTheCentreOfTheBoardLastRead)
                                               dc + std::to_string(faceX + 1) + ",31)",
                                               dc + std::to_string(faceX) + ",32)"};
         EXPECT_EQ(desktop.CallsStartingWith("GetPixel"), probes);
-        const std::vector<std::string> opening(desktop.calls.begin(), desktop.calls.begin() + 6);
+        const std::vector<std::string> opening(
+            desktop.calls.begin(), desktop.calls.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                               desktop.calls.size(), kRefreshAndFocus.size() + 1)));
         std::vector<std::string> expectedOpening = kRefreshAndFocus;
         expectedOpening[2] =
             "InvalidateRect(10,0,0," + std::to_string(client.right) + "," + std::to_string(client.bottom) + ",0)";
