@@ -147,6 +147,22 @@ TEST_F(X11Input, TopMostShowsAHiddenWindowAndAsksToKeepItAbove)
     display_.Destroy(hidden);
 }
 
+// Without a window manager nobody keeps _NET_WM_STATE of a mapped window:
+// the desktop writes what it asks there itself, so that a window made
+// top-most reads as such, and as not once that is taken back.
+TEST_F(X11Input, TopMostIsReadBackAndTakenBackWithoutAWindowManager)
+{
+    const Window window = display_.CreateWindow(display_.root(), 0, 0, 40, 30, "Kept above", true);
+    EXPECT_EQ(desktop_->GetWindowLongA(window, GWL_EXSTYLE), 0);
+    for (const bool above : {true, false, true, false}) {
+        ASSERT_TRUE(desktop_->SetWindowPos(window, above ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+        EXPECT_EQ(desktop_->GetWindowLongA(window, GWL_EXSTYLE), above ? WS_EX_TOPMOST : 0) << above;
+        EXPECT_EQ(desktop_->GetWindowLongA(window, GWL_EXSTYLE + 1), 0) << "no other index";
+    }
+    display_.Destroy(window);
+}
+
 // A window of this process (as a toolkit marks it: _NET_WM_PID and
 // WM_CLIENT_MACHINE), made on the test's own connection as a toolkit makes
 // its windows on a connection of its own.
