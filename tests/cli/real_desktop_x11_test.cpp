@@ -928,11 +928,13 @@ private:
 };
 
 // The person works in a window of their own during an expert batch: the
-// keyboard stays there the whole batch, also when the game has to be
-// brought back from minimised, and every game is played all the same (the
-// clicks, the new games and the level's command need no focus).
+// keyboard stays there the whole batch, also when the batch starts the
+// game itself or has to bring it back from minimised, and every game is
+// played all the same (the clicks, the new games and the level's command
+// need no focus).
 struct FocusCase {
     const char* name;
+    bool gameOpenBefore;
     bool minimiseTheGame;
 };
 
@@ -942,8 +944,8 @@ TEST_P(PersonAtTheDesktop, KeepsTheKeyboardFocusForAWholeBatch)
 {
     PrivateDesktop desktop(24, true, "1280x1024");
     ASSERT_TRUE(desktop.ready(true));
-    const Window game = desktop.StartGame();
-    ASSERT_NE(game, None);
+    const Window game = GetParam().gameOpenBefore ? desktop.StartGame() : None;
+    ASSERT_EQ(game != None, GetParam().gameOpenBefore);
     const Window person = OpenPersonsWindow(desktop);
     ASSERT_NE(person, None) << "the window manager did not give the person's window the focus";
     ActiveWindowWatch watch(desktop.name());
@@ -970,11 +972,13 @@ TEST_P(PersonAtTheDesktop, KeepsTheKeyboardFocusForAWholeBatch)
         EXPECT_TRUE(minimise->acted()) << "the batch ended before the game was minimised: the case was not tested";
         EXPECT_TRUE(desktop.Viewable(game));
     }
+    EXPECT_NE(desktop.FindGame(DefaultRootWindow(desktop.display())), None);
 }
 
 INSTANTIATE_TEST_SUITE_P(Openbox, PersonAtTheDesktop,
-                         testing::Values(FocusCase{"AWholeBatch", false},
-                                         FocusCase{"TheGameMinimisedDuringTheBatch", true}),
+                         testing::Values(FocusCase{"AWholeBatch", true, false},
+                                         FocusCase{"TheBatchStartsTheGame", false, false},
+                                         FocusCase{"TheGameMinimisedDuringTheBatch", true, true}),
                          [](const testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
 
 // Gives the screen a new size through RandR, as choosing another resolution
