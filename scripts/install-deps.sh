@@ -30,6 +30,9 @@ packages+=(i3lock xprintidle dbus-daemon)
 # RandR: the screen's size as it changes, and the output names that tell
 # Xwayland.
 packages+=(libxrandr-dev)
+# XTest, for the tests that type real keys; xrandr, to change the size of
+# a test's screen by hand.
+packages+=(libxtst-dev x11-xserver-utils)
 windows=0 cluster=0 wayland=0
 for arg in "$@"; do
   case "$arg" in

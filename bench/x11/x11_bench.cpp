@@ -6,7 +6,8 @@
 //
 // A square read is the repaint (InvalidateRect + UpdateWindow) and one
 // pixel (GetDC + GetPixel + ReleaseDC). The interactor's GetSymbol adds
-// SetFocus twice and GetClientRect, measured as well. Nothing changes the
+// SetFocus (which leaves the game's focus alone) and GetClientRect,
+// measured as well. Nothing changes the
 // game between these reads, so they measure the desktop's path for a
 // window known up to date (no handshake, pixels from the cached image);
 // the expert snapshot after a click measures a whole turn's reading, with
@@ -99,7 +100,6 @@ void ReadSquareAsTheInteractorDoes(X11Desktop& desktop, WndHandle window, int i)
     desktop.GetClientRect(window, &rect);
     desktop.InvalidateRect(window, &rect, 0);
     desktop.UpdateWindow(window);
-    desktop.SetFocus(window);
     const DcHandle dc = desktop.GetDC(window);
     benchmark::DoNotOptimize(desktop.GetPixel(dc, x, y));
     desktop.ReleaseDC(window, dc);

@@ -48,6 +48,29 @@ TDemineurInteractor::TDemineurInteractor(Desktop& desktop, int startLevelIndex)
     Connect(); // a failed connection shows as Handle being 0
 }
 
+TDemineurInteractor::~TDemineurInteractor()
+{
+    // The batch needs the game above every other window only while it
+    // reads it. Left top-most, the game would stay over every window the
+    // person opens afterwards.
+    const std::vector<WndHandle> made = madeTopMost_;
+    for (const WndHandle window : made)
+        if (desktop_.IsWindow(window)) LeaveAsFound(window);
+}
+
+bool TDemineurInteractor::IsTopMost(WndHandle window)
+{
+    return (desktop_.GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+void TDemineurInteractor::LeaveAsFound(WndHandle window)
+{
+    const auto made = std::find(madeTopMost_.begin(), madeTopMost_.end(), window);
+    if (made == madeTopMost_.end()) return;
+    madeTopMost_.erase(made);
+    desktop_.SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 bool TDemineurInteractor::SearchGameWindow()
 {
     Handle = 0;
@@ -103,8 +126,7 @@ bool TDemineurInteractor::ShowsTheGame(WndHandle window, const char* title)
         }
         face = ReadFaceOf(window);
     }
-    if (placed && face != FaceReading::GameFace)
-        desktop_.SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (placed && face != FaceReading::GameFace) LeaveAsFound(window);
     if (face == FaceReading::GameFace) return true;
     // Whatever else bears the title (a terminal, a document) is never
     // clicked into.
@@ -194,15 +216,29 @@ int PlaceOnScreen(int place, std::int64_t windowSize, int screenSize)
     return static_cast<int>(std::max<std::int64_t>(0, fits));
 }
 
+TDemineurInteractor::ScreenSize TDemineurInteractor::ReadScreenSize()
+{
+    const DcHandle screen = desktop_.GetDC(0);
+    const ScreenSize size{desktop_.GetDeviceCaps(screen, HORZRES), desktop_.GetDeviceCaps(screen, VERTRES)};
+    desktop_.ReleaseDC(0, screen);
+    return size;
+}
+
 std::uint8_t TDemineurInteractor::PlaceWindow(WndHandle insertAfter)
 {
     if (Handle == 0) return MSI_ERROR;
+    // Known before the first request that makes it top-most: a window that
+    // was top-most already stays so when the interactor is done with it.
+    if (insertAfter == HWND_TOPMOST &&
+        std::find(madeTopMost_.begin(), madeTopMost_.end(), Handle) == madeTopMost_.end() && !IsTopMost(Handle))
+        madeTopMost_.push_back(Handle);
     const DcHandle screen = desktop_.GetDC(0);
     const int horizontalMm = desktop_.GetDeviceCaps(screen, HORZSIZE);
     const int verticalMm = desktop_.GetDeviceCaps(screen, VERTSIZE);
     const int screenWidth = desktop_.GetDeviceCaps(screen, HORZRES);
     const int screenHeight = desktop_.GetDeviceCaps(screen, VERTRES);
     desktop_.ReleaseDC(0, screen);
+    placedScreen_ = ScreenSize{screenWidth, screenHeight};
     // The screen's height in millimetres becomes the left edge in pixels and
     // its width the top edge: the window lands at a fixed, visible place on
     // a screen of common shape. On a wide screen, or one that reports a

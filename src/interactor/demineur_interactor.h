@@ -30,7 +30,10 @@ public:
     // A game that has to be started is started at the level of that index
     // (0 beginner, 1 intermediate, 2 expert; any other: the game's own).
     explicit TDemineurInteractor(Desktop& desktop, int startLevelIndex = -1);
-    virtual ~TDemineurInteractor() = default;
+    // Gives every window it made top-most its place among the ordinary
+    // windows again: the game is left as it was found, not kept above the
+    // windows a person opens after the batch.
+    virtual ~TDemineurInteractor();
     TDemineurInteractor(const TDemineurInteractor&) = delete;
     TDemineurInteractor& operator=(const TDemineurInteractor&) = delete;
 
@@ -139,6 +142,18 @@ private:
     std::uint8_t TakeFoundWindow();
     // Every reading starts with a repaint of the client area and the focus.
     void PrepareReading();
+    // Whether the window stays above the ordinary ones.
+    bool IsTopMost(WndHandle window);
+    // Takes back the top-most place of a window that this interactor gave
+    // it; a window that was top-most before keeps it.
+    void LeaveAsFound(WndHandle window);
+    // The screen's size in pixels, as PlaceWindow reads it.
+    struct ScreenSize {
+        int width = 0;
+        int height = 0;
+        bool operator==(const ScreenSize&) const = default;
+    };
+    ScreenSize ReadScreenSize();
 
     // What the face probes of a window show: the game's face (yellow or
     // black at each probe, yellow at one at least), colours that belong to
@@ -163,8 +178,13 @@ public:
 private:
     int startLevelIndex_ = -1;
     Desktop& desktop_;
-    // The client area of the window when PlaceWindow last placed it.
+    // The client area of the window when PlaceWindow last placed it, and
+    // the screen's size then: a change of either (a level's command, a
+    // screen that changes its mode) may leave the window off the screen.
     std::optional<WinRect> placedClient_;
+    ScreenSize placedScreen_;
+    // The windows PlaceWindow made top-most that were not before.
+    std::vector<WndHandle> madeTopMost_;
 };
 
 // The command line that starts the game at the level of that index

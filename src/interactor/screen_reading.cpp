@@ -16,8 +16,9 @@ static_assert(probes::kUnreadable == CLR_INVALID);
 
 void TDemineurInteractor::PrepareReading()
 {
+    // RefreshWindow has just asked for the focus: a second request in the
+    // same breath would find it where the first left it.
     if (!RefreshWindow(desktop_, Handle)) ++UnrepaintedReadings;
-    desktop_.SetFocus(Handle);
 }
 
 std::uint8_t TDemineurInteractor::ReadBoardSize()
@@ -27,8 +28,11 @@ std::uint8_t TDemineurInteractor::ReadBoardSize()
     WinRect client{};
     if (!desktop_.GetClientRect(Handle, &client)) return MSI_ERROR;
     // A window that changed its size since it was placed (a level's command
-    // resizes it) may no longer fit where it is: it is placed again.
-    if (placedClient_ && (placedClient_->right != client.right || placedClient_->bottom != client.bottom))
+    // resizes it) may no longer fit where it is, nor one on a screen that
+    // changed its size since (a new mode, a monitor unplugged): it is
+    // placed again, on the screen as it is now, before the next move.
+    if (placedClient_ && (placedClient_->right != client.right || placedClient_->bottom != client.bottom ||
+                          ReadScreenSize() != placedScreen_))
         PlaceWindow(HWND_TOPMOST);
     // The same rule as the window search's: a client area too small for one
     // square or larger than any board holds no board, and its size is not

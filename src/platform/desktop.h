@@ -45,6 +45,11 @@ public:
     // moment). A desktop without minimised windows keeps these defaults.
     virtual WinBool IsIconic(WndHandle /*window*/) { return 0; }
     virtual WinBool ShowWindow(WndHandle /*window*/, int /*command*/) { return 0; }
+    // With GWL_EXSTYLE: the window's extended style, whose WS_EX_TOPMOST
+    // says that it stays above every window that is not top-most. A
+    // desktop without top-most windows keeps this default (0 is also the
+    // failure value).
+    virtual std::int32_t GetWindowLongA(WndHandle /*window*/, int /*index*/) { return 0; }
 
     // Painting: after InvalidateRect and UpdateWindow the window has painted
     // the invalid area before UpdateWindow returns.

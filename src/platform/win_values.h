@@ -30,6 +30,9 @@ inline constexpr std::uint32_t SWP_HIDEWINDOW = 0x0080;
 
 inline constexpr int SW_RESTORE = 9;
 
+inline constexpr int GWL_EXSTYLE = -20;
+inline constexpr std::int32_t WS_EX_TOPMOST = 0x00000008;
+
 inline constexpr int HORZSIZE = 4;   // screen width in millimetres
 inline constexpr int VERTSIZE = 6;   // screen height in millimetres
 inline constexpr int HORZRES = 8;    // screen width in pixels

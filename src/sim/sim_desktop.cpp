@@ -371,6 +371,12 @@ WinBool SimDesktop::IsIconic(WndHandle handle)
     return window != nullptr && window->minimised ? kTrue : kFalse;
 }
 
+std::int32_t SimDesktop::GetWindowLongA(WndHandle handle, int index)
+{
+    if (index != GWL_EXSTYLE) return 0;
+    return IsTopmost(handle) ? WS_EX_TOPMOST : 0;
+}
+
 WinBool SimDesktop::ShowWindow(WndHandle handle, int command)
 {
     Window* window = Find(handle);

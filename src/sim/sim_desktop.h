@@ -164,6 +164,7 @@ public:
     WinBool GetClientRect(WndHandle window, WinRect* rect) override;
     WinBool IsIconic(WndHandle window) override;
     WinBool ShowWindow(WndHandle window, int command) override;
+    std::int32_t GetWindowLongA(WndHandle window, int index) override;
     WinBool InvalidateRect(WndHandle window, const WinRect* rect, WinBool erase) override;
     WinBool UpdateWindow(WndHandle window) override;
     DcHandle GetDC(WndHandle window) override;

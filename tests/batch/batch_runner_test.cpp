@@ -486,14 +486,63 @@ TEST(BatchRunner, AGameThatLostItsPlaceOnTopIsPlacedThereAgainAndPlayedOn)
     recorded.afterGame = [&](std::int64_t finished) {
         if (finished == 1) sim.CoverWindow(window, kBoard, false);
     };
+    bool topmostAtTheEnd = false;
+    recorded.afterGame = [&, cover = recorded.afterGame](std::int64_t finished) {
+        cover(finished);
+        if (finished == 3) topmostAtTheEnd = sim.IsTopmost(window);
+    };
     const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(6));
 
     EXPECT_FALSE(outcome.gaveUp);
     EXPECT_EQ(outcome.played, 3);
     EXPECT_EQ(CountPrefixed(recorded.log, "No square of the board could be read"), 0u);
     EXPECT_EQ(CountPrefixed(recorded.log, "The game window is minimised"), 0u);
-    EXPECT_TRUE(sim.IsTopmost(window));
+    EXPECT_TRUE(topmostAtTheEnd);
 }
+
+// The batch keeps the game above every ordinary window while it plays, and
+// takes that back when it ends, however it ends: the game does not stay
+// over the windows a person opens afterwards. A game that was top-most
+// before the batch stays so.
+struct LeftAsFoundCase {
+    const char* name;
+    bool topmostBefore;
+    bool stopEarly;
+    bool covered; // by a top-most window: every game is given up
+};
+
+class LeftAsFound : public testing::TestWithParam<LeftAsFoundCase> {};
+
+TEST_P(LeftAsFound, TheGameIsTopMostOnlyWhileTheBatchPlays)
+{
+    const LeftAsFoundCase& c = GetParam();
+    SimDesktop sim;
+    const WndHandle window = sim.OpenGameWindow({.seed = 6});
+    if (c.topmostBefore) sim.SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (c.covered) sim.CoverWindow(window, kBoard, true);
+    Recorded recorded;
+    bool topmostDuring = false;
+    recorded.afterGame = [&](std::int64_t) { topmostDuring = sim.IsTopmost(window); };
+    BatchSettings settings = Settings(4);
+    settings.stopRequested = [&] { return c.stopEarly && recorded.reports.size() == 2; };
+    const BatchOutcome outcome = RunBatch(sim, settings, recorded.Callbacks(), SeededRandom(6));
+
+    ASSERT_GE(outcome.played, 2);
+    EXPECT_EQ(outcome.stopped, c.stopEarly);
+    EXPECT_EQ(outcome.gaveUp, c.covered);
+    EXPECT_TRUE(topmostDuring);
+    EXPECT_EQ(sim.IsTopmost(window), c.topmostBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LeftAsFound,
+                         testing::Values(LeftAsFoundCase{"AtTheEnd", false, false, false},
+                                         LeftAsFoundCase{"AtAnEarlyStop", false, true, false},
+                                         LeftAsFoundCase{"WhenTheBatchGivesUp", false, false, true},
+                                         LeftAsFoundCase{"TopMostBeforeStaysSo", true, false, false},
+                                         LeftAsFoundCase{"TopMostBeforeStaysSoAtAnEarlyStop", true, true, false}),
+                         [](const testing::TestParamInfo<LeftAsFoundCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(BatchRunner, AWindowTitledAsTheGameThatIsNotTheGameIsReportedAndNeverClicked)
 {
@@ -502,6 +551,12 @@ TEST(BatchRunner, AWindowTitledAsTheGameThatIsNotTheGameIsReportedAndNeverClicke
         sim.OpenWindow({.title = "Minesweeper", .clientWidth = 484, .clientHeight = 316, .fill = 0xFFFFFF});
     const WndHandle game = sim.OpenGameWindow({.seed = 6});
     Recorded recorded;
+    bool gameTopmost = false;
+    bool terminalTopmost = false;
+    recorded.afterGame = [&](std::int64_t) {
+        gameTopmost = sim.IsTopmost(game);
+        terminalTopmost = sim.IsTopmost(terminal);
+    };
     const BatchOutcome outcome = RunBatch(sim, Settings(2), recorded.Callbacks(), SeededRandom(6));
 
     EXPECT_EQ(outcome.played, 2);
@@ -509,7 +564,8 @@ TEST(BatchRunner, AWindowTitledAsTheGameThatIsNotTheGameIsReportedAndNeverClicke
     EXPECT_EQ(recorded.log[0], "A window titled \"Minesweeper\" was passed over: it does not show the game's face, so "
                                "it is not the game.");
     for (const SimDesktop::SentMessage& message : sim.Messages()) EXPECT_NE(message.window, terminal);
-    EXPECT_TRUE(sim.IsTopmost(game));
+    EXPECT_TRUE(gameTopmost);
+    EXPECT_FALSE(terminalTopmost);
     EXPECT_FALSE(sim.IsTopmost(terminal));
     EXPECT_TRUE(sim.Launches().empty());
 }

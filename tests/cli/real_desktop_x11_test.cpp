@@ -5,12 +5,18 @@
 // part of the board, a 16-bit and a 30-bit screen, wide screens and one
 // that reports a television's size; a window manager that makes the game
 // fill the screen (matchbox), and a game on another desktop, shaded, or left
-// behind by a desktop switch during the batch (openbox).
+// behind by a desktop switch or hidden by "show desktop" during the batch
+// (openbox). With the person at the desktop (openbox): their keyboard
+// focus, a screen that shrinks during a batch, the game left as it was
+// found, and Esc typed into the window demineur.
 #include <gtest/gtest.h> // before the X11 headers, whose None and Bool are macros
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/keysym.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -22,10 +28,12 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,7 +168,10 @@ public:
     }
 
     // The first window titled "Minesweeper" that is the game's, depth first.
-    Window FindGame(Window parent)
+    Window FindGame(Window parent) { return FindTitled(parent, "Minesweeper"); }
+
+    // The first window with that title, depth first (the look-alike aside).
+    Window FindTitled(Window parent, const char* wanted)
     {
         Window root = None;
         Window up = None;
@@ -171,10 +182,10 @@ public:
         for (unsigned i = 0; i < count && found == None; ++i) {
             char* title = nullptr;
             if (XFetchName(display_, children[i], &title) != 0 && title != nullptr) {
-                if (std::strcmp(title, "Minesweeper") == 0 && children[i] != lookAlike_) found = children[i];
+                if (std::strcmp(title, wanted) == 0 && children[i] != lookAlike_) found = children[i];
                 XFree(title);
             }
-            if (found == None) found = FindGame(children[i]);
+            if (found == None) found = FindTitled(children[i], wanted);
         }
         if (children != nullptr) XFree(children);
         return found;
@@ -382,7 +393,7 @@ TEST_P(OnRealDesktop, AYellowWindowTitledAsTheGameIsPassedOverAndNeverClicked)
 {
     for (const auto& [width, height] : {std::pair{164, 207}, std::pair{500, 319}}) {
         SCOPED_TRACE(testing::Message() << "a yellow window of " << width << "x" << height);
-        // A desktop each: a batch leaves the game pinned on top.
+        // A desktop each, with a game of its own under the look-alike.
         PrivateDesktop desktop(24, WithWindowManager());
         ASSERT_TRUE(desktop.ready(WithWindowManager()));
         ASSERT_NE(desktop.StartGame(), None);
@@ -526,10 +537,18 @@ TEST(OnRealDesktopWithOpenbox, AGameMinimisedDuringTheBatchIsRestoredAndPlayedOn
 // Under matchbox every window fills the screen, the game's fixed size
 // notwithstanding; the game draws its own size at the top left. Under
 // openbox (two desktops) the game is left on the other desktop, or shaded,
-// before the batch, or the user switches to the other desktop during it.
-// Each time the game is played where it is (brought to the current desktop,
-// unshaded), with no second game and no game given up.
-enum class Hiding { FillsTheScreen, OnAnotherDesktop, Shaded, DesktopSwitchedDuringTheBatch };
+// before the batch, or the user switches to the other desktop during it, or
+// asks to see the desktop (as the "show desktop" key or a panel's button
+// does: every window hidden). Each time the game is played where it is
+// (brought to the current desktop, unshaded, the desktop no longer shown),
+// with no second game and no game given up.
+enum class Hiding {
+    FillsTheScreen,
+    OnAnotherDesktop,
+    Shaded,
+    DesktopSwitchedDuringTheBatch,
+    DesktopShownDuringTheBatch
+};
 
 struct HidingCase {
     const char* name;
@@ -579,7 +598,8 @@ TEST_P(HiddenGame, AnExpertBatchPlaysTheGameWhereItIs)
             {1, static_cast<long>(XInternAtom(desktop.display(), "_NET_WM_STATE_SHADED", False)), 0, kSourcePager});
         ASSERT_TRUE(WaitFor([&] { return desktop.HasNetState(game, "_NET_WM_STATE_SHADED"); }));
         break;
-    case Hiding::DesktopSwitchedDuringTheBatch: break;
+    case Hiding::DesktopSwitchedDuringTheBatch:
+    case Hiding::DesktopShownDuringTheBatch: break;
     }
 
     // The switch comes once the batch has taken the game (it pins it on
@@ -587,7 +607,8 @@ TEST_P(HiddenGame, AnExpertBatchPlaysTheGameWhereItIs)
     std::atomic<bool> batchDone{false};
     std::atomic<bool> switchedDuringTheBatch{false};
     std::thread switcher;
-    if (c.hiding == Hiding::DesktopSwitchedDuringTheBatch)
+    const bool showDesktop = c.hiding == Hiding::DesktopShownDuringTheBatch;
+    if (c.hiding == Hiding::DesktopSwitchedDuringTheBatch || showDesktop)
         switcher = std::thread([&] {
             Display* display = XOpenDisplay(desktop.name().c_str());
             if (display == nullptr) return;
@@ -598,7 +619,8 @@ TEST_P(HiddenGame, AnExpertBatchPlaysTheGameWhereItIs)
                 XEvent event{};
                 event.xclient.type = ClientMessage;
                 event.xclient.window = DefaultRootWindow(display);
-                event.xclient.message_type = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
+                event.xclient.message_type =
+                    XInternAtom(display, showDesktop ? "_NET_SHOWING_DESKTOP" : "_NET_CURRENT_DESKTOP", False);
                 event.xclient.format = 32;
                 event.xclient.data.l[0] = 1;
                 event.xclient.data.l[1] = CurrentTime;
@@ -629,16 +651,21 @@ TEST_P(HiddenGame, AnExpertBatchPlaysTheGameWhereItIs)
         EXPECT_TRUE(switchedDuringTheBatch) << "the batch ended before the switch: the case was not tested";
         EXPECT_EQ(desktop.Cardinal(None, "_NET_CURRENT_DESKTOP"), 1);
     }
+    if (showDesktop) {
+        EXPECT_TRUE(switchedDuringTheBatch) << "the batch ended before the desktop was shown: the case was not tested";
+        EXPECT_EQ(desktop.Cardinal(None, "_NET_SHOWING_DESKTOP"), 0) << "the game is shown again";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, HiddenGame,
-                         testing::Values(HidingCase{"FillsTheScreenUnderMatchbox", Hiding::FillsTheScreen, 20},
-                                         HidingCase{"OnAnotherDesktopUnderOpenbox", Hiding::OnAnotherDesktop, 3},
-                                         HidingCase{"ShadedUnderOpenbox", Hiding::Shaded, 3},
-                                         // Enough games to outlast the switch on a fast machine.
-                                         HidingCase{"DesktopSwitchedDuringTheBatchUnderOpenbox",
-                                                    Hiding::DesktopSwitchedDuringTheBatch, 100}),
-                         [](const testing::TestParamInfo<HidingCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    WindowManagers, HiddenGame,
+    testing::Values(HidingCase{"FillsTheScreenUnderMatchbox", Hiding::FillsTheScreen, 20},
+                    HidingCase{"OnAnotherDesktopUnderOpenbox", Hiding::OnAnotherDesktop, 3},
+                    HidingCase{"ShadedUnderOpenbox", Hiding::Shaded, 3},
+                    // Enough games to outlast the switch on a fast machine.
+                    HidingCase{"DesktopSwitchedDuringTheBatchUnderOpenbox", Hiding::DesktopSwitchedDuringTheBatch, 100},
+                    HidingCase{"DesktopShownDuringTheBatchUnderOpenbox", Hiding::DesktopShownDuringTheBatch, 20}),
+    [](const testing::TestParamInfo<HidingCase>& info) { return std::string(info.param.name); });
 
 TEST(OnRealDesktopWithoutTrace, TheLineThatAbandonsAGameIsPrinted)
 {
@@ -766,5 +793,468 @@ TEST(OnSixteenBitScreen, TheProgramsSaySoAtOnceAndExitWith1)
     EXPECT_TRUE(GamesOn(desktop.name()).empty());
 #endif
 }
+
+// ---- sharing the desktop with the person at it --------------------------------
+
+// The window that holds the focus, as the window manager says.
+Window ActiveWindow(Display* display)
+{
+    const std::vector<unsigned long> items =
+        PrivateDesktop::PropertyItems(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+    return items.size() == 1 ? static_cast<Window>(items[0]) : None;
+}
+
+// Every value _NET_ACTIVE_WINDOW takes while the watch runs, as the server
+// tells of each change, on a connection of the watch's own.
+class ActiveWindowWatch {
+public:
+    explicit ActiveWindowWatch(const std::string& display) : thread_([this, display] { Run(display); }) {}
+    ~ActiveWindowWatch() { Stop(); }
+    ActiveWindowWatch(const ActiveWindowWatch&) = delete;
+    ActiveWindowWatch& operator=(const ActiveWindowWatch&) = delete;
+
+    // True once the watch hears of every change (or false when it could not
+    // connect).
+    bool WaitReady()
+    {
+        return WaitFor([&] { return ready_.load() || failed_.load(); }) && ready_;
+    }
+    std::vector<Window> Stop()
+    {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+        return seen_;
+    }
+
+private:
+    void Run(const std::string& name)
+    {
+        Display* display = XOpenDisplay(name.c_str());
+        if (display == nullptr) {
+            failed_ = true;
+            return;
+        }
+        const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+        XSync(display, False);
+        ready_ = true;
+        while (!done_) {
+            while (XPending(display) > 0) {
+                XEvent event{};
+                XNextEvent(display, &event);
+                if (event.type == PropertyNotify && event.xproperty.atom == active)
+                    seen_.push_back(ActiveWindow(display));
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        XCloseDisplay(display);
+    }
+
+    std::atomic<bool> ready_{false};
+    std::atomic<bool> failed_{false};
+    std::atomic<bool> done_{false};
+    std::vector<Window> seen_;
+    std::thread thread_; // last: it starts once the rest is built
+};
+
+// A window of the person at the desktop, managed by the window manager and
+// given the focus by it; None when that does not happen.
+Window OpenPersonsWindow(PrivateDesktop& desktop)
+{
+    Display* display = desktop.display();
+    const int screen = DefaultScreen(display);
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 700, 500, 300, 200, 0,
+                                              BlackPixel(display, screen), WhitePixel(display, screen));
+    XStoreName(display, window, "Notes");
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = True;
+    XSetWMHints(display, window, &hints);
+    XMapWindow(display, window);
+    XSync(display, False);
+    if (!WaitFor([&] { return desktop.Viewable(window) && WmState(display, window).has_value(); })) return None;
+    constexpr long kSourcePager = 2;
+    desktop.AskWindowManager(window, "_NET_ACTIVE_WINDOW", {kSourcePager, CurrentTime, 0});
+    return WaitFor([&] { return ActiveWindow(display) == window; }) ? window : None;
+}
+
+std::string Hex(const std::vector<Window>& windows)
+{
+    std::string text;
+    char buffer[24];
+    for (const Window window : windows) {
+        std::snprintf(buffer, sizeof buffer, " 0x%lx", window);
+        text += buffer;
+    }
+    return text;
+}
+
+// A thread that waits for the batch to take the game (it keeps it above
+// the other windows while it plays), lets it play a moment, then acts on
+// the display through a connection of its own. acted: whether it acted
+// before the batch was over.
+class DuringTheBatch {
+public:
+    DuringTheBatch(const std::string& display, Window game, std::chrono::milliseconds after,
+                   std::function<bool(Display*)> act)
+        : thread_([this, display, game, after, act] {
+              Display* own = XOpenDisplay(display.c_str());
+              if (own == nullptr) return;
+              if (WaitUntil(
+                      kPatience, [&] { return PrivateDesktop::HasNetStateOf(own, game, "_NET_WM_STATE_ABOVE"); },
+                      2ms)) {
+                  std::this_thread::sleep_for(after);
+                  acted_ = act(own) && !batchDone_;
+              }
+              XCloseDisplay(own);
+          })
+    {
+    }
+    ~DuringTheBatch() { BatchDone(); }
+    DuringTheBatch(const DuringTheBatch&) = delete;
+    DuringTheBatch& operator=(const DuringTheBatch&) = delete;
+
+    void BatchDone()
+    {
+        batchDone_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    bool acted() const { return acted_; }
+
+private:
+    std::atomic<bool> batchDone_{false};
+    std::atomic<bool> acted_{false};
+    std::thread thread_;
+};
+
+// The person works in a window of their own during an expert batch: the
+// keyboard stays there the whole batch, also when the batch starts the
+// game itself or has to bring it back from minimised, and every game is
+// played all the same (the clicks, the new games and the level's command
+// need no focus).
+struct FocusCase {
+    const char* name;
+    bool gameOpenBefore;
+    bool minimiseTheGame;
+};
+
+class PersonAtTheDesktop : public testing::TestWithParam<FocusCase> {};
+
+TEST_P(PersonAtTheDesktop, KeepsTheKeyboardFocusForAWholeBatch)
+{
+    PrivateDesktop desktop(24, true, "1280x1024");
+    ASSERT_TRUE(desktop.ready(true));
+    const Window game = GetParam().gameOpenBefore ? desktop.StartGame() : None;
+    ASSERT_EQ(game != None, GetParam().gameOpenBefore);
+    const Window person = OpenPersonsWindow(desktop);
+    ASSERT_NE(person, None) << "the window manager did not give the person's window the focus";
+    ActiveWindowWatch watch(desktop.name());
+    ASSERT_TRUE(watch.WaitReady());
+    std::optional<DuringTheBatch> minimise;
+    if (GetParam().minimiseTheGame)
+        minimise.emplace(desktop.name(), game, 300ms, [game](Display* display) {
+            XIconifyWindow(display, game, DefaultScreen(display));
+            XSync(display, False);
+            return true;
+        });
+
+    const ProgramRun run = RunBatchOn(desktop, {"--games", "20", "--level", "expert"});
+    if (minimise) minimise->BatchDone();
+    const std::vector<Window> active = watch.Stop();
+
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, " games out of 20 (")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "abandoned")) << run.out;
+    EXPECT_EQ(GamesOn(desktop.name()).size(), 1u);
+    for (const Window window : active) EXPECT_EQ(window, person) << "the active window went:" << Hex(active);
+    EXPECT_EQ(ActiveWindow(desktop.display()), person);
+    if (minimise) {
+        EXPECT_TRUE(minimise->acted()) << "the batch ended before the game was minimised: the case was not tested";
+        EXPECT_TRUE(desktop.Viewable(game));
+    }
+    EXPECT_NE(desktop.FindGame(DefaultRootWindow(desktop.display())), None);
+}
+
+INSTANTIATE_TEST_SUITE_P(Openbox, PersonAtTheDesktop,
+                         testing::Values(FocusCase{"AWholeBatch", true, false},
+                                         FocusCase{"TheBatchStartsTheGame", false, false},
+                                         FocusCase{"TheGameMinimisedDuringTheBatch", true, true}),
+                         [](const testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
+
+// Gives the screen a new size through RandR, as choosing another resolution
+// does: a mode of that size on the first output, then the screen's size.
+bool SetScreenSize(Display* display, int width, int height)
+{
+    const Window root = DefaultRootWindow(display);
+    XRRScreenResources* resources = XRRGetScreenResources(display, root);
+    if (resources == nullptr) return false;
+    bool done = false;
+    if (resources->noutput > 0 && resources->ncrtc > 0) {
+        std::string name = std::to_string(width) + "x" + std::to_string(height);
+        XRRModeInfo info{};
+        info.width = static_cast<unsigned>(width);
+        info.height = static_cast<unsigned>(height);
+        info.hTotal = info.width;
+        info.vTotal = info.height;
+        info.dotClock = 60ul * info.width * info.height;
+        info.name = name.data();
+        info.nameLength = static_cast<unsigned>(name.size());
+        const RRMode mode = XRRCreateMode(display, root, &info);
+        XRRAddOutputMode(display, resources->outputs[0], mode);
+        done = XRRSetCrtcConfig(display, resources, resources->crtcs[0], CurrentTime, 0, 0, mode, RR_Rotate_0,
+                                &resources->outputs[0], 1) == RRSetConfigSuccess;
+        // 96 dots per inch, as the server had it.
+        XRRSetScreenSize(display, root, width, height, width * 254 / 960, height * 254 / 960);
+        XSync(display, False);
+    }
+    XRRFreeScreenResources(resources);
+    return done;
+}
+
+// The screen shrinks from 1920x1200 to 1024x768 during an expert batch:
+// the game, placed for the larger screen, is placed again on the screen as
+// it now is, and every game is played.
+TEST(OnRealDesktopWithOpenbox, TheScreenShrinksDuringTheBatchAndEveryGameIsPlayed)
+{
+    PrivateDesktop desktop(24, true, "1920x1200");
+    ASSERT_TRUE(desktop.ready(true));
+    const Window game = desktop.StartGame();
+    ASSERT_NE(game, None);
+    DuringTheBatch shrink(desktop.name(), game, 700ms,
+                          [](Display* display) { return SetScreenSize(display, 1024, 768); });
+
+    const ProgramRun run = RunBatchOn(desktop, {"--games", "20", "--level", "expert"});
+    shrink.BatchDone();
+
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, " games out of 20 (")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "abandoned")) << run.out;
+    EXPECT_TRUE(shrink.acted()) << "the batch ended before the screen shrank: the case was not tested";
+    Display* display = desktop.display();
+    XWindowAttributes screen{};
+    ASSERT_NE(XGetWindowAttributes(display, DefaultRootWindow(display), &screen), 0);
+    EXPECT_EQ(screen.width, 1024);
+    EXPECT_EQ(screen.height, 768);
+    int x = 0, y = 0;
+    desktop.ScreenPosition(game, x, y);
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + layout::ClientWidth(30), screen.width);
+    EXPECT_LE(y + layout::ClientHeight(16), screen.height);
+}
+
+// The batch keeps the game above the other windows while it plays, and
+// takes that back when it ends, or when it is stopped (Ctrl+C): the game
+// does not stay over the windows the person opens afterwards. A game that
+// was kept above before the batch stays so.
+struct LeftAsFoundCase {
+    const char* name;
+    bool aboveBefore;
+    bool interrupted;
+};
+
+class GameLeftAsFound : public testing::TestWithParam<LeftAsFoundCase> {};
+
+TEST_P(GameLeftAsFound, TheGameIsKeptAboveOnlyWhileTheBatchPlays)
+{
+    const LeftAsFoundCase& c = GetParam();
+    PrivateDesktop desktop(24, true);
+    ASSERT_TRUE(desktop.ready(true));
+    const Window game = desktop.StartGame();
+    ASSERT_NE(game, None);
+    constexpr long kSourcePager = 2;
+    if (c.aboveBefore) {
+        desktop.AskWindowManager(
+            game, "_NET_WM_STATE",
+            {1, static_cast<long>(XInternAtom(desktop.display(), "_NET_WM_STATE_ABOVE", False)), 0, kSourcePager});
+        ASSERT_TRUE(WaitFor([&] { return desktop.HasNetState(game, "_NET_WM_STATE_ABOVE"); }));
+    }
+
+    if (c.interrupted) {
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        ProcessOptions options;
+        options.environment = {{"DISPLAY", desktop.name()}, {"LC_ALL", "C"}};
+        options.out = out;
+        options.quiet = true;
+        options.noInput = true;
+        ChildProcess batch({DEMINEUR_BATCH_EXE, "--games", "20", "--level", "expert"}, options);
+        ASSERT_TRUE(batch.started());
+        // Stopped once it has taken the game: it asks for its window on top
+        // as it connects.
+        ASSERT_TRUE(WaitFor([&] { return desktop.HasNetState(game, "_NET_WM_STATE_ABOVE"); }));
+        if (c.aboveBefore) std::this_thread::sleep_for(500ms); // nothing to see: a moment into the batch
+        batch.Signal(SIGINT);
+        EXPECT_EQ(batch.WaitForExit(60s), 130);
+        std::fclose(out);
+    } else {
+        const ProgramRun run = RunBatchOn(desktop, {"--games", "3", "--level", "expert"});
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    }
+    // The window manager has handled every request the batch made once it
+    // manages a window mapped after them.
+    ASSERT_TRUE(WaitForWindowManager(desktop.display(), 10s));
+    EXPECT_EQ(desktop.HasNetState(game, "_NET_WM_STATE_ABOVE"), c.aboveBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Openbox, GameLeftAsFound,
+                         testing::Values(LeftAsFoundCase{"AfterTheBatch", false, false},
+                                         LeftAsFoundCase{"AfterCtrlC", false, true},
+                                         LeftAsFoundCase{"KeptAboveBeforeStaysSo", true, false},
+                                         LeftAsFoundCase{"KeptAboveBeforeStaysSoAfterCtrlC", true, true}),
+                         [](const testing::TestParamInfo<LeftAsFoundCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+#ifdef DEMINEUR_EXE
+// Real input, as a person's mouse and keyboard give it (XTest).
+void ClickAt(Display* display, int x, int y)
+{
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    XSync(display, False);
+}
+
+void Type(Display* display, KeySym key, KeySym modifier = NoSymbol)
+{
+    const KeyCode modifierCode = modifier == NoSymbol ? 0 : XKeysymToKeycode(display, modifier);
+    if (modifierCode != 0) XTestFakeKeyEvent(display, modifierCode, True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, CurrentTime);
+    if (modifierCode != 0) XTestFakeKeyEvent(display, modifierCode, False, CurrentTime);
+    XSync(display, False);
+}
+
+// What a Ctrl+C in the window puts on the clipboard: the clipboard is taken
+// first, so that what is read is the copy's and not an older text. Empty
+// when nothing was copied.
+std::string CopyWithCtrlC(Display* display)
+{
+    const Window root = DefaultRootWindow(display);
+    const Window requestor = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom property = XInternAtom(display, "DEMINEUR_TEST_COPY", False);
+    XSetSelectionOwner(display, clipboard, requestor, CurrentTime);
+    Type(display, XK_c, XK_Control_L);
+    std::string text;
+    if (WaitFor([&] { return XGetSelectionOwner(display, clipboard) != requestor; }, 5s)) {
+        XConvertSelection(display, clipboard, utf8, property, requestor, CurrentTime);
+        XFlush(display);
+        WaitFor(
+            [&] {
+                XEvent event{};
+                if (!XCheckTypedWindowEvent(display, requestor, SelectionNotify, &event)) return false;
+                if (event.xselection.property != None) {
+                    Atom type = None;
+                    int format = 0;
+                    unsigned long count = 0, after = 0;
+                    unsigned char* data = nullptr;
+                    if (XGetWindowProperty(display, requestor, property, 0, 1 << 16, True, AnyPropertyType, &type,
+                                           &format, &count, &after, &data) == Success &&
+                        data != nullptr && format == 8)
+                        text.assign(reinterpret_cast<const char*>(data), count);
+                    if (data != nullptr) XFree(data);
+                }
+                return true;
+            },
+            5s);
+    }
+    XDestroyWindow(display, requestor);
+    XSync(display, False);
+    return text;
+}
+
+// The last lines of the window's log, newest first, copied as a person
+// copies them: a click in the log, End, then Ctrl+C on each line going up.
+std::vector<std::string> LogTail(Display* display, int logX, int logY, int lines)
+{
+    ClickAt(display, logX, logY);
+    Type(display, XK_End);
+    std::vector<std::string> tail;
+    for (int line = 0; line < lines; ++line) {
+        tail.push_back(CopyWithCtrlC(display));
+        Type(display, XK_Up);
+    }
+    return tail;
+}
+
+// A person starts an expert batch in the window, clicks the window's log
+// and presses Esc on the keyboard: the batch stops with its stop line and
+// its summary, and the keyboard stays in the window all along.
+TEST(DemineurWithOpenbox, EscTypedInTheWindowStopsTheBatchAndTheFocusStaysThere)
+{
+    PrivateDesktop desktop(24, true, "1280x1024");
+    ASSERT_TRUE(desktop.ready(true));
+    Display* display = desktop.display();
+    const Window root = DefaultRootWindow(display);
+    ProcessOptions options;
+    options.environment = {{"DISPLAY", desktop.name()}};
+    options.quiet = true;
+    options.noInput = true;
+    ChildProcess program({DEMINEUR_EXE}, options);
+    ASSERT_TRUE(program.started());
+    Window form = None;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            form = desktop.FindTitled(root, "Form1");
+            return form != None && desktop.Viewable(form) && WmState(display, form).has_value();
+        },
+        30s))
+        << "demineur showed no window";
+    // Points of the window's client area: "Expert", "Jouer !", the log.
+    const auto screenPoint = [&](int x, int y) {
+        int rootX = 0, rootY = 0;
+        Window child = None;
+        XTranslateCoordinates(display, form, root, x, y, &rootX, &rootY, &child);
+        return std::pair{rootX, rootY};
+    };
+    const auto [expertX, expertY] = screenPoint(14 + 16, 40 + 52);
+    const auto [playX, playY] = screenPoint(152 + 36, 161 + 15 + 12);
+    const auto [logX, logY] = screenPoint(200, 400);
+    ClickAt(display, expertX, expertY);
+    ClickAt(display, playX, playY);
+    Window game = None;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            game = desktop.FindGame(root);
+            return game != None && desktop.HasNetState(game, "_NET_WM_STATE_ABOVE");
+        },
+        30s))
+        << "the batch took no game";
+
+    ClickAt(display, logX, logY);
+    ASSERT_TRUE(WaitFor([&] { return ActiveWindow(display) == form; })) << "the click did not focus the window";
+    ActiveWindowWatch watch(desktop.name());
+    ASSERT_TRUE(watch.WaitReady());
+    Type(display, XK_Escape);
+    std::vector<std::string> tail;
+    const auto stopLine = [&] {
+        return std::find_if(tail.begin(), tail.end(), [](const std::string& line) {
+            return line.starts_with("Stopped by request: the batch stops after ") && line.ends_with(" of 100 games.");
+        });
+    };
+    // Read again until the stop shows, for a bound far above the turn that
+    // the batch ends, and below the hundred games.
+    const bool stopped = WaitFor(
+        [&] {
+            tail = LogTail(display, logX, logY, 12);
+            return stopLine() != tail.end();
+        },
+        60s);
+    const std::vector<Window> active = watch.Stop();
+
+    std::string shown;
+    for (const std::string& line : tail) shown += line + "\n";
+    ASSERT_TRUE(stopped) << "newest first:\n" << shown;
+    EXPECT_TRUE(std::any_of(tail.begin(), stopLine(), [](const std::string& line) { return line.starts_with("Won "); }))
+        << "no summary after the stop line; newest first:\n"
+        << shown;
+    for (const Window window : active) EXPECT_EQ(window, form) << "the active window went:" << Hex(active);
+    EXPECT_EQ(ActiveWindow(display), form);
+    EXPECT_TRUE(program.Running()) << "the window stays open after the stop";
+}
+#endif
 
 } // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,9 +22,10 @@ constexpr ColorRef kGrey = 0x808080;
 constexpr ColorRef kLightGrey = 0xC0C0C0;
 constexpr ColorRef kYellow = 0x00FFFF;
 
-// The repaint and focus that open every reading of the game window.
+// The focus and repaint that open every reading of the game window: one
+// request for the focus, not a second after the repaint.
 const std::vector<std::string> kRefreshAndFocus{"SetFocus(10)", "GetClientRect(10)", "InvalidateRect(10,0,0,164,207,0)",
-                                                "UpdateWindow(10)", "SetFocus(10)"};
+                                                "UpdateWindow(10)"};
 
 class ScreenReading : public testing::Test {
 protected:
@@ -92,13 +95,44 @@ TEST_F(ScreenReading, AClientAreaThatHoldsNoBoardFailsAndKeepsTheOldSize)
     }
 }
 
-TEST_F(ScreenReading, BoardSizeRefreshesFocusesAndUsesNoDeviceContext)
+TEST_F(ScreenReading, BoardSizeRefreshesFocusesAndReadsNoPixel)
 {
     TDemineurInteractor& game = Connected();
     ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
     std::vector<std::string> expected = kRefreshAndFocus;
-    expected.push_back("GetClientRect(10)");
+    // The client area, then the screen's size in pixels: either changed
+    // since the window was placed would place it again.
+    expected.insert(expected.end(), {"GetClientRect(10)", "GetDC(0)", "GetDeviceCaps(50,8)", "GetDeviceCaps(50,10)",
+                                     "ReleaseDC(0,50)"});
     EXPECT_EQ(desktop.calls, expected);
+}
+
+// A screen that changes its size during a batch (a new mode, a monitor
+// unplugged) can leave the window where nothing of it shows: the next size
+// reading places it again on the screen as it is, once.
+TEST_F(ScreenReading, AWindowOnAScreenThatChangedItsSizeIsPlacedAgainOnIt)
+{
+    desktop.horizontalMm = 508; // 1920 x 1200 at 96 dpi
+    desktop.verticalMm = 317;
+    desktop.horizontalPixels = 1920;
+    desktop.verticalPixels = 1200;
+    Window().client = {0, 0, 500, 319};
+    desktop.pixels.clear();
+    ShowGameFace(desktop, 30, 16);
+    TDemineurInteractor& game = Connected();
+    ASSERT_EQ(game.Handle, kGameWindow);
+    ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
+    EXPECT_EQ(desktop.CountCalls("SetWindowPos"), 0) << "the screen it was placed on";
+
+    desktop.horizontalMm = 270; // 1024 x 768
+    desktop.verticalMm = 203;
+    desktop.horizontalPixels = 1024;
+    desktop.verticalPixels = 768;
+    ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
+    EXPECT_EQ(desktop.CallsStartingWith("SetWindowPos"),
+              std::vector<std::string>{"SetWindowPos(10,-1,203,270,0,0,65)"});
+    ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
+    EXPECT_EQ(desktop.CountCalls("SetWindowPos"), 1) << "placed once for the new screen";
 }
 
 // A level's command resizes the game's window where it stands: on a wide
@@ -348,7 +382,9 @@ TEST_P(FaceReading, ProbesTheFaceLeftOfTheCentreOfTheBoardLastRead)
                                               dc + std::to_string(faceX + 1) + ",31)",
                                               dc + std::to_string(faceX) + ",32)"};
         EXPECT_EQ(desktop.CallsStartingWith("GetPixel"), probes);
-        const std::vector<std::string> opening(desktop.calls.begin(), desktop.calls.begin() + 6);
+        const std::vector<std::string> opening(
+            desktop.calls.begin(), desktop.calls.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                               desktop.calls.size(), kRefreshAndFocus.size() + 1)));
         std::vector<std::string> expectedOpening = kRefreshAndFocus;
         expectedOpening[2] =
             "InvalidateRect(10,0,0," + std::to_string(client.right) + "," + std::to_string(client.bottom) + ",0)";

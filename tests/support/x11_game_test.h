@@ -82,8 +82,9 @@ private:
 // answers the last reading. A change that another client makes reaches the
 // desktop a moment later: the desktop learns of it from the events on its
 // connection, which a thread of its own watches (see socket_watch.h).
-// Each answer is checked as it comes: a reading may act (SetFocus takes the
-// focus back), so one more call after the expected answer may differ.
+// Each answer is checked as it comes: a reading may act (SetFocus on a
+// window of this process takes the focus back), so one more call after the
+// expected answer may differ.
 template <typename T, typename Read>
 T Eventually(Read read, T expected)
 {

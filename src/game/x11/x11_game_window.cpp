@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -153,6 +154,22 @@ void X11GameWindow::PublishProperties(const WinmineOptions& options)
     classHint.res_name = const_cast<char*>("winmine");
     classHint.res_class = const_cast<char*>("Winmine");
     XSetClassHint(display_, window_, &classHint);
+
+    // Started through a startup notification (DESKTOP_STARTUP_ID): the time
+    // it ends with is that of the person's action that started the game,
+    // the window's first user time. 0 (started by a program, not a person)
+    // asks the window manager not to give the window the keyboard focus.
+    if (const char* startup = std::getenv("DESKTOP_STARTUP_ID")) {
+        const std::string id(startup);
+        const std::size_t time = id.rfind("_TIME");
+        if (time != std::string::npos && time + 5 < id.size() &&
+            id.find_first_not_of("0123456789", time + 5) == std::string::npos) {
+            const long userTime = std::strtol(id.c_str() + time + 5, nullptr, 10);
+            XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(&userTime), 1);
+        }
+        unsetenv("DESKTOP_STARTUP_ID"); // not for the programs the game might start
+    }
 
     // _NET_WM_PID is only meaningful together with the machine's name.
     char host[HOST_NAME_MAX + 1] = {};

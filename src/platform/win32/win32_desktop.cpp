@@ -473,6 +473,11 @@ WinBool Win32Desktop::ShowWindow(WndHandle window, int command)
     return ::ShowWindow(ToWin<HWND>(window), command);
 }
 
+std::int32_t Win32Desktop::GetWindowLongA(WndHandle window, int index)
+{
+    return ::GetWindowLongA(ToWin<HWND>(window), index);
+}
+
 int Win32Desktop::GetDeviceCaps(DcHandle dc, int index)
 {
     return ::GetDeviceCaps(ToWin<HDC>(dc), index);

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -26,6 +28,21 @@ bool IsExecutableFile(const std::string& path)
 {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The environment of a program we start: ours, with a startup
+// notification's id whose time is 0 (DESKTOP_STARTUP_ID, "..._TIME0"): no
+// person's click started the program, so a window manager that honours it
+// does not give the program's first window the keyboard focus.
+std::vector<std::string> StartEnvironment()
+{
+    static std::atomic<int> starts{0};
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (std::strncmp(*entry, "DESKTOP_STARTUP_ID=", 19) != 0) environment.emplace_back(*entry);
+    environment.push_back("DESKTOP_STARTUP_ID=demineur-" + std::to_string(getpid()) + "-" + std::to_string(++starts) +
+                          "_TIME0");
+    return environment;
 }
 
 // Starts path with args; answers the pid, or -1 with errno set.
@@ -53,8 +70,12 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& args, const
         error = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     if (error == 0 && closeDescriptors)
         error = posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> environment = StartEnvironment();
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    if (error == 0) error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    if (error == 0) error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         errno = error;

@@ -64,6 +64,7 @@ struct TrackedWindow {
     Colormap colormap = None;
     std::optional<bool> speaksProtocol; // unknown until read, and again after the property changes
     bool hasFocus = false;              // known to hold the input focus
+    std::optional<bool> ownProcess;     // a window of this process; unknown until SetFocus asks
     bool invalid = false;               // InvalidateRect was called, UpdateWindow has not painted yet
     // A repaint request went unanswered: the game is stopped or hung, and
     // what its window shows may be an old state. Cleared by any answer.
@@ -104,6 +105,10 @@ public:
     // How many times input was sent: a repaint answer says a window is up
     // to date only when no input went out after its request.
     std::uint64_t InputsSent() const { return inputsSent_; }
+
+    // The screen changed its size: what shows of every window may have
+    // changed with it.
+    void ScreenChanged(unsigned long serial) { CoverageChanged(serial); }
 
     // Measures the coverage again when it is stale. False when the window
     // or one of its ancestors went away meanwhile.

@@ -7,6 +7,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -95,9 +97,19 @@ void X11DesktopState::HandleAlreadyQueuedEvents()
     while (connection->NextAlreadyQueuedEvent(event)) HandleEvent(event);
 }
 
+void X11DesktopState::WatchScreenSize()
+{
+    if (extensions.randr) XRRSelectInput(display(), root(), RRScreenChangeNotifyMask);
+}
+
 void X11DesktopState::HandleEvent(const XEvent& event)
 {
     const X11Atoms& atoms = connection->atoms();
+    if (extensions.randr && event.type == extensions.screenChangeNotify) {
+        XRRUpdateConfiguration(const_cast<XEvent*>(&event));
+        tracker.ScreenChanged(event.xany.serial);
+        return;
+    }
     if (event.type == ClientMessage && event.xclient.window == connection->replyWindow()) {
         if (event.xclient.format != 32) return;
         if (event.xclient.message_type == echoAtom) {
@@ -182,6 +194,7 @@ int X11Desktop::GetWindowTextA(WndHandle window, char* buffer, int maxCount)
 namespace {
 
 // ICCCM WM_STATE: the state a window manager keeps on each client window.
+constexpr std::uint32_t kNormalState = 1;
 constexpr std::uint32_t kIconicState = 3;
 // _NET_WM_DESKTOP of a window shown on every desktop (EWMH).
 constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
@@ -190,11 +203,19 @@ constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
 // only mark as demanding attention).
 constexpr long kSourcePager = 2;
 
-bool HasIconicWmState(X11Connection& connection, Window window)
+// The window's state in WM_STATE, which a window manager keeps on each
+// window it manages; nothing for a window no manager manages.
+std::optional<std::uint32_t> ReadWmState(X11Connection& connection, Window window)
 {
     const Atom wmState = XInternAtom(connection.display(), "WM_STATE", False);
     const auto state = connection.ReadProperty(window, wmState, wmState);
-    return state && state->format == 32 && !state->items.empty() && state->items[0] == kIconicState;
+    if (!state || state->format != 32 || state->items.empty()) return std::nullopt;
+    return state->items[0];
+}
+
+bool HasIconicWmState(X11Connection& connection, Window window)
+{
+    return ReadWmState(connection, window) == kIconicState;
 }
 
 // How an EWMH window manager hides a window it keeps iconic in WM_STATE:
@@ -211,6 +232,22 @@ std::optional<std::uint32_t> ReadCardinal(X11Connection& connection, Window wind
     const auto value = connection.ReadProperty(window, XInternAtom(connection.display(), name, False), XA_CARDINAL);
     if (!value || value->format != 32 || value->items.empty()) return std::nullopt;
     return value->items[0];
+}
+
+// Whether the window manager hides every window to show the desktop
+// (_NET_SHOWING_DESKTOP): it unmaps them and leaves them in the normal
+// state, as no other hiding does.
+bool ShowingDesktop(X11Connection& connection)
+{
+    return ReadCardinal(connection, connection.root(), "_NET_SHOWING_DESKTOP").value_or(0) != 0;
+}
+
+// A window hidden to show the desktop: managed, in the normal state, and
+// not viewable while the desktop shows.
+bool HiddenToShowTheDesktop(X11Connection& connection, Window window, const XWindowAttributes& attributes)
+{
+    return attributes.map_state != IsViewable && ReadWmState(connection, window) == kNormalState &&
+           ShowingDesktop(connection);
 }
 
 HiddenBy ReadHiddenBy(X11Connection& connection, Window window)
@@ -243,10 +280,17 @@ void SendToWindowManager(Display* display, Window root, Window window, Atom type
 }
 
 // Asks the window manager to show a window it hides without minimising it:
-// brought to the current desktop, unshaded. Nothing for any other window.
+// brought to the current desktop, unshaded, the desktop no longer shown in
+// its stead. Nothing for any other window. None of these requests moves
+// the keyboard focus.
 void BringToCurrentDesktop(X11Connection& connection, Window window)
 {
     Display* display = connection.display();
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) != 0 &&
+        HiddenToShowTheDesktop(connection, window, attributes))
+        SendToWindowManager(display, connection.root(), connection.root(),
+                            XInternAtom(display, "_NET_SHOWING_DESKTOP", False), {0});
     const HiddenBy hidden = ReadHiddenBy(connection, window);
     if (hidden.otherDesktop)
         SendToWindowManager(display, connection.root(), window, XInternAtom(display, "_NET_WM_DESKTOP", False),
@@ -266,8 +310,12 @@ WinBool X11Desktop::IsWindowVisible(WndHandle window)
     if (XGetWindowAttributes(state_->display(), ToWindow(window), &attributes) == 0) return 0;
     if (attributes.map_state == IsViewable) return 1;
     // Iconified by its window manager (minimised, or hidden on another
-    // desktop): still visible, as a minimised window is on Windows.
-    return HasIconicWmState(*state_->connection, ToWindow(window)) ? 1 : 0;
+    // desktop), or hidden while the desktop shows: still visible, as a
+    // minimised window is on Windows.
+    return HasIconicWmState(*state_->connection, ToWindow(window)) ||
+                   HiddenToShowTheDesktop(*state_->connection, ToWindow(window), attributes)
+               ? 1
+               : 0;
 }
 
 WinBool X11Desktop::IsIconic(WndHandle window)
@@ -294,21 +342,47 @@ WinBool X11Desktop::ShowWindow(WndHandle window, int command)
     const WinBool wasVisible = IsWindowVisible(window);
     if (attributes.map_state == IsViewable) return wasVisible;
 
+    // Viewable within the bound: false when it is not, or is gone.
+    const auto showsWithin = [&](std::uint32_t milliseconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!state_->dead()) {
+            if (XGetWindowAttributes(display, target, &attributes) == 0) return false;
+            if (attributes.map_state == IsViewable) return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(kMapPollInterval);
+        }
+        return false;
+    };
+
+    // First what shows the window without moving the keyboard focus: a
+    // minimised window loses its hidden state (as a pager asks), a window
+    // on another desktop comes to this one.
+    BringToCurrentDesktop(connection, target);
+    const Atom hiddenState = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+    const bool minimised = ReadHiddenBy(connection, target).minimised;
+    if (minimised)
+        SendToWindowManager(display, connection.root(), target, connection.atoms().netWmState,
+                            {kNetWmStateRemove, static_cast<long>(hiddenState), 0, kSourcePager});
+    XSync(display, False);
+    if (minimised && showsWithin(kUnminimiseTimeoutMs)) return wasVisible;
+
     // ICCCM: a client leaves the iconic state by mapping its window; a
     // window manager acts on the map request. EWMH managers also restore
     // a window they are asked to activate, here on the current desktop.
-    // Without a window manager the map itself shows the window.
-    BringToCurrentDesktop(connection, target);
+    // Without a window manager the map itself shows the window. Both give
+    // the window the focus under most managers: the window that had it is
+    // asked to have it back, so that what a person types goes on going
+    // where they typed it.
+    const Atom activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    const auto active = connection.ReadProperty(connection.root(), activeAtom, XA_WINDOW);
+    const Window person = active && active->format == 32 && !active->items.empty() ? active->items[0] : None;
     XMapWindow(display, target);
-    SendToWindowManager(display, connection.root(), target, XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
-                        {kSourceApplication, CurrentTime});
+    SendToWindowManager(display, connection.root(), target, activeAtom, {kSourceApplication, CurrentTime});
     XSync(display, False);
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMapTimeoutMs);
-    while (std::chrono::steady_clock::now() < deadline && !state_->dead()) {
-        if (XGetWindowAttributes(display, target, &attributes) == 0) return wasVisible;
-        if (attributes.map_state == IsViewable) break;
-        std::this_thread::sleep_for(kMapPollInterval);
+    showsWithin(kMapTimeoutMs);
+    if (person != None && person != target) {
+        SendToWindowManager(display, connection.root(), person, activeAtom, {kSourcePager, CurrentTime});
+        XSync(display, False);
     }
     return wasVisible;
 }
@@ -323,15 +397,16 @@ WinBool X11Desktop::IsWindow(WndHandle window)
 namespace {
 
 // Asks for _NET_WM_STATE_ABOVE (or its removal): by the EWMH client
-// message, which a window manager acts on for a mapped window, and in the
-// property itself while the window is unmapped, which the manager reads
-// when it maps the window. Without a window manager neither has an effect
-// and the raise does the work.
+// message, which a window manager acts on for a window it manages, and in
+// the property itself while no manager manages the window (unmapped, or no
+// manager at all), which a manager reads when it maps the window. Without
+// a window manager the raise does the work, and the property still says
+// what was asked (GetWindowLongA reads it).
 void SetKeepAbove(X11Connection& connection, Window window, bool above, bool mapped)
 {
     Display* display = connection.display();
     const X11Atoms& atoms = connection.atoms();
-    if (!mapped) {
+    if (!mapped || !ReadWmState(connection, window)) {
         std::vector<std::uint32_t> states;
         if (auto current = connection.ReadProperty(window, atoms.netWmState, XA_ATOM)) states = current->items;
         std::vector<long> updated;
@@ -429,12 +504,47 @@ WinBool X11Desktop::SetWindowPos(WndHandle window, WndHandle insertAfter, int x,
     return 1;
 }
 
+namespace {
+
+// Whether the window belongs to this process: its _NET_WM_PID and its
+// WM_CLIENT_MACHINE name this process on this machine. (A window this
+// process made on another connection, as a toolkit does, carries them too.)
+bool OfThisProcess(X11Connection& connection, Window window)
+{
+    Display* display = connection.display();
+    const auto pid = connection.ReadProperty(window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL);
+    if (!pid || pid->format != 32 || pid->items.empty() || pid->items[0] != static_cast<std::uint32_t>(getpid()))
+        return false;
+    const auto machine = connection.ReadProperty(window, XA_WM_CLIENT_MACHINE);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0) return false;
+    return machine && machine->format == 8 && std::string(machine->bytes.c_str()) == host;
+}
+
+} // namespace
+
+std::int32_t X11Desktop::GetWindowLongA(WndHandle window, int index)
+{
+    if (state_->dead() || window == 0 || index != GWL_EXSTYLE) return 0;
+    X11Connection& connection = *state_->connection;
+    const auto states = connection.ReadProperty(ToWindow(window), connection.atoms().netWmState, XA_ATOM);
+    if (!states) return 0;
+    const bool above = std::find(states->items.begin(), states->items.end(),
+                                 static_cast<std::uint32_t>(connection.atoms().netWmStateAbove)) != states->items.end();
+    return above ? WS_EX_TOPMOST : 0;
+}
+
 WndHandle X11Desktop::SetFocus(WndHandle window)
 {
     if (state_->dead() || window == 0) return 0;
     state_->HandlePendingEvents();
     TrackedWindow* record = state_->tracker.Track(ToWindow(window));
     if (record == nullptr) return 0;
+    // The game is another process's: the person at the desktop keeps the
+    // keyboard. Nothing the game is sent needs it (clicks and commands go
+    // to its window whatever holds the focus).
+    if (!record->ownProcess) record->ownProcess = OfThisProcess(*state_->connection, ToWindow(window));
+    if (!*record->ownProcess) return 0;
     // Focus events tell us when the window holds the focus, so focusing it
     // again needs no request and the previous focus is the window itself.
     if (record->hasFocus) return window;

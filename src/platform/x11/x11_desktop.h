@@ -63,6 +63,10 @@ public:
     static constexpr std::uint32_t kUnreportedChangeMs = 250;
     // How long SetWindowPos waits for a window manager to map the window.
     static constexpr std::uint32_t kMapTimeoutMs = 1000;
+    // How long ShowWindow waits for a minimised window to show when asked
+    // to leave its hidden state, before it maps and activates it (which
+    // moves the focus, and so is the second choice).
+    static constexpr std::uint32_t kUnminimiseTimeoutMs = 500;
 
     // What the calls cost the server, counted since Open.
     struct Counters {
@@ -84,15 +88,26 @@ public:
     WinBool IsWindow(WndHandle window) override;
     WinBool SetWindowPos(WndHandle window, WndHandle insertAfter, int x, int y, int cx, int cy,
                          std::uint32_t flags) override;
+    // As on Windows for a window of another thread, SetFocus changes
+    // nothing and answers 0 for a window of another process (its
+    // _NET_WM_PID and WM_CLIENT_MACHINE): reading and clicking the game
+    // never take the keyboard from the person at the desktop.
     WndHandle SetFocus(WndHandle window) override;
     WinBool GetClientRect(WndHandle window, WinRect* rect) override;
     WinBool GetWindowRect(WndHandle window, WinRect* rect) override;
     // A window that its window manager iconified (WM_STATE IconicState, not
     // viewable) counts as visible and iconic, as a minimised window does on
-    // Windows. SW_RESTORE maps it and asks the window manager to activate
-    // it (_NET_ACTIVE_WINDOW), then waits up to kMapTimeoutMs for it to show.
+    // Windows; one hidden while the desktop shows (_NET_SHOWING_DESKTOP)
+    // counts as visible. SW_RESTORE first asks the window manager to take
+    // the window's hidden state away (which moves no focus) and waits up to
+    // kUnminimiseTimeoutMs for it to show; a manager that does not, is
+    // asked to map and activate it (_NET_ACTIVE_WINDOW) and given back the
+    // window that was active, after a wait of up to kMapTimeoutMs.
     WinBool IsIconic(WndHandle window) override;
     WinBool ShowWindow(WndHandle window, int command) override;
+    // GWL_EXSTYLE: WS_EX_TOPMOST while _NET_WM_STATE holds
+    // _NET_WM_STATE_ABOVE; 0 for any other index.
+    std::int32_t GetWindowLongA(WndHandle window, int index) override;
 
     WinBool InvalidateRect(WndHandle window, const WinRect* rect, WinBool erase) override;
     WinBool UpdateWindow(WndHandle window) override;

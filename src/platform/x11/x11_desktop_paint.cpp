@@ -311,6 +311,7 @@ ColorRef X11Desktop::GetPixel(DcHandle dc, int x, int y)
 int X11Desktop::GetDeviceCaps(DcHandle dc, int index)
 {
     if (state_->dead() || !state_->deviceContexts.contains(dc)) return 0;
+    state_->HandlePendingEvents(); // a change of the screen's size since the last call
     Display* display = state_->display();
     const int screen = state_->connection->screen();
     switch (index) {

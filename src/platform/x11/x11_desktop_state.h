@@ -35,7 +35,13 @@ struct X11DesktopState {
         const auto start = X11Connection::Clock::now();
         echoAtom = XInternAtom(connection->display(), "_DEMINEUR_ECHO", False);
         roundTrip = X11Connection::Clock::now() - start;
+        WatchScreenSize();
     }
+
+    // Asks the server to tell of every change of the screen's size, which
+    // then updates what Xlib knows of the screen (DisplayWidth and the
+    // rest): the game is placed on the screen as it is.
+    void WatchScreenSize();
 
     Display* display() const { return connection->display(); }
     Window root() const { return connection->root(); }

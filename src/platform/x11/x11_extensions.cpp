@@ -59,5 +59,9 @@ X11Extensions X11Extensions::Query(Display* display)
     extensions.screenSaver = XScreenSaverQueryExtension(display, &eventBase, &errorBase) != 0 &&
                              XScreenSaverQueryVersion(display, &major, &minor) != 0 &&
                              (major > 1 || (major == 1 && minor >= 1));
+    if (XRRQueryExtension(display, &eventBase, &errorBase)) {
+        extensions.randr = true;
+        extensions.screenChangeNotify = eventBase + RRScreenChangeNotify;
+    }
     return extensions;
 }

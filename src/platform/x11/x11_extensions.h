@@ -6,6 +6,8 @@
 // repaint handshake and a pixel request for every pixel read. And
 // MIT-SCREEN-SAVER, to keep the screen awake while a batch plays and to see
 // the server's screen saver on; without it the idle time is still reset.
+// RandR tells of a screen that changes its size; without it the screen's
+// size is the one the connection started with.
 //
 // Whether the server is Xwayland matters too: a Wayland compositor puts its
 // windows on the screen, and their stacking order says nothing of what
@@ -27,6 +29,8 @@ struct X11Extensions {
     bool sharedMemory = false; // set back to false when the server cannot attach our segments
     bool xwayland = false;     // the server is Xwayland
     bool screenSaver = false;  // MIT-SCREEN-SAVER 1.1 or later, which can suspend the saver
+    bool randr = false;
+    int screenChangeNotify = 0; // the event type of RRScreenChangeNotify on this connection
 
     // What the stacking order of this server's windows tells of the screen.
     Stacking ScreenStacking() const { return xwayland ? Stacking::Composited : Stacking::Paints; }

@@ -149,7 +149,6 @@ TEST_F(X11Changes, AnExpertSnapshotAfterAClickCostsOneHandshakeAndOneImage)
             desktop_->GetClientRect(window_, &rect);
             desktop_->InvalidateRect(window_, &rect, 0);
             desktop_->UpdateWindow(window_);
-            desktop_->SetFocus(window_);
             const DcHandle dc = desktop_->GetDC(window_);
             // The flag's red, at the centre of a square.
             if (desktop_->GetPixel(dc, layout::SquareLeft(column) + 6, layout::SquareTop(row) + 6) == 0x0000FFu)

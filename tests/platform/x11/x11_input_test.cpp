@@ -3,8 +3,12 @@
 // placing the window, the focus, and closing the game.
 #include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros
 
+#include <unistd.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <cstring>
 
 #include "game/winmine_game.h"
 #include "platform/win_values.h"
@@ -143,31 +147,93 @@ TEST_F(X11Input, TopMostShowsAHiddenWindowAndAsksToKeepItAbove)
     display_.Destroy(hidden);
 }
 
-TEST_F(X11Input, SetFocusGivesTheGameTheFocusAndAnswersThePreviousOne)
+// Without a window manager nobody keeps _NET_WM_STATE of a mapped window:
+// the desktop writes what it asks there itself, so that a window made
+// top-most reads as such, and as not once that is taken back.
+TEST_F(X11Input, TopMostIsReadBackAndTakenBackWithoutAWindowManager)
 {
-    ASSERT_NO_FATAL_FAILURE(StartGame({"--level", "beginner", "--title", "Focus test"}));
+    const Window window = display_.CreateWindow(display_.root(), 0, 0, 40, 30, "Kept above", true);
+    EXPECT_EQ(desktop_->GetWindowLongA(window, GWL_EXSTYLE), 0);
+    for (const bool above : {true, false, true, false}) {
+        ASSERT_TRUE(desktop_->SetWindowPos(window, above ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+        EXPECT_EQ(desktop_->GetWindowLongA(window, GWL_EXSTYLE), above ? WS_EX_TOPMOST : 0) << above;
+        EXPECT_EQ(desktop_->GetWindowLongA(window, GWL_EXSTYLE + 1), 0) << "no other index";
+    }
+    display_.Destroy(window);
+}
+
+// A window of this process (as a toolkit marks it: _NET_WM_PID and
+// WM_CLIENT_MACHINE), made on the test's own connection as a toolkit makes
+// its windows on a connection of its own.
+Window WindowOfThisProcess(TestDisplay& display)
+{
+    const Window window = display.CreateWindow(display.root(), 200, 300, 20, 20, "", false);
+    const long pid = getpid();
+    XChangeProperty(display.get(), window, XInternAtom(display.get(), "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    XChangeProperty(display.get(), window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(host), static_cast<int>(std::strlen(host)));
+    display.MapAndWait(window);
+    return window;
+}
+
+Window Focused(TestDisplay& display)
+{
+    Window focused = None;
+    int revert = 0;
+    XGetInputFocus(display.get(), &focused, &revert);
+    return focused;
+}
+
+// As on Windows for a window of another thread: SetFocus on the game (a
+// process of its own) changes nothing and answers 0, so that reading and
+// clicking it never take the keyboard from the person at the desktop. The
+// game plays all the same: its clicks and commands do not need the focus.
+TEST_F(X11Input, SetFocusLeavesTheFocusOfAnotherProcessAloneAndTheGameStillTakesItsInput)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame({"--seed", "11", "--level", "beginner", "--title", "Focus test"}));
     const Window other = display_.CreateWindow(display_.root(), 300, 300, 20, 20, "", true);
     XSetInputFocus(display_.get(), other, RevertToParent, CurrentTime);
     XSync(display_.get(), False);
 
-    EXPECT_EQ(desktop_->SetFocus(window_), other);
-    // The server takes the desktop's request in its own time: requests of
-    // two connections have no order between them.
-    const auto focus = [&] {
-        Window focused = None;
-        int revert = 0;
-        XGetInputFocus(display_.get(), &focused, &revert);
-        return focused;
-    };
-    EXPECT_EQ(Eventually(focus, static_cast<Window>(window_)), window_);
-    EXPECT_EQ(desktop_->SetFocus(window_), window_);
+    for (int call = 0; call < 3; ++call) EXPECT_EQ(desktop_->SetFocus(window_), 0u) << "call " << call;
+    XSync(display_.get(), False);
+    EXPECT_EQ(Focused(display_), other);
 
-    // Focus taken away behind our back is noticed (once the focus event
-    // has reached the desktop; until then it believes the game has it).
+    WinmineGame model(GameLevel::Beginner, 11);
+    for (const bool down : {true, false}) {
+        ASSERT_TRUE(desktop_->SendNotifyMessageA(window_, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, MAKELPARAM(20, 63)));
+        model.OnMouseButton(MouseButton::Left, down, 20, 63);
+    }
+    ASSERT_TRUE(Repaint(*desktop_, window_));
+    ExpectShowsModel(*desktop_, window_, model);
+    EXPECT_EQ(Focused(display_), other);
+    display_.Destroy(other);
+}
+
+TEST_F(X11Input, SetFocusGivesAWindowOfThisProcessTheFocusAndAnswersThePreviousOne)
+{
+    const Window own = WindowOfThisProcess(display_);
+    const Window other = display_.CreateWindow(display_.root(), 300, 300, 20, 20, "", true);
     XSetInputFocus(display_.get(), other, RevertToParent, CurrentTime);
     XSync(display_.get(), False);
-    EXPECT_EQ(Eventually([&] { return desktop_->SetFocus(window_); }, static_cast<WndHandle>(other)), other);
+
+    EXPECT_EQ(desktop_->SetFocus(own), other);
+    // The server takes the desktop's request in its own time: requests of
+    // two connections have no order between them.
+    EXPECT_EQ(Eventually([&] { return Focused(display_); }, own), own);
+    EXPECT_EQ(desktop_->SetFocus(own), own);
+
+    // Focus taken away behind our back is noticed (once the focus event
+    // has reached the desktop; until then it believes the window has it).
+    XSetInputFocus(display_.get(), other, RevertToParent, CurrentTime);
+    XSync(display_.get(), False);
+    EXPECT_EQ(Eventually([&] { return desktop_->SetFocus(own); }, static_cast<WndHandle>(other)), other);
     display_.Destroy(other);
+    display_.Destroy(own);
 }
 
 TEST_F(X11Input, TheGameEndsWhenItsWindowIsClosedOrOnItsExitCommand)
