@@ -631,6 +631,9 @@ TEST(StrongThink, DrawnLayoutsFollowTheExactDistribution)
         // Two groups and squares off the frontier: the counter links them.
         PlainBoard("GroupsAndOutside", {"01...", "12...", "..2.1"}, 4),
         PlainBoard("ACoinTossAndManySquaresOffTheFrontier", {"1....", "1....", "....."}, 3),
+        // A group that holds one mine (2 ways) or two (3 ways): the squares
+        // off the frontier weigh C(7, 3) against C(7, 2).
+        PlainBoard("AGroupOfOneOrTwoMines", {"1.1..", ".....", "....."}, 4),
         RelocatedBoard(),
     };
     constexpr int kDraws = 40000;
