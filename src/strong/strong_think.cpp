@@ -58,6 +58,9 @@ std::vector<double> Convolve(const std::vector<double>& a, const std::vector<dou
     return out;
 }
 
+constexpr int kFewestForAStop = 16;
+constexpr double kClearlyAhead = 3.0;
+
 } // namespace
 
 bool LayoutSampler::Prepare(const Position& p, std::int64_t budget)
@@ -272,6 +275,8 @@ ThinkResult Think(const StrongBoard& board, const Position& p, const std::vector
     std::vector<int> outcome(n, 0);
     // Per candidate: the draws where its outcome and the first candidate's differ.
     std::vector<int> discordant(n, 0);
+    // Per pair of candidates, the same (for the stop of a time budget).
+    std::vector<int> pairDiscordant(n * n, 0);
     std::vector<std::uint8_t> mines;
     std::uint64_t state = seed;
     std::size_t left = n;
@@ -286,6 +291,24 @@ ThinkResult Think(const StrongBoard& board, const Position& p, const std::vector
         }
         for (std::size_t c = 1; c < n; ++c)
             if (alive[c] && outcome[c] != outcome[0]) ++discordant[c];
+        for (std::size_t a = 0; a < n; ++a)
+            for (std::size_t b = a + 1; b < n; ++b)
+                if (alive[a] && alive[b] && outcome[a] != outcome[b]) ++pairDiscordant[a * n + b];
+        // With a time budget only: done once one candidate is clearly ahead
+        // of every other (kClearlyAhead standard deviations of each paired
+        // difference, after kFewestForAStop layouts).
+        if (settings.thinkPlayouts == 0 && result.draws >= kFewestForAStop) {
+            std::size_t leader = 0;
+            for (std::size_t c = 1; c < n; ++c)
+                if (result.wins[c] > result.wins[leader]) leader = c;
+            bool ahead = true;
+            for (std::size_t c = 0; c < n && ahead; ++c) {
+                if (c == leader) continue;
+                const int d = pairDiscordant[std::min(c, leader) * n + std::max(c, leader)];
+                ahead = result.wins[leader] - result.wins[c] > kClearlyAhead * std::sqrt(static_cast<double>(d));
+            }
+            if (ahead) break;
+        }
         // A candidate that could not catch the leader even by winning every
         // draw left is dropped (never the first, the one the others are
         // measured against): the choice stays what the full budget gives.

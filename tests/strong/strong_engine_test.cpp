@@ -713,6 +713,15 @@ TEST(StrongThink, PlayingOutPicksTheGuessThatWinsMoreOften)
 
     // The same with the better square given first: it stays.
     EXPECT_EQ(engine.ThinkAbout(board, {best, safest}, 99).square, best);
+    // A time budget alone stops once one candidate is clearly ahead (the
+    // two minutes are only reached when that stop fails).
+    StrongSettings timed = Plain();
+    timed.thinkMs = 120000;
+    StrongEngine patient(timed);
+    const StrongEngine::ThinkOutcome early = patient.ThinkAbout(board, {safest, best}, 7);
+    EXPECT_EQ(early.square, best);
+    EXPECT_GE(early.draws, 16);
+    EXPECT_LT(early.draws, 1000);
     // With a margin no lead can pass, the first candidate always stays.
     settings.thinkMargin = 1e9;
     StrongEngine stubborn(settings);
