@@ -194,6 +194,13 @@ constexpr const char* kHelp =
     "  --no-progress-factor F          strong engine: a guess deciding nothing costs F x the safest's risk\n"
     "  --endgame-arrangements N        strong engine: the endgame search's most arrangements (up to 256)\n"
     "  --endgame-budget N              strong engine: arrangements the endgame search may look at\n"
+    "  --think-ms T                    strong engine: think mode, at most T ms per guess playing the best\n"
+    "                                  candidates out on drawn layouts (default 0: off)\n"
+    "  --think-playouts N              strong engine: think mode, at most N layouts per guess (default 0:\n"
+    "                                  no limit but --think-ms; alone, the choice no longer depends on speed)\n"
+    "  --think-candidates N            strong engine: candidates the think mode plays out (2 to 16, default 4)\n"
+    "  --think-margin Z                strong engine: the engine's own choice stays unless another candidate\n"
+    "                                  won Z standard deviations more of the same layouts (default 1)\n"
     "  --help                          this text\n";
 
 int Usage()
@@ -248,6 +255,25 @@ bool ValueOption(const std::string& arg, const std::string& v, Settings& s)
     if (arg == "--endgame-budget") {
         s.engine.endgameBudget = std::atoll(v.c_str());
         return s.engine.endgameBudget >= 1;
+    }
+    if (arg == "--think-ms") {
+        s.strong = true;
+        s.engine.thinkMs = std::atoi(v.c_str());
+        return s.engine.thinkMs >= 0 && s.engine.thinkMs <= 600000;
+    }
+    if (arg == "--think-playouts") {
+        s.strong = true;
+        s.engine.thinkPlayouts = std::atoi(v.c_str());
+        return s.engine.thinkPlayouts >= 0 && s.engine.thinkPlayouts <= 1000000;
+    }
+    if (arg == "--think-candidates") {
+        s.engine.thinkCandidates = std::atoi(v.c_str());
+        return s.engine.thinkCandidates >= 2 && s.engine.thinkCandidates <= 16;
+    }
+    if (arg == "--think-margin") {
+        char* end = nullptr;
+        s.engine.thinkMargin = std::strtod(v.c_str(), &end);
+        return end != v.c_str() && *end == '\0' && s.engine.thinkMargin >= 0;
     }
     if (arg == "--progress-weight") s.engine.progressWeight = std::atof(v.c_str());
     if (arg == "--no-progress-factor") s.engine.noProgressFactor = std::atof(v.c_str());

@@ -231,7 +231,11 @@ int main(int argc, char** argv)
         };
     }
     const auto prepareSolver = [&options](TMinesweeperAI& solver) {
-        if (options.engine == BatchOptions::Engine::Strong) UseStrongEngine(solver);
+        if (options.engine != BatchOptions::Engine::Strong) return;
+        StrongSettings settings;
+        settings.thinkMs = options.thinkMs;
+        settings.thinkPlayouts = options.thinkPlayouts;
+        UseStrongEngine(solver, settings);
     };
 
     BatchOutcome outcome;

@@ -130,16 +130,35 @@ std::string ReadShard(BatchOptions& o, const std::string& v)
     return {};
 }
 
+std::string ReadThinkMs(BatchOptions& o, const std::string& v)
+{
+    const std::optional<std::uint64_t> n = WholeNumberWithin(v, 0, 600000);
+    if (!n) return "--think-ms takes a whole number of milliseconds from 0 to 600000, not " + QuoteArgument(v);
+    o.thinkMs = static_cast<int>(*n);
+    return {};
+}
+
+std::string ReadThinkPlayouts(BatchOptions& o, const std::string& v)
+{
+    const std::optional<std::uint64_t> n = WholeNumberWithin(v, 0, 1000000);
+    if (!n) return "--think-playouts takes a whole number from 0 to 1000000, not " + QuoteArgument(v);
+    o.thinkPlayouts = static_cast<int>(*n);
+    return {};
+}
+
 struct OptionHandler {
     OptionName option; // a flag (takesValue false) refuses "--name=value"
     std::string (*read)(BatchOptions&, const std::string& value);
 };
 
 constexpr OptionHandler kOptions[] = {
-    {{"--help", false}, SetHelp},     {{"-h", false}, SetHelp},           {{"--version", false}, SetVersion},
-    {{"--csv", true}, ReadCsv},       {{"--trace", false}, SetTrace},     {{"--level", true}, ReadLevel},
-    {{"--games", true}, ReadGames},   {{"--desktop", true}, ReadDesktop}, {{"--seed", true}, ReadSeed},
-    {{"--engine", true}, ReadEngine}, {{"--jobs", true}, ReadJobs},       {{"--shard", true}, ReadShard},
+    {{"--help", false}, SetHelp},        {{"-h", false}, SetHelp},
+    {{"--version", false}, SetVersion},  {{"--csv", true}, ReadCsv},
+    {{"--trace", false}, SetTrace},      {{"--level", true}, ReadLevel},
+    {{"--games", true}, ReadGames},      {{"--desktop", true}, ReadDesktop},
+    {{"--seed", true}, ReadSeed},        {{"--engine", true}, ReadEngine},
+    {{"--jobs", true}, ReadJobs},        {{"--shard", true}, ReadShard},
+    {{"--think-ms", true}, ReadThinkMs}, {{"--think-playouts", true}, ReadThinkPlayouts},
 };
 
 constexpr auto kOptionNames = [] {
@@ -163,6 +182,9 @@ std::string CombinationError(const BatchOptions& o)
         return std::string(o.jobs ? "--jobs" : "--shard") +
                " goes with --desktop sim (one game window plays one game at a time)";
     if (o.shard && o.shard->second > o.games) return "--shard cuts the run into more parts than it has games";
+    if ((o.thinkMs > 0 || o.thinkPlayouts > 0) && o.engine != BatchOptions::Engine::Strong)
+        return std::string(o.thinkMs > 0 ? "--think-ms" : "--think-playouts") +
+               " goes with --engine strong (the think mode is the strong engine's)";
     return {};
 }
 
@@ -189,6 +211,11 @@ std::string BatchUsage(HelpSystem system)
              "  --seed S           sim only: the games' mines and the solver's draws\n"
              "  --engine classic|strong\n"
              "                     the engine that decides each turn (default classic)\n"
+             "  --think-ms T       strong engine: at each guess, play the best few squares\n"
+             "                     out on drawn layouts for up to T ms (default 0: off)\n"
+             "  --think-playouts N strong engine: the same, up to N layouts per guess\n"
+             "                     (with --think-ms, whichever ends first; alone, a\n"
+             "                     seeded run replays alike on any machine)\n"
              "  --jobs N           sim only: play on N threads, 1 to 64. Every game then\n"
              "                     draws from --seed and its own number, so the log and\n"
              "                     the summary are the same for every N; a run without\n"

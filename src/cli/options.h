@@ -23,6 +23,10 @@ struct BatchOptions {
     // Which engine decides the turns: the three strategies, or the strong engine.
     enum class Engine { Classic, Strong };
     Engine engine = Engine::Classic;
+    // The strong engine's think mode (0 and 0: off): milliseconds per guess,
+    // layouts played out per guess.
+    int thinkMs = 0;
+    int thinkPlayouts = 0;
     // Sim only: threads of the batch, and the part of a seeded run to play
     // (shard K of N). Either gives every game seeds of its own.
     std::optional<int> jobs;

@@ -91,6 +91,9 @@ public:
     // From now on every turn is decided by engine instead of the three
     // strategies (an empty engine brings the strategies back).
     void SetTurnEngine(TurnEngine engine) { turnEngine_ = std::move(engine); }
+    // A draw from the solver's random source (seeded per game in seeded
+    // runs), for a turn engine that needs draws of its own: 0 to count - 1.
+    std::uint32_t DrawIndex(std::uint32_t count) { return random_(count); }
     const TurnEngine& CurrentTurnEngine() const { return turnEngine_; }
     // The lines that say why a game was abandoned, or that play waits for a
     // locked screen; when unset they go to OnLog with the rest of the

@@ -23,12 +23,15 @@
 #include <algorithm>
 #include <string>
 
+#include "core/split_mix64.h"
+
 #include "core/codes.h"
 #include "core/log_format.h"
 #include "strong/strong_endgame.h"
 #include "strong/strong_guesses.h"
 #include "strong/strong_position.h"
 #include "strong/strong_probabilities.h"
+#include "strong/strong_think.h"
 
 using namespace strong;
 
@@ -97,7 +100,47 @@ Position PositionOf(const StrongBoard& board, const StrongSettings& settings, in
     return p;
 }
 
+// The seed of one guess's layouts: the engine's draws mixed with the board,
+// so that two guesses never share layouts by chance.
+std::uint64_t ThinkSeed(std::uint64_t drawn, const StrongBoard& board)
+{
+    std::uint64_t h = 0xCBF29CE484222325ull ^ drawn;
+    for (std::uint8_t s : board.squares) h = (h ^ s) * 0x100000001B3ull;
+    return SplitMix64Next(h);
+}
+
 } // namespace
+
+StrongEngine::ThinkOutcome StrongEngine::ThinkAbout(const StrongBoard& board, const std::vector<int>& candidates,
+                                                    std::uint64_t seed)
+{
+    Position p = PositionOf(board, settings_, firstClick_);
+    Deduce(p);
+    Solve(p, settings_.enumerationBudget);
+    const ThinkResult r = Think(board, p, candidates, settings_, firstClick_, seed);
+    ThinkOutcome outcome;
+    outcome.square = r.square;
+    outcome.draws = r.draws;
+    if (r.played) outcome.wins = r.wins;
+    return outcome;
+}
+
+std::vector<std::vector<std::uint8_t>> StrongEngine::DrawLayouts(const StrongBoard& board, int count,
+                                                                 std::uint64_t seed)
+{
+    Position p = PositionOf(board, settings_, firstClick_);
+    Deduce(p);
+    Solve(p, settings_.enumerationBudget);
+    std::vector<std::vector<std::uint8_t>> layouts;
+    LayoutSampler sampler;
+    if (!sampler.Prepare(p, settings_.enumerationBudget)) return layouts;
+    std::uint64_t state = seed;
+    for (int i = 0; i < count; ++i) {
+        layouts.emplace_back();
+        sampler.Draw(state, layouts.back());
+    }
+    return layouts;
+}
 
 StrongAnalysis StrongEngine::Analyse(const StrongBoard& board)
 {
@@ -195,7 +238,12 @@ StrongTurn StrongEngine::Decide(const StrongBoard& board, bool trace)
         out.Note("     ... no undecided square left.");
         return turn;
     }
-    Guess guess = ChooseGuess(board, p, sol, prob, undecided, settings_);
+    // The think mode weighs the engine's best few candidates, as it ranks them.
+    const bool thinks = settings_.Thinks() && settings_.level >= StrongSettings::Level::TieBreaks;
+    const std::size_t thought = static_cast<std::size_t>(std::max(settings_.thinkCandidates, 0));
+    std::vector<int> ranking;
+    Guess guess = ChooseGuess(board, p, sol, prob, undecided, settings_, thinks ? &ranking : nullptr, thought);
+    bool endgame = false;
     if (settings_.level >= StrongSettings::Level::Endgame) {
         EndgameSearch search;
         if (PrepareEndgame(p, settings_, search)) {
@@ -205,9 +253,23 @@ StrongTurn StrongEngine::Decide(const StrongBoard& board, bool trace)
                 out.Note(FormatLine("     ... endgame search over %u arrangements: %u, %u wins with probability %g",
                                     {search.layout.size(), best % p.width, best / p.width, value}));
                 guess = Guess{best, prob[best]};
+                endgame = true;
             } else {
                 out.Note("     ... endgame search over its budget: the guess on probability stands");
             }
+        }
+    }
+    if (thinks && !endgame && ranking.size() >= 2) {
+        if (ranking.size() > thought) ranking.resize(thought);
+        const ThinkResult r =
+            Think(board, p, ranking, settings_, firstClick_, ThinkSeed(thinkSeeds_ ? thinkSeeds_() : 0, board));
+        if (r.played) {
+            for (std::size_t c = 0; c < ranking.size(); ++c)
+                out.Note(FormatLine("     ... played out: %u, %u won %u of %u layouts",
+                                    {ranking[c] % p.width, ranking[c] / p.width, r.wins[c], r.draws}));
+            guess = Guess{r.square, prob[r.square]};
+        } else {
+            out.Note("     ... the layouts cannot be drawn exactly: the guess stands");
         }
     }
     out.Note(FormatLine("     ... Added move: %u, %u for uncovering to queue (probability of %g)",

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,6 +101,21 @@ struct StrongSettings {
     int endgameMaxSquares = 48;
     int endgameMaxArrangements = 256;
     std::int64_t endgameBudget = 1000000;
+    // The think mode, off while both thinkMs and thinkPlayouts are 0: at a
+    // guess (when the endgame search does not decide it), the first
+    // thinkCandidates squares of the ranking above are played out on the
+    // same layouts, drawn from the exact distribution of the position, by
+    // the engine without the think mode, at most thinkPlayouts layouts (0:
+    // no limit) and for at most thinkMs milliseconds per guess (0: no
+    // limit; a time budget makes the choice depend on the machine's speed,
+    // a budget in layouts does not). The engine's own choice stays unless
+    // another candidate won more games than it by thinkMargin standard
+    // deviations of their paired difference.
+    int thinkMs = 0;
+    int thinkPlayouts = 0;
+    int thinkCandidates = 4;
+    double thinkMargin = 1.0;
+    bool Thinks() const { return thinkMs > 0 || thinkPlayouts > 0; }
 };
 
 struct StrongTurn {
@@ -129,6 +145,10 @@ struct StrongAnalysis {
     int outsideCount = 0;      // undecided covered squares that touch no number
     double outsideMines = 0.0; // their expected mines
 };
+
+namespace strong {
+class Playout;
+}
 
 class StrongEngine {
 public:
@@ -162,9 +182,33 @@ public:
     };
     GuessValue ValueGuess(const StrongBoard& board, int square);
 
+    // Where the think mode's draws come from: asked once for each guess it
+    // plays out (never while the mode is off), for the seed of that guess's
+    // layouts, which also depend on the board. Without it the board alone
+    // gives the seed.
+    void SetThinkSeeds(std::function<std::uint64_t()> seeds) { thinkSeeds_ = std::move(seeds); }
+
+    // The think mode on given candidates (indices) of a board: how many
+    // layouts were drawn, the games each candidate won on them, and the
+    // choice (the settings' budgets and margin apply; the first candidate
+    // plays the engine's own choice). Empty wins when the layouts cannot be
+    // drawn exactly.
+    struct ThinkOutcome {
+        int square = -1;
+        int draws = 0;
+        std::vector<int> wins;
+    };
+    ThinkOutcome ThinkAbout(const StrongBoard& board, const std::vector<int>& candidates, std::uint64_t seed);
+    // count layouts of a board's covered squares drawn as the think mode
+    // draws them (one byte per square, 1 a mine), from seed.
+    std::vector<std::vector<std::uint8_t>> DrawLayouts(const StrongBoard& board, int count, std::uint64_t seed);
+
     const StrongSettings& settings() const { return settings_; }
 
 private:
+    friend class strong::Playout;
+
     StrongSettings settings_;
     int firstClick_ = -1; // the square of this game's first uncover, when the engine made it
+    std::function<std::uint64_t()> thinkSeeds_;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/codes.h"
 
@@ -136,7 +137,8 @@ struct Candidate {
 // probability (but the top-left one): only the two best of them stand, so
 // that they leave room for the frontier's squares.
 std::vector<Candidate> Candidates(const Position& p, const Solution& sol, const IndexVector<double>& prob,
-                                  const std::vector<int>& undecided, double lowest, double tolerance)
+                                  const std::vector<int>& undecided, double lowest, double tolerance,
+                                  std::size_t outsideKept = 2)
 {
     IndexVector<bool> frontier(p.size, false);
     for (const Group& g : sol.groups)
@@ -155,11 +157,14 @@ std::vector<Candidate> Candidates(const Position& p, const Solution& sol, const 
         return a.neighbours < b.neighbours;
     };
     std::stable_sort(outside.begin(), outside.end(), better);
-    if (outside.size() > 2) outside.resize(2);
+    if (outside.size() > outsideKept) outside.resize(outsideKept);
     candidates.insert(candidates.end(), outside.begin(), outside.end());
     std::stable_sort(candidates.begin(), candidates.end(), better);
     return candidates;
 }
+
+// The candidates' scores as a look-ahead weighed them (square, score).
+using Scores = std::vector<std::pair<int, double>>;
 
 // Among the first few candidates: the best chance of surviving this guess
 // and not needing another soon, that is, of the guess showing a number
@@ -168,7 +173,7 @@ std::vector<Candidate> Candidates(const Position& p, const Solution& sol, const 
 // do not count among the few and are chosen only when every candidate
 // looked at is dead.
 int LookAhead(const StrongBoard& board, const Position& p, const std::vector<Candidate>& candidates, double lowest,
-              const StrongSettings& settings)
+              const StrongSettings& settings, Scores& scores)
 {
     const std::size_t wanted = static_cast<std::size_t>(std::max(settings.progressCandidates, 0));
     const std::size_t limit = std::min(candidates.size(), settings.avoidDeadSquares ? 2 * wanted : wanted);
@@ -184,6 +189,7 @@ int LookAhead(const StrongBoard& board, const Position& p, const std::vector<Can
         if (!progress.exact) return candidates.front().square;
         const double score = (1 - candidates[k].p) *
                              (1 - cost * (1 - progress.chance) + settings.progressWeight * progress.expectedSafe);
+        scores.emplace_back(candidates[k].square, score);
         if (settings.avoidDeadSquares && progress.dead) {
             if (score > bestDeadScore + 1e-12) {
                 bestDeadScore = score;
@@ -318,7 +324,7 @@ private:
 // the expectimax above; at depth 2 the one-step values decide when the two
 // steps pass their budget.
 int SearchedLookAhead(const StrongBoard& board, const Position& p, const std::vector<Candidate>& candidates,
-                      const StrongSettings& settings)
+                      const StrongSettings& settings, Scores& scores)
 {
     const std::size_t looked = std::min<std::size_t>(candidates.size(), settings.progressCandidates);
     std::vector<std::vector<Outcome>> outcomes(looked);
@@ -333,6 +339,7 @@ int SearchedLookAhead(const StrongBoard& board, const Position& p, const std::ve
         if (!Outcomes(board, p, candidates[k].square, settings.enumerationBudget / 8, unlimited, outcomes[k]))
             return candidates.front().square;
         const double score = search.Value(outcomes[k], candidates[k].p, 1);
+        scores.emplace_back(candidates[k].square, score);
         if (score > bestScore + 1e-12) {
             bestScore = score;
             chosen = candidates[k].square;
@@ -378,8 +385,31 @@ StrongEngine::GuessValue ValueOfGuess(const StrongBoard& board, const Position& 
     return result;
 }
 
+namespace {
+
+// The ranking ChooseGuess describes.
+void Rank(const Position& p, const Solution& sol, const IndexVector<double>& prob, const std::vector<int>& undecided,
+          double lowest, const StrongSettings& settings, const std::vector<Candidate>& candidates, int chosen,
+          Scores scores, std::size_t wanted, std::vector<int>& ranking)
+{
+    ranking.assign(1, chosen);
+    std::stable_sort(scores.begin(), scores.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    const auto add = [&ranking](int square) {
+        if (std::find(ranking.begin(), ranking.end(), square) == ranking.end()) ranking.push_back(square);
+    };
+    for (const auto& [square, score] : scores) add(square);
+    for (const Candidate& c : candidates) add(c.square);
+    if (ranking.size() >= wanted) return;
+    // More squares off the frontier, as the candidates order them.
+    for (const Candidate& c : Candidates(p, sol, prob, undecided, lowest, settings.guessTolerance, wanted))
+        add(c.square);
+}
+
+} // namespace
+
 Guess ChooseGuess(const StrongBoard& board, const Position& p, const Solution& sol, const IndexVector<double>& prob,
-                  const std::vector<int>& undecided, const StrongSettings& settings)
+                  const std::vector<int>& undecided, const StrongSettings& settings, std::vector<int>* ranking,
+                  std::size_t wanted)
 {
     if (settings.level == StrongSettings::Level::CertainOnly) return LocalGuess(p, undecided);
     double lowest = 2;
@@ -396,9 +426,12 @@ Guess ChooseGuess(const StrongBoard& board, const Position& p, const Solution& s
         // A snapshot that no layout fits can leave probabilities that do not
         // compare (none at or below the lowest): the first undecided square
         // is guessed then.
+        Scores scores;
         if (!candidates.empty())
-            chosen = settings.guessSearchDepth > 0 ? SearchedLookAhead(board, p, candidates, settings)
-                                                   : LookAhead(board, p, candidates, lowest, settings);
+            chosen = settings.guessSearchDepth > 0 ? SearchedLookAhead(board, p, candidates, settings, scores)
+                                                   : LookAhead(board, p, candidates, lowest, settings, scores);
+        if (ranking != nullptr && !candidates.empty())
+            Rank(p, sol, prob, undecided, lowest, settings, candidates, chosen, std::move(scores), wanted, *ranking);
     }
     return Guess{chosen, prob[chosen]};
 }

@@ -19,9 +19,14 @@ struct Guess {
 };
 
 // The guess among the undecided squares (not empty) at the settings' level,
-// before any endgame search.
+// before any endgame search. With ranking (from the TieBreaks level on):
+// the candidates the choice came from, best first as the engine ranks
+// them (the choice, then the others weighed by their score, then the rest
+// in their order), and at least `wanted` squares when there are that many
+// candidates off the frontier.
 Guess ChooseGuess(const StrongBoard& board, const Position& p, const Solution& sol, const IndexVector<double>& prob,
-                  const std::vector<int>& undecided, const StrongSettings& settings);
+                  const std::vector<int>& undecided, const StrongSettings& settings,
+                  std::vector<int>* ranking = nullptr, std::size_t wanted = 0);
 
 // The value of guessing one undecided square (mine: its probability) of a
 // deduced and solved position, at the settings' guessSearchDepth (at least

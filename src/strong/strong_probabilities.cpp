@@ -28,11 +28,6 @@ double LogFactorial(int n)
     return table[n];
 }
 
-double LogChoose(int n, int k)
-{
-    return LogFactorial(n) - LogFactorial(k) - LogFactorial(n - k);
-}
-
 // Convolution of mine-count distributions (weights or feasibility).
 std::vector<double> Convolve(const std::vector<double>& a, const std::vector<double>& b)
 {
@@ -367,6 +362,11 @@ void SolveOutside(Position& p, const std::vector<Combination>& terms, const std:
 }
 
 } // namespace
+
+double LogChoose(int n, int k)
+{
+    return LogFactorial(n) - LogFactorial(k) - LogFactorial(n - k);
+}
 
 Solution Solve(Position& p, std::int64_t budget)
 {

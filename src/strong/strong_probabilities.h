@@ -33,6 +33,9 @@ struct Solution {
     double logWeight = std::numeric_limits<double>::quiet_NaN();
 };
 
+// log C(n, k), from a table of log n! (n up to 65,536).
+double LogChoose(int n, int k);
+
 // Groups, enumeration, certain squares (recorded in p) and probabilities.
 Solution Solve(Position& p, std::int64_t budget);
 

@@ -29,9 +29,10 @@ StrongBoard StrongBoardOf(const BoardSnapshot& snapshot)
     return board;
 }
 
-TurnEngine StrongTurnEngine(StrongSettings settings)
+TurnEngine StrongTurnEngine(StrongSettings settings, std::function<std::uint64_t()> thinkSeeds)
 {
     auto engine = std::make_shared<StrongEngine>(settings);
+    engine->SetThinkSeeds(std::move(thinkSeeds));
     return [engine](const BoardSnapshot& snapshot, bool trace) {
         StrongTurn turn = engine->Decide(StrongBoardOf(snapshot), trace);
         TurnDecision decision;
@@ -45,5 +46,11 @@ TurnEngine StrongTurnEngine(StrongSettings settings)
 
 void UseStrongEngine(TMinesweeperAI& solver, StrongSettings settings)
 {
-    solver.SetTurnEngine(StrongTurnEngine(settings));
+    std::function<std::uint64_t()> seeds;
+    if (settings.Thinks())
+        seeds = [&solver] {
+            const std::uint64_t high = solver.DrawIndex(0xFFFFFFFFu);
+            return high << 32 | solver.DrawIndex(0xFFFFFFFFu);
+        };
+    solver.SetTurnEngine(StrongTurnEngine(settings, std::move(seeds)));
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "solver/minesweeper_ai.h"
 #include "strong/strong_engine.h"
@@ -20,10 +21,12 @@ StrongBoard StrongBoardOf(const BoardSnapshot& snapshot);
 
 // A turn engine that decides each snapshot with a strong engine of these
 // settings (one engine for every turn it is asked; it keeps the square of
-// each game's first uncover).
-TurnEngine StrongTurnEngine(StrongSettings settings = {});
+// each game's first uncover). thinkSeeds, when given, seeds the think
+// mode's draws (StrongEngine::SetThinkSeeds).
+TurnEngine StrongTurnEngine(StrongSettings settings = {}, std::function<std::uint64_t()> thinkSeeds = {});
 
 // From now on the solver asks a strong engine with these settings for
 // every turn (one engine per solver; it keeps the square of each game's
-// first uncover).
+// first uncover). The think mode draws its seeds from the solver's random
+// source, so that a seeded run replays alike.
 void UseStrongEngine(TMinesweeperAI& solver, StrongSettings settings = {});

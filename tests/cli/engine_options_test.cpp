@@ -85,7 +85,60 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ShardNoSlash", {"--desktop", "sim", "--shard", "2"}, "--shard takes K/N with 1 <= K <= N, not '2'"},
         BadCase{"ShardMorePartsThanGames",
                 {"--desktop", "sim", "--games", "3", "--shard", "1/4"},
-                "--shard cuts the run into more parts than it has games"}),
+                "--shard cuts the run into more parts than it has games"},
+        BadCase{"ThinkMsNotANumber",
+                {"--engine", "strong", "--think-ms", "soon"},
+                "--think-ms takes a whole number of milliseconds from 0 to 600000, not 'soon'"},
+        BadCase{"ThinkMsNegative",
+                {"--engine", "strong", "--think-ms", "-5"},
+                "--think-ms takes a whole number of milliseconds from 0 to 600000, not '-5'"},
+        BadCase{"ThinkMsTooLong",
+                {"--engine", "strong", "--think-ms", "600001"},
+                "--think-ms takes a whole number of milliseconds from 0 to 600000, not '600001'"},
+        BadCase{"ThinkPlayoutsTooMany",
+                {"--engine", "strong", "--think-playouts", "1000001"},
+                "--think-playouts takes a whole number from 0 to 1000000, not '1000001'"},
+        BadCase{"ThinkMsWithoutTheStrongEngine",
+                {"--think-ms", "50"},
+                "--think-ms goes with --engine strong (the think mode is the strong engine's)"},
+        BadCase{"ThinkPlayoutsWithTheClassicEngine",
+                {"--engine", "classic", "--think-playouts", "20"},
+                "--think-playouts goes with --engine strong (the think mode is the strong engine's)"}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+// The think mode's budgets: off unless asked, on any desktop, each on its own.
+struct ThinkCase {
+    const char* name;
+    Args args;
+    int thinkMs;
+    int thinkPlayouts;
+};
+
+class ThinkBudgets : public testing::TestWithParam<ThinkCase> {};
+
+TEST_P(ThinkBudgets, GiveTheseBudgets)
+{
+    const ThinkCase& c = GetParam();
+    const ParsedOptions parsed = ParseBatchOptions(c.args);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.thinkMs, c.thinkMs);
+    EXPECT_EQ(parsed.options.thinkPlayouts, c.thinkPlayouts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ThinkBudgets,
+    testing::Values(ThinkCase{"OffByDefault", {"--engine", "strong"}, 0, 0},
+                    ThinkCase{"Milliseconds", {"--engine", "strong", "--think-ms", "50"}, 50, 0},
+                    ThinkCase{"Playouts", {"--think-playouts=200", "--engine", "strong"}, 0, 200},
+                    ThinkCase{"Both",
+                              {"--engine", "strong", "--think-ms", "600000", "--think-playouts", "1000000"},
+                              600000,
+                              1000000},
+                    ThinkCase{"ZeroIsOffAndNeedsNoEngine", {"--think-ms", "0", "--think-playouts", "0"}, 0, 0},
+                    ThinkCase{"OnTheSimDesktop",
+                              {"--desktop", "sim", "--seed", "3", "--engine", "strong", "--think-playouts", "8"},
+                              0,
+                              8}),
+    [](const testing::TestParamInfo<ThinkCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -178,7 +178,7 @@ TEST(BatchUsage, NamesEveryOption)
 {
     const std::string usage = BatchUsage();
     for (const char* option : {"--level", "--games", "--trace", "--desktop", "--seed", "--engine", "--jobs", "--shard",
-                               "--csv", "--help", "-h", "--version"})
+                               "--think-ms", "--think-playouts", "--csv", "--help", "-h", "--version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

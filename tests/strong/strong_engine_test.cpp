@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/split_mix64.h"
@@ -555,6 +556,213 @@ TEST(StrongProperties, CertainMovesAreRightAndProbabilitiesAddUpInRealGames)
     }
     EXPECT_GT(certainChecked, 1000);
     EXPECT_GT(won, 10);
+}
+
+// ---- the think mode ----
+
+// The layouts the think mode draws against their true shares, a table of
+// boards: each drawn layout must be one that fits the board, and each
+// layout's share of the draws its true share (a chi-square over the
+// layouts, far below what a wrong distribution gives on this many draws).
+struct DrawCase {
+    const char* name;
+    StrongBoard board;
+    bool relocationPrior;
+    // The layouts (one bool per square) that fit, with their true weights.
+    std::vector<std::pair<std::vector<bool>, double>> truth;
+};
+
+// The 5 x 3 field with 5 mines after its first uncover in the bottom-right
+// corner under the game's rule (a mine there moves to the top left): the
+// board seen most often with both top-left squares covered, and the layouts
+// behind it as the game leaves them (weighed by how many drawn layouts
+// lead to each).
+DrawCase RelocatedBoard()
+{
+    constexpr int kWidth = 5;
+    constexpr int kHeight = 3;
+    constexpr int kSquares = kWidth * kHeight;
+    struct Seen {
+        StrongBoard board;
+        std::vector<std::pair<std::vector<bool>, double>> layouts;
+        int total = 0;
+    };
+    std::vector<Seen> seen;
+    for (unsigned bits = 0; bits < (1u << kSquares); ++bits) {
+        if (std::popcount(bits) != 5) continue;
+        std::vector<bool> layout(kSquares);
+        for (int i = 0; i < kSquares; ++i) layout[static_cast<std::size_t>(i)] = ((bits >> i) & 1u) != 0;
+        Field field(kWidth, kHeight, layout);
+        field.Uncover(kWidth - 1, kHeight - 1);
+        if (field.Over()) continue;
+        const StrongBoard board = BoardFromField(field);
+        if (board.squares[0] != MSI_BLANK || board.squares[1] != MSI_BLANK) continue;
+        std::vector<bool> after(kSquares);
+        for (int i = 0; i < kSquares; ++i) after[static_cast<std::size_t>(i)] = field.HasMine(i % kWidth, i / kWidth);
+        auto it =
+            std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.board.squares == board.squares; });
+        if (it == seen.end()) {
+            seen.push_back(Seen{board, {}, 0});
+            it = seen.end() - 1;
+        }
+        ++it->total;
+        auto at = std::find_if(it->layouts.begin(), it->layouts.end(), [&](const auto& l) { return l.first == after; });
+        if (at == it->layouts.end())
+            it->layouts.emplace_back(after, 1.0);
+        else
+            at->second += 1.0;
+    }
+    const auto most = std::max_element(
+        seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.layouts.size() < b.layouts.size(); });
+    return DrawCase{"RelocatedTopLeft", most->board, true, most->layouts};
+}
+
+DrawCase PlainBoard(const char* name, const Rows& picture, int mines)
+{
+    const StrongBoard board = BoardFromPicture(picture, mines);
+    DrawCase c{name, board, false, {}};
+    for (const std::vector<bool>& l : Layouts(board, mines)) c.truth.emplace_back(l, 1.0);
+    return c;
+}
+
+TEST(StrongThink, DrawnLayoutsFollowTheExactDistribution)
+{
+    const std::vector<DrawCase> cases = {
+        // Two groups and squares off the frontier: the counter links them.
+        PlainBoard("GroupsAndOutside", {"01...", "12...", "..2.1"}, 4),
+        PlainBoard("ACoinTossAndManySquaresOffTheFrontier", {"1....", "1....", "....."}, 3),
+        // A group that holds one mine (2 ways) or two (3 ways): the squares
+        // off the frontier weigh C(7, 3) against C(7, 2).
+        PlainBoard("AGroupOfOneOrTwoMines", {"1.1..", ".....", "....."}, 4),
+        RelocatedBoard(),
+    };
+    constexpr int kDraws = 40000;
+    for (const DrawCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(c.truth.size(), 4u);
+        StrongSettings settings;
+        settings.relocationPrior = c.relocationPrior;
+        StrongEngine engine(settings);
+        // The engine's own first uncover, in the bottom-right corner.
+        engine.Decide(BoardFromPicture(
+            Rows(static_cast<std::size_t>(c.board.height), std::string(static_cast<std::size_t>(c.board.width), '.')),
+            c.board.minesLeft));
+        const auto drawn = engine.DrawLayouts(c.board, kDraws, 12345);
+        ASSERT_EQ(drawn.size(), static_cast<std::size_t>(kDraws));
+        double total = 0;
+        for (const auto& t : c.truth) total += t.second;
+        std::vector<int> counts(c.truth.size(), 0);
+        for (const std::vector<std::uint8_t>& d : drawn) {
+            std::vector<bool> mines(d.size());
+            for (std::size_t i = 0; i < d.size(); ++i) mines[i] = d[i] != 0;
+            const auto it =
+                std::find_if(c.truth.begin(), c.truth.end(), [&](const auto& t) { return t.first == mines; });
+            ASSERT_NE(it, c.truth.end()) << "a drawn layout that does not fit the board";
+            ++counts[static_cast<std::size_t>(it - c.truth.begin())];
+        }
+        double chi2 = 0;
+        for (std::size_t k = 0; k < counts.size(); ++k) {
+            const double expected = kDraws * c.truth[k].second / total;
+            chi2 += (counts[k] - expected) * (counts[k] - expected) / expected;
+        }
+        // Degrees of freedom: layouts - 1; their 99.9% point is below 3 x that + 25.
+        EXPECT_LT(chi2, 3.0 * static_cast<double>(counts.size() - 1) + 25.0) << counts.size() << " layouts";
+    }
+}
+
+TEST(StrongThink, PlayingOutPicksTheGuessThatWinsMoreOften)
+{
+    // The endgame board of StrongEndgame: the safest square (4, 1) wins 2
+    // layouts in 10 at best, (2, 0) wins 5 in 10. The engine here stops
+    // before its endgame search, so its own choice is the safest square;
+    // played out (with the engine's endgame search after the first move),
+    // (2, 0) is taken.
+    const StrongBoard board = BoardFromPicture({"01...", "12...", "..2.1"}, 4);
+    const auto layouts = Layouts(board, 4);
+    const int safest = Index(board, 4, 1);
+    const int best = Index(board, 2, 0);
+    // The true share each candidate wins when played first and the rest
+    // played by the engine, on every layout.
+    const auto share = [&](int first) {
+        int won = 0;
+        for (const std::vector<bool>& layout : layouts) {
+            if (layout[static_cast<std::size_t>(first)]) continue;
+            Field field(board.width, board.height, layout);
+            for (int i = 0; i < static_cast<int>(board.squares.size()); ++i)
+                if (board.squares[static_cast<std::size_t>(i)] <= 8) field.Uncover(i % board.width, i / board.width);
+            field.Uncover(first % board.width, first / board.width);
+            StrongEngine engine(Plain());
+            PlayOut(engine, field);
+            if (field.state() == FieldState::Won) ++won;
+        }
+        return static_cast<double>(won) / static_cast<double>(layouts.size());
+    };
+    ASSERT_LT(share(safest), share(best));
+
+    StrongSettings settings = Plain();
+    settings.thinkPlayouts = 3000;
+    StrongEngine engine(settings);
+    const StrongEngine::ThinkOutcome out = engine.ThinkAbout(board, {safest, best}, 99);
+    ASSERT_EQ(out.wins.size(), 2u);
+    EXPECT_EQ(out.square, best);
+    EXPECT_GT(out.draws, 50);
+    EXPECT_LE(out.draws, 3000);
+    // Without the candidate dropped early, its share is the true one (3000
+    // draws: a standard deviation under 0.01).
+    EXPECT_NEAR(static_cast<double>(out.wins[1]) / out.draws, share(best), 0.04);
+
+    // The same with the better square given first: it stays.
+    EXPECT_EQ(engine.ThinkAbout(board, {best, safest}, 99).square, best);
+    // A time budget alone stops once one candidate is clearly ahead (the
+    // two minutes are only reached when that stop fails).
+    StrongSettings timed = Plain();
+    timed.thinkMs = 120000;
+    StrongEngine patient(timed);
+    const StrongEngine::ThinkOutcome early = patient.ThinkAbout(board, {safest, best}, 7);
+    EXPECT_EQ(early.square, best);
+    EXPECT_GE(early.draws, 16);
+    EXPECT_LT(early.draws, 1000);
+    // With a margin no lead can pass, the first candidate always stays.
+    settings.thinkMargin = 1e9;
+    StrongEngine stubborn(settings);
+    EXPECT_EQ(stubborn.ThinkAbout(board, {safest, best}, 99).square, safest);
+}
+
+// The think mode off (no budget), or on with a margin no candidate can
+// pass, leaves every move and trace line of real games as the engine
+// without it plays them: its ranking starts with the engine's own choice.
+TEST(StrongThink, OffOrOutvotedChangesNoMove)
+{
+    StrongSettings off;
+    off.thinkCandidates = 6;
+    off.thinkMargin = 0;
+    StrongSettings outvoted;
+    outvoted.thinkPlayouts = 2;
+    outvoted.thinkMargin = 1e9;
+    int guesses = 0;
+    for (const GameSize& size : {GameSize{9, 9, 10, 12}, GameSize{30, 16, 99, 6}}) {
+        for (int g = 0; g < size.games; ++g) {
+            std::uint64_t rng = GameStreamSeed(31, g + 1, SeedStream::Mines);
+            Field field = Field::WithRandomMines(size.width, size.height, size.mines, rng);
+            StrongEngine plain;
+            StrongEngine quiet(off);
+            StrongEngine thinking(outvoted);
+            for (int turn = 0; turn < 2000 && !field.Over(); ++turn) {
+                const StrongBoard board = BoardFromField(field);
+                const StrongTurn a = plain.Decide(board, true);
+                const StrongTurn b = quiet.Decide(board, true);
+                const StrongTurn c = thinking.Decide(board, false);
+                ASSERT_EQ(a.moves, b.moves);
+                ASSERT_EQ(a.trace, b.trace);
+                ASSERT_EQ(a.moves, c.moves);
+                ASSERT_EQ(a.kind, c.kind);
+                ASSERT_FALSE(a.moves.empty());
+                if (a.kind == StrongKind::Guess) ++guesses;
+                for (const StrongMove& m : a.moves) field.Uncover(m.x, m.y);
+            }
+        }
+    }
+    EXPECT_GT(guesses, 30);
 }
 
 } // namespace
