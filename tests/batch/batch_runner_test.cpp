@@ -730,7 +730,7 @@ TEST(BatchRunner, StartsTheGameAtTheLevelOfTheBatch)
         sim.RegisterProgram("winmine.exe", SimDesktop::GameProgram({.seed = 5}));
         Recorded recorded;
         const BatchOutcome outcome = RunBatch(sim, Settings(1, c.levelIndex), recorded.Callbacks(), SeededRandom(1));
-        EXPECT_TRUE(outcome.connected) << c.commandLine;
+        EXPECT_TRUE(outcome.Began()) << c.commandLine;
         ASSERT_EQ(sim.Launches().size(), 1u) << c.commandLine;
         EXPECT_EQ(sim.Launches()[0].commandLine, c.commandLine);
     }

@@ -19,8 +19,8 @@
 
 #include "core/windows_1252.h"
 #include "platform/win_values.h"
-#include "platform/x11/screen_lock.h"
 #include "platform/x11/player_selection.h"
+#include "platform/x11/screen_lock.h"
 #include "platform/x11/x11_desktop_state.h"
 #include "protocol/x11_protocol.h"
 
