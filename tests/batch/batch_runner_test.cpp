@@ -632,8 +632,8 @@ TEST_P(LeftAsFound, TheGameIsTopMostOnlyWhileTheBatchPlays)
     const BatchOutcome outcome = RunBatch(sim, settings, recorded.Callbacks(), SeededRandom(6));
 
     ASSERT_GE(outcome.played, 2);
-    EXPECT_EQ(outcome.stopped, c.stopEarly);
-    EXPECT_EQ(outcome.gaveUp, c.covered);
+    EXPECT_EQ(outcome.end == BatchEnd::Stopped, c.stopEarly);
+    EXPECT_EQ(outcome.end == BatchEnd::GaveUp, c.covered);
     EXPECT_TRUE(topmostDuring);
     EXPECT_EQ(sim.IsTopmost(window), c.topmostBefore);
 }
