@@ -106,11 +106,95 @@ bool KeepLevel(TMinesweeperAI& game, int levelIndex, const std::function<void(co
 
 } // namespace
 
+namespace {
+
+// The screen's one player, held for the length of a batch.
+class PlayerClaim {
+public:
+    explicit PlayerClaim(Desktop& desktop) : desktop_(desktop), held_(desktop.ClaimPlayer()) {}
+    ~PlayerClaim()
+    {
+        if (held_) desktop_.ReleasePlayer();
+    }
+    PlayerClaim(const PlayerClaim&) = delete;
+    PlayerClaim& operator=(const PlayerClaim&) = delete;
+    bool held() const { return held_; }
+
+private:
+    Desktop& desktop_;
+    bool held_;
+};
+
+// Why the game could not be had, in the words of the system it runs on: the
+// X11 desktop starts winmine.exe from a search of its own and in the folder
+// WINDIR names (else this program's), Windows from its own search.
+std::string NoGameWindowLine(const BatchOutcome& outcome)
+{
+    const std::string none = "No game window: none titled \"Minesweeper\" or \"D\xE9mineur\" is open, and ";
+    if (outcome.startFailedIn.empty())
+        return none + FormatLine("winmine.exe, once started, showed no window within %u seconds.",
+                                 {TDemineurInteractor::kStartWaitMs / 1000});
+#ifdef _WIN32
+    const std::string folder = "the Windows directory \"" + outcome.startFailedIn + "\"";
+    const std::string searched = "this program's folder, the current folder, the system folders, then PATH";
+#else
+    const std::string folder = "\"" + outcome.startFailedIn + "\" (WINDIR, else this program's folder)";
+    const std::string searched = "this program's folder, then ../libexec/demineur beside it, then PATH";
+#endif
+    switch (outcome.startError) {
+    case ERROR_FILE_NOT_FOUND: return none + "winmine.exe was not found (looked for in " + searched + ").";
+    case ERROR_DIRECTORY: return none + "winmine.exe could not be started in " + folder + ": no such folder.";
+    case ERROR_ACCESS_DENIED:
+        return none + "winmine.exe could not be started in " + folder + ": not allowed to enter it or to run the game.";
+    default: break;
+    }
+    return none + "winmine.exe could not be started in " + folder + ".";
+}
+
+} // namespace
+
+std::string BatchEndLine(const BatchOutcome& outcome, std::int64_t games)
+{
+    const std::int64_t played = outcome.played;
+    switch (outcome.end) {
+    case BatchEnd::AnotherPlayer: return "Another batch is already playing on this display: this one does not start.";
+    case BatchEnd::DisplayGone: return "No game window: the display went away (the window system no longer answers).";
+    case BatchEnd::NoGameWindow: return NoGameWindowLine(outcome);
+    case BatchEnd::Played: return {};
+    case BatchEnd::Stopped:
+        return FormatLine("Stopped by request: the batch stops after %u of %u games.", {played, games});
+    case BatchEnd::GameWindowLost:
+        return FormatLine("The game window is gone: the batch stops after %u of %u games.", {played, games});
+    case BatchEnd::NewGameRefused:
+        return FormatLine("The game refused the new-game command: the batch stops after %u of %u games.",
+                          {played, games});
+    case BatchEnd::LevelNotKept:
+        return FormatLine("The game's level could not be chosen again: the batch stops after %u of %u games.",
+                          {played, games});
+    case BatchEnd::GaveUp:
+        return FormatLine("The game could not be played %u times in a row: the batch stops after %u of %u games.",
+                          {kMaxUnplayableInARow, played, games});
+    case BatchEnd::Inconsistency:
+        return "INCONSISTENCY!  Playing many games and AI returned that game was still in progress!";
+    }
+    return {};
+}
+
 BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const BatchCallbacks& callbacks,
                       RandomIndexSource random)
 {
     BatchOutcome outcome;
     const std::int64_t n = settings.games;
+    const auto& notBegun = callbacks.notBegun ? callbacks.notBegun : callbacks.log;
+
+    // Claimed before the game is looked for: a second player must not
+    // start, raise or click the first one's game.
+    const PlayerClaim claim(desktop);
+    if (!claim.held()) {
+        outcome.end = BatchEnd::AnotherPlayer;
+        Emit(notBegun, BatchEndLine(outcome, n));
+        return outcome;
+    }
 
     const ScreenKeptAwake awake(desktop);
     TMinesweeperAI solver(&desktop, std::move(random), settings.levelIndex);
@@ -121,38 +205,24 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
     if (settings.prepareSolver) settings.prepareSolver(solver);
     // The game is reached through the solver, which asks its interactor.
     TMinesweeperAI& game = solver;
-    outcome.connected = game.Connected();
     for (const PassedOverWindow& passed : game.PassedOver()) Emit(callbacks.log, PassedOverLine(passed));
-
-    BatchStatistics statistics;
-    int unplayableInARow = 0;
     game.SelectGameMenuItem(settings.levelIndex + 2);
 
     // Without a game there is no batch to sum up: one line says so.
-    if (!outcome.connected) {
+    if (!game.Connected()) {
+        outcome.end = game.DisplayAnswers() ? BatchEnd::NoGameWindow : BatchEnd::DisplayGone;
         outcome.startFailedIn = game.StartFailedIn();
-        if (!game.DisplayAnswers())
-            Emit(callbacks.log, "No game window: the display went away (the window system no longer answers).");
-        else if (!game.StartFailedIn().empty())
-            Emit(callbacks.log, "No game window: none titled \"Minesweeper\" or \"D\xE9mineur\" was found, and "
-                                "winmine.exe could not be started in the Windows directory \"" +
-                                    game.StartFailedIn() +
-                                    "\" (missing, not a folder, not allowed, or no winmine.exe to be found).");
-        else
-            Emit(callbacks.log,
-                 FormatLine("No game window: none titled \"Minesweeper\" or \"D\xE9mineur\" was found, and "
-                            "winmine.exe could not be started or showed no window within %u seconds.",
-                            {TDemineurInteractor::kStartWaitMs / 1000}));
+        outcome.startError = game.StartError();
+        Emit(notBegun, BatchEndLine(outcome, n));
         return outcome;
     }
 
-    const auto stopLine = [&](std::int64_t played) {
-        outcome.stopped = true;
-        Emit(callbacks.log, FormatLine("Stopped by request: the batch stops after %u of %u games.", {played, n}));
-    };
-    for (std::int64_t i = 1; i <= n; ++i) {
-        if (settings.stopRequested && settings.stopRequested()) {
-            stopLine(i - 1);
+    BatchStatistics statistics;
+    int unplayableInARow = 0;
+    const auto stopAsked = [&] { return settings.stopRequested && settings.stopRequested(); };
+    for (std::int64_t i = 1; i <= n && outcome.end == BatchEnd::Played; ++i) {
+        if (stopAsked()) {
+            outcome.end = BatchEnd::Stopped;
             break;
         }
         // Without a new game the window still shows the game just played, and
@@ -161,17 +231,11 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         // game left half played in the window is not counted.
         if (settings.beforeGame) settings.beforeGame(solver, i);
         if (game.NewGame() != MSI_OK && i > 1 && game.GameWindowExists()) {
-            outcome.newGameRefused = true;
-            Emit(
-                callbacks.log,
-                FormatLine("The game refused the new-game command: the batch stops after %u of %u games.", {i - 1, n}));
+            outcome.end = BatchEnd::NewGameRefused;
             break;
         }
         if (game.ReadBoardSize() == MSI_OK && !KeepLevel(game, settings.levelIndex, callbacks.log)) {
-            outcome.newGameRefused = true;
-            Emit(callbacks.log, FormatLine("The game's level could not be chosen again: the batch stops after %u of "
-                                           "%u games.",
-                                           {i - 1, n}));
+            outcome.end = BatchEnd::LevelNotKept;
             break;
         }
         game.Sleep(10);
@@ -185,19 +249,12 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         // screen was locked is no time of play.
         const std::uint32_t elapsed = t1 - t0 - std::min(t1 - t0, solver.ScreenLockedMs());
 
-        if (result == MSI_PLAYING && settings.stopRequested && settings.stopRequested()) {
-            stopLine(i - 1);
-            break;
-        }
         if (result == MSI_PLAYING) {
-            outcome.inconsistency = true;
-            Emit(callbacks.log, "INCONSISTENCY!  Playing many games and AI returned that game was still in progress!");
+            outcome.end = stopAsked() ? BatchEnd::Stopped : BatchEnd::Inconsistency;
             break;
         }
         if (result == MSI_ERROR && !game.GameWindowExists()) {
-            outcome.gameWindowLost = true;
-            Emit(callbacks.log,
-                 FormatLine("The game window is gone: the batch stops after %u of %u games.", {i - 1, n}));
+            outcome.end = BatchEnd::GameWindowLost;
             break;
         }
         // A game that cannot be played (it stopped answering, its window is
@@ -209,7 +266,6 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         statistics.Record(result, elapsed, static_cast<std::int64_t>(up) + c + p, number);
         if (solver.ShowEachGame && (result == MSI_WON || result == MSI_LOST))
             Emit(callbacks.log, GameLine(result == MSI_WON, number, elapsed, up, c, p));
-        ++outcome.played;
         if (callbacks.gameFinished)
             callbacks.gameFinished(GameReport{.number = i,
                                               .games = n,
@@ -219,16 +275,11 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
                                               .c = c,
                                               .p = p,
                                               .wonSoFar = statistics.Won()});
-        if (unplayableInARow >= kMaxUnplayableInARow) {
-            outcome.gaveUp = true;
-            Emit(callbacks.log,
-                 FormatLine("The game could not be played %u times in a row: the batch stops after %u of "
-                            "%u games.",
-                            {kMaxUnplayableInARow, i, n}));
-            break;
-        }
+        if (unplayableInARow >= kMaxUnplayableInARow) outcome.end = BatchEnd::GaveUp;
     }
+    outcome.played = statistics.Played();
     outcome.won = statistics.Won();
+    if (outcome.end != BatchEnd::Played) Emit(callbacks.log, BatchEndLine(outcome, n));
 
     if (solver.ShowSummary)
         for (const std::string& line : statistics.SummaryLines(n)) Emit(callbacks.log, line);

@@ -29,6 +29,10 @@ struct BatchCallbacks {
     std::function<void(const std::string& line)> log; // one line of the runner; may be empty
     // The solver's trace lines; when unset they go to log as well.
     std::function<void(const std::string& line)> trace;
+    // The one line of a batch that did not begin (another batch playing on
+    // the screen, no game window): when unset it goes to log as well.
+    // demineur-batch prints it as its error.
+    std::function<void(const std::string& line)> notBegun;
     std::function<void(const GameReport& report)> gameFinished;
 };
 
@@ -49,18 +53,41 @@ struct BatchSettings {
     std::function<bool()> stopRequested;
 };
 
+// Why a batch ended. The first three leave no game played and no summary.
+enum class BatchEnd {
+    AnotherPlayer,  // another batch was playing on this screen: nothing was touched
+    DisplayGone,    // the window system stopped answering while the game was looked for
+    NoGameWindow,   // none was found, and the game could not be started or showed none
+    Played,         // every game asked for reached a result
+    Stopped,        // stopRequested answered true (Ctrl+C, Esc, the window closed)
+    GameWindowLost, // the game window went away during the batch
+    NewGameRefused, // the game did not start a new game after a game
+    LevelNotKept,   // the game's level could not be chosen again
+    GaveUp,         // several games in a row could not be played
+    Inconsistency,  // a game came back still in progress
+};
+
 // What a batch did, for callers that need more than the log.
 struct BatchOutcome {
-    bool connected = false;      // a game window was found or started
-    bool gameWindowLost = false; // the game window vanished during the batch
-    bool newGameRefused = false; // no new game could be started after a game
-    bool gaveUp = false;         // several games in a row could not be played
-    bool inconsistency = false;  // a game returned still in progress
-    bool stopped = false;        // stopRequested ended the batch early
-    std::int64_t played = 0;     // games that reached a result
+    BatchEnd end = BatchEnd::Played;
+    std::int64_t played = 0; // games that reached a result
     std::int64_t won = 0;
-    std::string startFailedIn; // the Windows directory the game could not be started in
+    // When the game could not be started: the folder it was to start in
+    // (the Windows directory; "." for our own) and the system's error code
+    // for the start (0 when it did not say).
+    std::string startFailedIn;
+    std::uint32_t startError = 0;
+
+    bool Began() const
+    {
+        return end != BatchEnd::AnotherPlayer && end != BatchEnd::DisplayGone && end != BatchEnd::NoGameWindow;
+    }
 };
+
+// The line that says why a batch of `games` games ended before its end (an
+// empty text for BatchEnd::Played), as the log shows it: before the summary
+// for a batch that began, alone for one that did not.
+std::string BatchEndLine(const BatchOutcome& outcome, std::int64_t games);
 
 // Plays the batch: creates one solver (which connects to the game), selects
 // the level, plays N games and writes the summary. The random source is

@@ -17,6 +17,7 @@ double Share(double part, double whole)
 
 void BatchStatistics::Record(std::uint8_t result, std::uint32_t elapsedMs, std::int64_t moves, std::int64_t number)
 {
+    ++played_;
     totalMs_ += elapsedMs;
     if (result == MSI_WON) {
         // Strict comparisons: of two games of the same length the earlier keeps the title.
@@ -29,8 +30,9 @@ void BatchStatistics::Record(std::uint8_t result, std::uint32_t elapsedMs, std::
     }
 }
 
-std::vector<std::string> BatchStatistics::SummaryLines(std::int64_t n) const
+std::vector<std::string> BatchStatistics::SummaryLines(std::int64_t asked) const
 {
+    const std::int64_t n = played_;
     const double games = static_cast<double>(n);
     const double total = static_cast<double>(totalMs_);
     const std::int64_t losses = n - won_;
@@ -53,6 +55,7 @@ std::vector<std::string> BatchStatistics::SummaryLines(std::int64_t n) const
         lines.push_back(FormatLine("%u of %u (%.1f%%) losses occurred within the first 10 moves",
                                    {lossesIn10_, losses, Share(static_cast<double>(lossesIn10_), l)}));
     }
+    if (n < asked) lines.push_back(FormatLine("Played %u of the %u games asked for.", {n, asked}));
     return lines;
 }
 

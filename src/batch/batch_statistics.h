@@ -14,11 +14,15 @@ public:
     // strategy and its number in the log.
     void Record(std::uint8_t result, std::uint32_t elapsedMs, std::int64_t moves, std::int64_t number);
 
-    // The summary of a batch of n games, one entry per log line, the empty
-    // first line included. It speaks of n games even when fewer were played.
-    std::vector<std::string> SummaryLines(std::int64_t n) const;
+    // The summary of the games recorded, one entry per log line, the empty
+    // first line included. It speaks of the games played: a batch cut short
+    // has no result for the games it never began, so they count neither as
+    // losses nor in the time per game. When fewer than the `asked` games
+    // were recorded, a last line says how many of them were played.
+    std::vector<std::string> SummaryLines(std::int64_t asked) const;
 
     std::int64_t Won() const { return won_; }
+    std::int64_t Played() const { return played_; }
 
 private:
     // Shortest or longest won game; empty until a game is won, so that a
@@ -28,6 +32,7 @@ private:
         std::int64_t game = 0;
     };
 
+    std::int64_t played_ = 0;
     std::int64_t won_ = 0;
     std::int64_t lossesIn5_ = 0;
     std::int64_t lossesIn10_ = 0;

@@ -4,6 +4,7 @@
 // exactly as the window's log shows them; a progress bar on standard error
 // when it is a terminal.
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -19,13 +20,13 @@
 #include "batch/display_check.h"
 #include "cli/csv_report.h"
 #include "cli/desktop_choice.h"
+#include "cli/exit_status.h"
 #include "cli/options.h"
 #include "cli/progress_bar.h"
 #include "cli/sim_batch.h"
 #include "core/log_format.h"
 #include "core/split_mix64.h"
 #include "core/windows_1252.h"
-#include "interactor/demineur_interactor.h"
 #include "strong/strong_turns.h"
 
 #ifdef _WIN32
@@ -117,25 +118,6 @@ void PrintLine(std::FILE* out, const std::string& line, ProgressBar* barOnSameTe
     std::fputc('\n', out);
 }
 
-// Why the batch found no game to play, as a line for standard error.
-std::string NoGameWindowMessage(const BatchOutcome& outcome, bool displayGone)
-{
-    if (displayGone) return "demineur-batch: the display went away while the game window was looked for.\n";
-    const std::string none =
-        "demineur-batch: no game window: none titled \"Minesweeper\" or \"Démineur\" was found, and ";
-    const std::string searched = "searched in this program's folder, "
-#ifndef _WIN32
-                                 "then where an install puts it, "
-#endif
-                                 "then PATH";
-    if (!outcome.startFailedIn.empty())
-        return none + "winmine.exe could not be started in the Windows directory \"" + outcome.startFailedIn +
-               "\": that directory is missing, not a folder or not allowed, or no winmine.exe was found (" + searched +
-               ").\n";
-    return none + "starting winmine.exe (" + searched + ") failed or showed no window within " +
-           std::to_string(TDemineurInteractor::kStartWaitMs / 1000) + " seconds.\n";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -214,6 +196,13 @@ int main(int argc, char** argv)
         callbacks.trace = callbacks.log;
     else
         callbacks.trace = [](const std::string&) {};
+    // A batch that cannot begin is an error of the program's: its one line
+    // goes to standard error, as "demineur-batch: another batch is ...".
+    callbacks.notBegun = [&](const std::string& line) {
+        std::string text = line;
+        if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+        PrintLine(stderr, "demineur-batch: " + text, barOn ? &bar : nullptr);
+    };
     const bool csvOn = !options.csvPath.empty();
     const auto batchStart = std::chrono::steady_clock::now();
     if (barOn || csvOn) {
@@ -239,7 +228,6 @@ int main(int argc, char** argv)
     };
 
     BatchOutcome outcome;
-    bool displayGone = false; // the window system stopped answering during the batch
     if (perGameSeeds) {
         SimBatchSettings settings;
         settings.seed = seed;
@@ -274,14 +262,8 @@ int main(int argc, char** argv)
                                        ? SeededRandom(StreamSeed(seed, SeedStream::Solver))
                                        : ClockSeededRandom();
         outcome = RunBatch(*chosen.desktop, settings, callbacks, std::move(random));
-        displayGone = chosen.desktop->IsWindow(chosen.desktop->GetDesktopWindow()) == 0;
     }
     bar.Finish();
-    // Lines after the summary: how much of the batch was played, when it
-    // was cut short.
-    const std::int64_t asked = lastGame - firstGame + 1;
-    if (outcome.connected && outcome.played < asked)
-        callbacks.log(FormatLine("Played %u of the %u games asked for.", {outcome.played, asked}));
     // The bar counted real time, while a sim desktop's summary counts its
     // virtual clock: say so where both were shown, so they do not seem to
     // disagree.
@@ -291,23 +273,6 @@ int main(int argc, char** argv)
     const bool csvComplete = closeCsv();
     if (!outputWritten) return 1;
     if (const int stopSignal = g_stopSignal.load(); stopSignal != 0) return 128 + stopSignal;
-
-    if (!outcome.connected) {
-        std::fputs(NoGameWindowMessage(outcome, displayGone).c_str(), stderr);
-        return 1;
-    }
-    if (outcome.gameWindowLost) {
-        std::fprintf(stderr, "demineur-batch: the game window went away during the batch.\n");
-        return 1;
-    }
-    if (outcome.gaveUp) {
-        std::fprintf(stderr, "demineur-batch: the game could not be played (stopped, covered or off the screen); "
-                             "the batch stopped early.\n");
-        return 1;
-    }
-    if (outcome.newGameRefused) {
-        std::fprintf(stderr, "demineur-batch: the game's menu could not start a new game; the batch stopped early.\n");
-        return 1;
-    }
-    return csvComplete ? 0 : 1;
+    const int status = ExitStatus(outcome.end);
+    return status == 0 && !csvComplete ? 1 : status;
 }

@@ -240,17 +240,20 @@ std::string BatchUsage(HelpSystem system)
     usage += windows ? "Ctrl+C stops the batch after the game in play and prints the summary; a\n"
                        "second Ctrl+C ends the program at once.\n"
                        "\n"
-                       "Exit codes: 0 the batch ran; 1 no game window could be found or started,\n"
-                       "or it went away, or the output could not be written; 2 bad command line;\n"
-                       "130 stopped by Ctrl+C. With --csv: 1 also when a row could not be\n"
-                       "written; 2 when FILE cannot be opened.\n"
+                       "Exit codes: 0 the batch ran; 1 another batch plays on this display, no\n"
+                       "game window could be found or started, the batch was cut short (the window\n"
+                       "went away, no new game, games given up), or the output could not be\n"
+                       "written; 2 bad command line; 130 stopped by Ctrl+C. With --csv: 1 also\n"
+                       "when a row could not be written; 2 when FILE cannot be opened.\n"
                      : "Ctrl+C (or SIGTERM) stops the batch after the game in play and prints the\n"
                        "summary; a second Ctrl+C ends the program at once.\n"
                        "\n"
-                       "Exit codes: 0 the batch ran; 1 no game window could be found or started,\n"
-                       "or it went away, or the output could not be written; 2 bad command line;\n"
-                       "130 or 143 stopped by SIGINT or SIGTERM. With --csv: 1 also when a row\n"
-                       "could not be written; 2 when FILE cannot be opened.\n";
+                       "Exit codes: 0 the batch ran; 1 another batch plays on this display, no\n"
+                       "game window could be found or started, the batch was cut short (the window\n"
+                       "went away, no new game, games given up), or the output could not be\n"
+                       "written; 2 bad command line; 130 or 143 stopped by SIGINT or SIGTERM. With\n"
+                       "--csv: 1 also when a row could not be written; 2 when FILE cannot be\n"
+                       "opened.\n";
     return usage;
 }
 

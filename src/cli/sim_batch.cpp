@@ -97,11 +97,7 @@ BatchOutcome PlayShare(const SimBatchSettings& settings, int job, InOrder& order
     const std::int64_t firstOfJob = settings.firstGame + job;
     const std::int64_t games =
         firstOfJob > settings.lastGame ? 0 : (settings.lastGame - firstOfJob) / settings.jobs + 1;
-    if (games == 0) {
-        BatchOutcome nothingToPlay;
-        nothingToPlay.connected = true;
-        return nothingToPlay;
-    }
+    if (games == 0) return BatchOutcome{};
     const auto gameOf = [&](std::int64_t i) { return firstOfJob + (i - 1) * settings.jobs; };
 
     SimDesktop sim;
@@ -141,7 +137,7 @@ BatchOutcome PlayShare(const SimBatchSettings& settings, int job, InOrder& order
     };
     BatchOutcome outcome = RunBatch(sim, batch, callbacks, std::move(random));
     // Each thread's stop line is its last; the run writes one for all.
-    if (outcome.stopped && !lines.empty()) lines.pop_back();
+    if (outcome.end == BatchEnd::Stopped && !lines.empty()) lines.pop_back();
     order.Loose(std::move(lines));
     return outcome;
 }
@@ -170,22 +166,19 @@ BatchOutcome RunSimBatch(const SimBatchSettings& settings, const BatchCallbacks&
     }
     order.Flush();
 
+    // The run ends as its first thread that did not play its share to the
+    // end: a stop asked of all of them, or what cut one short.
     BatchOutcome outcome;
-    outcome.connected = true;
-    for (const BatchOutcome& o : outcomes) {
-        outcome.connected = outcome.connected && o.connected;
-        outcome.gameWindowLost = outcome.gameWindowLost || o.gameWindowLost;
-        outcome.newGameRefused = outcome.newGameRefused || o.newGameRefused;
-        outcome.gaveUp = outcome.gaveUp || o.gaveUp;
-        outcome.inconsistency = outcome.inconsistency || o.inconsistency;
-        outcome.stopped = outcome.stopped || o.stopped;
-    }
+    for (const BatchOutcome& o : outcomes)
+        if (o.end != BatchEnd::Played) {
+            outcome = o;
+            break;
+        }
     outcome.played = order.played();
     outcome.won = order.statistics().Won();
     const std::int64_t n = settings.lastGame - settings.firstGame + 1;
-    if (outcome.stopped && callbacks.log)
-        callbacks.log(FormatLine("Stopped by request: the batch stops after %u of %u games.", {outcome.played, n}));
-    if (outcome.connected) {
+    if (outcome.end == BatchEnd::Stopped && callbacks.log) callbacks.log(BatchEndLine(outcome, n));
+    if (outcome.Began()) {
         for (const std::string& line : order.statistics().SummaryLines(n))
             if (callbacks.log) callbacks.log(line);
     }

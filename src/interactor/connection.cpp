@@ -189,6 +189,7 @@ std::uint8_t TDemineurInteractor::Connect()
     const std::string commandLine = GameCommandLine(startLevelIndex_);
     if (!desktop_.CreateProcessA(nullptr, commandLine.c_str(), 0, 0, currentDirectory, &processInformation)) {
         StartFailedIn = windowsDir.empty() ? std::string(".") : windowsDir;
+        StartError = desktop_.GetLastError();
         return MSI_ERROR;
     }
     // The game outlives us: keep no handle to it.

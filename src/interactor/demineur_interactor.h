@@ -100,6 +100,9 @@ public:
     // ("." for our own), so that a caller can name it (a stale Windows
     // directory makes every start fail); empty when no start failed.
     std::string StartFailedIn;
+    // The desktop's error code for that failed start (GetLastError), 0 when
+    // it gave none.
+    std::uint32_t StartError = 0;
     // The readings of the game (board size, squares, counter, face) whose
     // repaint failed, since the connection: what they read is what the
     // window showed before, not the game as it is. The game loop looks at

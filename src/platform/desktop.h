@@ -81,6 +81,10 @@ public:
     // Answers the length copied (without the zero), or the size needed when
     // the buffer is too small, 0 on failure.
     virtual std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) = 0;
+    // The error code of the last call that failed, on the calling thread
+    // (after CreateProcessA: ERROR_FILE_NOT_FOUND, ERROR_DIRECTORY,
+    // ERROR_ACCESS_DENIED ...); 0 when the desktop does not say.
+    virtual std::uint32_t GetLastError() = 0;
 
     // Time.
     virtual void Sleep(std::uint32_t milliseconds) = 0;
@@ -97,4 +101,13 @@ public:
     // shows until the person comes back. No one Win32 call answers this:
     // each backend tells it in its own way.
     virtual bool ScreenLocked() { return false; }
+    // The one player of the screen, a call of our own (the window system
+    // has none). A batch holds it for its length: two batches on one screen
+    // would find the same game window, click into each other's games and
+    // count every result twice. ClaimPlayer answers true when this desktop
+    // now holds it (or held it already), false when another player does.
+    // What holds it goes away with the process that holds it, so a player
+    // that crashed leaves nothing behind to refuse the next one.
+    virtual bool ClaimPlayer() = 0;
+    virtual void ReleasePlayer() = 0;
 };

@@ -44,6 +44,11 @@ inline constexpr std::uint32_t ES_SYSTEM_REQUIRED = 0x00000001u;
 inline constexpr std::uint32_t ES_DISPLAY_REQUIRED = 0x00000002u;
 inline constexpr std::uint32_t ES_CONTINUOUS = 0x80000000u;
 
+// GetLastError after a failed CreateProcessA.
+inline constexpr std::uint32_t ERROR_FILE_NOT_FOUND = 2; // no such program
+inline constexpr std::uint32_t ERROR_ACCESS_DENIED = 5;  // not allowed to run it, or to enter its folder
+inline constexpr std::uint32_t ERROR_DIRECTORY = 267;    // the current directory asked for is no folder
+
 inline constexpr std::uint32_t MENU_ITEM_NONE = 0xFFFFFFFFu; // GetMenuItemID: no command there
 
 inline constexpr std::intptr_t MAKELPARAM(std::uint16_t low, std::uint16_t high)

@@ -557,6 +557,7 @@ WinBool SimDesktop::CreateProcessA(const char* applicationName, const char* comm
     Record(launches_, Launch{commandLine != nullptr ? commandLine : applicationName,
                              currentDirectory != nullptr ? std::optional<std::string>(currentDirectory) : std::nullopt,
                              found, nowMs_});
+    lastError_ = found ? 0 : ERROR_FILE_NOT_FOUND;
     if (!found) return kFalse;
     if (processInformation != nullptr) {
         processInformation->hProcess = nextHandle_;
@@ -638,4 +639,16 @@ std::uint32_t SimDesktop::SetThreadExecutionState(std::uint32_t flags)
     // Without ES_CONTINUOUS the call only resets the idle time once.
     if ((flags & ES_CONTINUOUS) != 0) executionState_ = flags;
     return before;
+}
+
+bool SimDesktop::ClaimPlayer()
+{
+    if (playerClaimed_) return false;
+    playerClaimed_ = true;
+    return true;
+}
+
+void SimDesktop::ReleasePlayer()
+{
+    playerClaimed_ = false;
 }

@@ -181,10 +181,17 @@ public:
                            ProcessInformation* processInformation) override;
     WinBool CloseHandle(SysHandle handle) override;
     std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) override;
+    // After CreateProcessA: ERROR_FILE_NOT_FOUND for a program not
+    // registered, 0 otherwise.
+    std::uint32_t GetLastError() override { return lastError_; }
     void Sleep(std::uint32_t milliseconds) override;
     std::uint32_t GetTickCount() override;
     std::uint32_t SetThreadExecutionState(std::uint32_t flags) override;
     bool ScreenLocked() override { return screenLocked_; }
+    // One player per sim desktop: a second claim before the release is
+    // refused, as a second batch on one screen is.
+    bool ClaimPlayer() override;
+    void ReleasePlayer() override;
 
 private:
     struct Window;
@@ -240,6 +247,8 @@ private:
         record.push_back(std::move(entry));
     }
 
+    bool playerClaimed_ = false;
+    std::uint32_t lastError_ = 0;
     bool recording_ = true;
     bool recordsTruncated_ = false;
     std::vector<SentMessage> messages_;

@@ -118,6 +118,8 @@ public:
     // The Windows directory the game could not be started in; empty when the
     // start was not tried there or did not fail that way.
     std::string StartFailedIn() const { return Interactor ? Interactor->StartFailedIn : std::string(); }
+    // The desktop's error code for that start, 0 when it gave none.
+    std::uint32_t StartError() const { return Interactor ? Interactor->StartError : 0; }
     bool GameWindowExists();
     void Sleep(std::uint32_t milliseconds);
     std::uint32_t GetTickCount();

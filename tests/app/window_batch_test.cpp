@@ -178,7 +178,11 @@ TEST_F(WindowBatchTest, DuringABatchTheWindowAnswersIgnoresJouerAndStopsOnEsc)
     const std::vector<std::size_t> summaries = RowsStartingWith(lines, "Won ");
     ASSERT_EQ(summaries.size(), 1u) << "one batch, one summary";
     EXPECT_EQ(summaries.front(), stops.front() + 2);
-    EXPECT_NE(lines[summaries.front()].find(" games out of 1000 ("), std::string::npos);
+    // The summary is that of the games played, then says how many of the
+    // batch those were.
+    EXPECT_NE(lines[summaries.front()].find(" games out of " + std::to_string(played) + " ("), std::string::npos)
+        << lines[summaries.front()];
+    EXPECT_EQ(lines.back(), "Played " + std::to_string(played) + " of the 1000 games asked for.");
     EXPECT_EQ(form->progressControl->value(), played);
     EXPECT_EQ(form->GameCount, 1000);
 
@@ -186,6 +190,27 @@ TEST_F(WindowBatchTest, DuringABatchTheWindowAnswersIgnoresJouerAndStopsOnEsc)
     ClickAndWaitForBatch();
     EXPECT_EQ(form->GameCount, 7);
     EXPECT_EQ(RowsStartingWith(LogLines(), "Won ").size(), 2u);
+}
+
+// Another batch plays on the display (here a claim of the sim desktop's one
+// player): "Jouer !" starts no batch of this window, the log says why, and
+// the window stays and plays once the other batch is over.
+TEST_F(WindowBatchTest, WhileAnotherBatchPlaysOnTheDisplayJouerSaysSoInTheLogAndPlaysNothing)
+{
+    ShowAndActivate();
+    SetGames(*form, QStringLiteral("2"));
+    ASSERT_TRUE(desktop.ClaimPlayer());
+    ClickAndWaitForBatch();
+
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(LogLines(),
+              std::vector<std::string>{"Another batch is already playing on this display: this one does not start."});
+    EXPECT_EQ(form->progressControl->value(), 0);
+
+    desktop.ReleasePlayer();
+    ClickAndWaitForBatch();
+    EXPECT_EQ(RowsStartingWith(LogLines(), "Won ").size(), 1u);
+    EXPECT_EQ(form->progressControl->value(), 2);
 }
 
 // Closing the window during a batch stops the batch at its next turn; the

@@ -67,12 +67,15 @@ TEST_P(GameWindowClosed, LogSaysSoSummaryFollowsAndTheNextClickStartsTheGameAgai
     else
         EXPECT_GE(played, 1) << stop;
     EXPECT_LT(played, kGames) << stop;
-    // The summary follows the stop and speaks of the games asked for.
+    // The summary follows the stop and speaks of the games played, then of
+    // the games asked for.
     ASSERT_GE(first.size(), stops.front() + 4);
     EXPECT_EQ(first[stops.front() + 1], "");
     EXPECT_TRUE(first[stops.front() + 2].starts_with("Won ")) << first[stops.front() + 2];
-    EXPECT_NE(first[stops.front() + 2].find(" games out of 5 ("), std::string::npos) << first[stops.front() + 2];
+    EXPECT_NE(first[stops.front() + 2].find(" games out of " + std::to_string(played) + " ("), std::string::npos)
+        << first[stops.front() + 2];
     EXPECT_TRUE(first[stops.front() + 3].starts_with("Took ")) << first[stops.front() + 3];
+    EXPECT_EQ(first.back(), "Played " + std::to_string(played) + " of the 5 games asked for.");
     EXPECT_EQ(form->log->currentRow(), form->log->count() - 1);
     // The progress and the caption stand at the last game that ended.
     EXPECT_EQ(form->progressControl->maximum(), kGames);

@@ -13,6 +13,7 @@
 
 #include "batch/batch_runner.h"
 #include "core/codes.h"
+#include "core/log_format.h"
 #include "platform/win_values.h"
 #include "screen/game_screen.h"
 #include "sim/sim_desktop.h"
@@ -113,7 +114,7 @@ TEST_P(Numbering, GamesCountDownInTheLogAndUpInTheReports)
     const BatchOutcome outcome = RunBatch(sim, Settings(n, 0, [](TMinesweeperAI& ai) { ai.ShowEachGame = true; }),
                                           recorded.Callbacks(), SeededRandom(8));
 
-    EXPECT_TRUE(outcome.connected);
+    EXPECT_EQ(outcome.end, BatchEnd::Played);
     EXPECT_EQ(outcome.played, n);
     // One report per game, numbered up to N, each with its moves and result.
     EXPECT_EQ(recorded.Numbers(), Range(1, n));
@@ -268,7 +269,7 @@ TEST(BatchRunner, ALevelChangedBySomeoneElseIsChosenAgainAndSaid)
     const BatchOutcome outcome = RunBatch(sim, Settings(3, 2), recorded.Callbacks(), SeededRandom(4));
 
     EXPECT_EQ(outcome.played, 3);
-    EXPECT_FALSE(outcome.newGameRefused);
+    EXPECT_EQ(outcome.end, BatchEnd::Played);
     EXPECT_EQ(CountLines(recorded.log,
                          "The game shows a 9 x 9 board, not the expert board of 30 x 16: the level is chosen again."),
               1u);
@@ -301,17 +302,27 @@ TEST_P(StillInProgress, StopsTheBatchWithTheInconsistencyLineAndAnEarlySummary)
                                                    }),
                                           recorded.Callbacks(), SeededRandom(3));
 
-    EXPECT_TRUE(outcome.inconsistency);
+    EXPECT_EQ(outcome.end, BatchEnd::Inconsistency);
     EXPECT_EQ(outcome.played, k - 1);
     ASSERT_GE(recorded.log.size(), 3u);
     EXPECT_EQ(recorded.log[0], "INCONSISTENCY!  Playing many games and AI returned that game was still in progress!");
     EXPECT_EQ(recorded.log[1], "");
-    EXPECT_TRUE(recorded.log[2].starts_with("Won " + std::to_string(outcome.won) + " games out of 3 ("))
+    // The summary speaks of the games played before it: the game that came
+    // back still on and the one never begun are no losses.
+    const std::int64_t played = k - 1;
+    EXPECT_TRUE(recorded.log[2].starts_with("Won " + std::to_string(outcome.won) + " games out of " +
+                                            std::to_string(played) + " ("))
         << recorded.log[2];
-    // Every game not won counts as a loss, played or not.
-    const std::string losses = " of " + std::to_string(3 - outcome.won) + " (";
-    EXPECT_NE(recorded.log[recorded.log.size() - 2].find(losses), std::string::npos);
-    EXPECT_NE(recorded.log.back().find(losses), std::string::npos);
+    EXPECT_TRUE(recorded.log[3].starts_with("Took ") &&
+                recorded.log[3].find(" to play " + std::to_string(played) + " games (") != std::string::npos)
+        << recorded.log[3];
+    const std::string losses = " of " + std::to_string(played - outcome.won) + " (";
+    for (const std::string& line : recorded.log) {
+        if (line.find("losses occurred") != std::string::npos) {
+            EXPECT_NE(line.find(losses), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(recorded.log.back(), "Played " + std::to_string(played) + " of the 3 games asked for.");
     EXPECT_EQ(recorded.Numbers(), Range(1, k - 1));
 }
 
@@ -349,8 +360,7 @@ TEST_P(StopRequest, EndsTheBatchAtTheNextTurnWithTheStopLineAndTheSummary)
     };
     const BatchOutcome outcome = RunBatch(sim, settings, recorded.Callbacks(), SeededRandom(3));
 
-    EXPECT_TRUE(outcome.stopped);
-    EXPECT_FALSE(outcome.inconsistency);
+    EXPECT_EQ(outcome.end, BatchEnd::Stopped);
     EXPECT_EQ(outcome.played, 2);
     EXPECT_EQ(recorded.Numbers(), Range(1, 2));
     EXPECT_GT(turnsAsked, 2);
@@ -361,12 +371,104 @@ TEST_P(StopRequest, EndsTheBatchAtTheNextTurnWithTheStopLineAndTheSummary)
     ASSERT_NE(stopLine + 1, recorded.log.end());
     EXPECT_EQ(*(stopLine + 1), "");
     ASSERT_NE(stopLine + 2, recorded.log.end());
-    EXPECT_TRUE((stopLine + 2)->starts_with("Won " + std::to_string(outcome.won) + " games out of 5 ("));
+    EXPECT_TRUE((stopLine + 2)->starts_with("Won " + std::to_string(outcome.won) + " games out of 2 ("));
+    EXPECT_EQ(recorded.log.back(), "Played 2 of the 5 games asked for.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StopRequest,
                          testing::Values(StopCase{"BetweenGames", false}, StopCase{"AtATurn", true}),
                          [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// ---- a stop after k games: the summary speaks of the k games ----------------
+
+class StopAfterGames : public testing::TestWithParam<int> {};
+
+// Stopped before game k + 1 of 6 (k = 6: never stopped). The summary's
+// counts, its time per game and its losses are those of the k games played,
+// and a last line says how many of the six were; a whole batch has no such
+// line.
+TEST_P(StopAfterGames, TheSummaryCountsTheGamesPlayedAndSaysHowManyOfTheBatchThatWas)
+{
+    const int k = GetParam();
+    SimDesktop sim;
+    RegisterGame(sim, 4);
+    Recorded recorded;
+    BatchSettings settings = Settings(6);
+    settings.stopRequested = [&] { return static_cast<int>(recorded.reports.size()) >= k; };
+    const BatchOutcome outcome = RunBatch(sim, settings, recorded.Callbacks(), SeededRandom(3));
+
+    ASSERT_EQ(outcome.played, k);
+    EXPECT_EQ(outcome.end, k < 6 ? BatchEnd::Stopped : BatchEnd::Played);
+    std::int64_t won = 0;
+    std::int64_t lost = 0;
+    for (const GameReport& report : recorded.reports) (report.result == MSI_WON ? won : lost) += 1;
+    ASSERT_EQ(won, outcome.won);
+    ASSERT_EQ(won + lost, k);
+    const auto summary = std::find(recorded.log.begin(), recorded.log.end(), "");
+    ASSERT_NE(summary, recorded.log.end());
+    const Lines lines(summary, recorded.log.end());
+    ASSERT_GE(lines.size(), 3u);
+    const auto share = [](std::int64_t part, std::int64_t whole) {
+        return whole == 0 ? std::string("0.00") : FormatLine("%f", {part * 100.0 / static_cast<double>(whole)});
+    };
+    EXPECT_EQ(lines[1], FormatLine("Won %u games out of %u (", {won, k}) + share(won, k) + " %)");
+    // Every game lasts the 10 ms of its last reading on the virtual clock.
+    EXPECT_EQ(lines[2], FormatLine("Took %.3f seconds to play %u games (%.3f games/second = %.3f seconds/game)",
+                                   {k * 0.010, k, k == 0 ? 0.0 : 100.0, k == 0 ? 0.0 : 0.010}));
+    // The losses lines, when there are losses, take the games played and not won.
+    std::size_t lossesLines = 0;
+    for (const std::string& line : lines) {
+        if (line.find("losses occurred") == std::string::npos) continue;
+        ++lossesLines;
+        EXPECT_NE(line.find(" of " + std::to_string(lost) + " ("), std::string::npos) << line;
+    }
+    EXPECT_EQ(lossesLines, lost == 0 ? 0u : 2u);
+    if (k < 6)
+        EXPECT_EQ(lines.back(), FormatLine("Played %u of the 6 games asked for.", {k}));
+    else
+        EXPECT_EQ(CountPrefixed(lines, "Played "), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, StopAfterGames, testing::Values(0, 1, 3, 6));
+
+// ---- one player per screen ---------------------------------------------------
+
+// Another player holds the screen: the batch touches nothing (no game looked
+// for, started or clicked), says so in one line, and holds nothing after;
+// once the other lets go, a batch plays and lets go in turn.
+TEST(BatchRunner, WhileAnotherPlayerHoldsTheScreenTheBatchDoesNotBeginAndSaysSo)
+{
+    SimDesktop sim;
+    RegisterGame(sim, 4);
+    ASSERT_TRUE(sim.ClaimPlayer()); // the other player
+    Recorded recorded;
+    const BatchOutcome refused = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(3));
+
+    EXPECT_EQ(refused.end, BatchEnd::AnotherPlayer);
+    EXPECT_FALSE(refused.Began());
+    EXPECT_EQ(refused.played, 0);
+    EXPECT_EQ(recorded.log, Lines{"Another batch is already playing on this display: this one does not start."});
+    EXPECT_TRUE(recorded.trace.empty());
+    EXPECT_TRUE(sim.Launches().empty());
+    EXPECT_TRUE(sim.Messages().empty());
+    EXPECT_TRUE(sim.WindowPosCalls().empty());
+
+    // With a sink of its own, the line goes there and not to the log.
+    Recorded separate;
+    BatchCallbacks callbacks = separate.Callbacks();
+    Lines notBegun;
+    callbacks.notBegun = [&](const std::string& line) { notBegun.push_back(line); };
+    EXPECT_EQ(RunBatch(sim, Settings(3), callbacks, SeededRandom(3)).end, BatchEnd::AnotherPlayer);
+    EXPECT_EQ(notBegun, Lines{"Another batch is already playing on this display: this one does not start."});
+    EXPECT_TRUE(separate.log.empty());
+
+    sim.ReleasePlayer();
+    Recorded played;
+    EXPECT_EQ(RunBatch(sim, Settings(2), played.Callbacks(), SeededRandom(3)).end, BatchEnd::Played);
+    EXPECT_EQ(played.Numbers(), Range(1, 2));
+    // The batch let go of the screen at its end.
+    EXPECT_TRUE(sim.ClaimPlayer());
+}
 
 // ---- the game window goes away ------------------------------------------------
 
@@ -387,8 +489,7 @@ TEST_P(WindowLost, StopsTheBatchWithALineAndTheSummaryOfAllGames)
     const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(6));
 
     EXPECT_FALSE(sim.IsWindow(window));
-    EXPECT_TRUE(outcome.connected);
-    EXPECT_TRUE(outcome.gameWindowLost);
+    EXPECT_EQ(outcome.end, BatchEnd::GameWindowLost);
     EXPECT_EQ(outcome.played, GetParam().gamesBefore);
     // Why the game was abandoned is for the user: in the log, not the trace.
     EXPECT_EQ(CountLines(recorded.log, "The game window is gone: this game is abandoned."), 1u);
@@ -402,7 +503,10 @@ TEST_P(WindowLost, StopsTheBatchWithALineAndTheSummaryOfAllGames)
     const Lines after(at + 1, recorded.log.end());
     ASSERT_GE(after.size(), 3u);
     EXPECT_EQ(after[0], "");
-    EXPECT_TRUE(after[1].starts_with("Won " + std::to_string(outcome.won) + " games out of 3 (")) << after[1];
+    const std::string played = std::to_string(GetParam().gamesBefore);
+    EXPECT_TRUE(after[1].starts_with("Won " + std::to_string(outcome.won) + " games out of " + played + " ("))
+        << after[1];
+    EXPECT_EQ(after.back(), "Played " + played + " of the 3 games asked for.");
     EXPECT_EQ(recorded.Numbers(), Range(1, static_cast<int>(GetParam().gamesBefore)));
 }
 
@@ -440,20 +544,20 @@ TEST(BatchRunner, GamesOfWhichNothingCanBeReadAreGivenUpAndThreeInARowStopTheBat
     Recorded recorded;
     const BatchOutcome outcome = RunBatch(sim, Settings(5), recorded.Callbacks(), SeededRandom(6));
 
-    EXPECT_FALSE(outcome.gameWindowLost);
-    EXPECT_TRUE(outcome.gaveUp);
+    EXPECT_EQ(outcome.end, BatchEnd::GaveUp);
     EXPECT_EQ(outcome.played, 3);
     EXPECT_EQ(recorded.Numbers(), Range(1, 3));
     // Neither won nor lost; each game waited nine pauses of 500 ms for the
-    // board; the summary still speaks of the five games asked for.
+    // board; the summary speaks of the three games played.
     const std::string abandoned = "No square of the board could be read for 10 turns (the game window is covered, off "
                                   "the screen or not answering): this game is abandoned.";
-    EXPECT_EQ(recorded.log, (Lines{abandoned, abandoned, abandoned,
-                                   "The game could not be played 3 times in a row: the batch stops after 3 of 5 games.",
-                                   "", "Won 0 games out of 5 (0.00 %)",
-                                   "Took 13.500 seconds to play 5 games (0.370 games/second = 2.700 seconds/game)",
-                                   "0 of 5 (0.0%) losses occurred within the first 5 moves ",
-                                   "0 of 5 (0.0%) losses occurred within the first 10 moves"}));
+    EXPECT_EQ(recorded.log,
+              (Lines{abandoned, abandoned, abandoned,
+                     "The game could not be played 3 times in a row: the batch stops after 3 of 5 games.", "",
+                     "Won 0 games out of 3 (0.00 %)",
+                     "Took 13.500 seconds to play 3 games (0.222 games/second = 4.500 seconds/game)",
+                     "0 of 3 (0.0%) losses occurred within the first 5 moves ",
+                     "0 of 3 (0.0%) losses occurred within the first 10 moves", "Played 3 of the 5 games asked for."}));
 }
 
 TEST(BatchRunner, AGameGivenUpBetweenPlayedGamesDoesNotStopTheBatch)
@@ -468,7 +572,7 @@ TEST(BatchRunner, AGameGivenUpBetweenPlayedGamesDoesNotStopTheBatch)
     };
     const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(6));
 
-    EXPECT_FALSE(outcome.gaveUp);
+    EXPECT_EQ(outcome.end, BatchEnd::Played);
     EXPECT_EQ(outcome.played, 3);
     EXPECT_EQ(CountPrefixed(recorded.log, "No square of the board could be read"), 1u);
     EXPECT_EQ(recorded.Numbers().back(), 3);
@@ -493,7 +597,7 @@ TEST(BatchRunner, AGameThatLostItsPlaceOnTopIsPlacedThereAgainAndPlayedOn)
     };
     const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(6));
 
-    EXPECT_FALSE(outcome.gaveUp);
+    EXPECT_EQ(outcome.end, BatchEnd::Played);
     EXPECT_EQ(outcome.played, 3);
     EXPECT_EQ(CountPrefixed(recorded.log, "No square of the board could be read"), 0u);
     EXPECT_EQ(CountPrefixed(recorded.log, "The game window is minimised"), 0u);
@@ -528,8 +632,8 @@ TEST_P(LeftAsFound, TheGameIsTopMostOnlyWhileTheBatchPlays)
     const BatchOutcome outcome = RunBatch(sim, settings, recorded.Callbacks(), SeededRandom(6));
 
     ASSERT_GE(outcome.played, 2);
-    EXPECT_EQ(outcome.stopped, c.stopEarly);
-    EXPECT_EQ(outcome.gaveUp, c.covered);
+    EXPECT_EQ(outcome.end == BatchEnd::Stopped, c.stopEarly);
+    EXPECT_EQ(outcome.end == BatchEnd::GaveUp, c.covered);
     EXPECT_TRUE(topmostDuring);
     EXPECT_EQ(sim.IsTopmost(window), c.topmostBefore);
 }
@@ -584,7 +688,7 @@ TEST(BatchRunner, AMinimisedGameIsRestoredAndPlayedWithoutStartingAnother)
     const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(6));
 
     EXPECT_EQ(outcome.played, 3);
-    EXPECT_FALSE(outcome.gaveUp);
+    EXPECT_EQ(outcome.end, BatchEnd::Played);
     EXPECT_TRUE(sim.Launches().empty());
     for (const GameReport& report : recorded.reports) EXPECT_NE(report.result, MSI_ERROR);
     EXPECT_EQ(CountPrefixed(recorded.log, "A window titled"), 0u);
@@ -596,10 +700,13 @@ TEST(BatchRunner, WithoutAGameWindowItSaysSoOnceAndWritesNoSummary)
     Recorded recorded;
     const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(1));
 
-    EXPECT_FALSE(outcome.connected);
+    EXPECT_EQ(outcome.end, BatchEnd::NoGameWindow);
+    EXPECT_EQ(outcome.startError, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(outcome.played, 0);
     ASSERT_EQ(recorded.log.size(), 1u);
-    EXPECT_TRUE(recorded.log[0].starts_with("No game window")) << recorded.log[0];
+    EXPECT_EQ(recorded.log[0], BatchEndLine(outcome, 3));
+    EXPECT_TRUE(recorded.log[0].starts_with("No game window: ")) << recorded.log[0];
+    EXPECT_NE(recorded.log[0].find("winmine.exe was not found"), std::string::npos) << recorded.log[0];
     EXPECT_TRUE(recorded.trace.empty());
     EXPECT_TRUE(recorded.reports.empty());
     ASSERT_EQ(sim.Launches().size(), 1u);
@@ -623,7 +730,7 @@ TEST(BatchRunner, StartsTheGameAtTheLevelOfTheBatch)
         sim.RegisterProgram("winmine.exe", SimDesktop::GameProgram({.seed = 5}));
         Recorded recorded;
         const BatchOutcome outcome = RunBatch(sim, Settings(1, c.levelIndex), recorded.Callbacks(), SeededRandom(1));
-        EXPECT_TRUE(outcome.connected) << c.commandLine;
+        EXPECT_TRUE(outcome.Began()) << c.commandLine;
         ASSERT_EQ(sim.Launches().size(), 1u) << c.commandLine;
         EXPECT_EQ(sim.Launches()[0].commandLine, c.commandLine);
     }
@@ -636,15 +743,15 @@ TEST(BatchRunner, AGameWithoutAMenuPlaysTheGameShownAndThenStopsInsteadOfCountin
     Recorded recorded;
     const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(1));
 
-    EXPECT_TRUE(outcome.connected);
-    EXPECT_TRUE(outcome.newGameRefused);
+    EXPECT_EQ(outcome.end, BatchEnd::NewGameRefused);
     EXPECT_EQ(outcome.played, 1);
     EXPECT_EQ(recorded.Numbers(), std::vector<int>{1});
     EXPECT_EQ(CountLines(recorded.log, "The game refused the new-game command: the batch stops after 1 of 3 games."),
               1u);
-    // The summary still speaks of the three games asked for.
-    EXPECT_EQ(CountPrefixed(recorded.log, "Took "), 1u);
-    EXPECT_EQ(CountPrefixed(recorded.log, "Won " + std::to_string(outcome.won) + " games out of 3 "), 1u);
+    // The summary speaks of the one game played.
+    EXPECT_EQ(CountPrefixed(recorded.log, "Took 0.010 seconds to play 1 games "), 1u);
+    EXPECT_EQ(CountPrefixed(recorded.log, "Won " + std::to_string(outcome.won) + " games out of 1 "), 1u);
+    EXPECT_EQ(recorded.log.back(), "Played 1 of the 3 games asked for.");
 }
 
 } // namespace

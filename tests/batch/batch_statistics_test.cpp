@@ -171,16 +171,54 @@ INSTANTIATE_TEST_SUITE_P(
                     "0 of 1 (0.0%) losses occurred within the first 10 moves"}}),
     [](const testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
 
-TEST(BatchStatistics, AnEarlyStopStillSpeaksOfEveryGameAskedFor)
+struct EarlyStopCase {
+    const char* name;
+    std::vector<Game> games; // the games played of the five asked for
+    Lines expected;
+};
+
+class EarlyStop : public testing::TestWithParam<EarlyStopCase> {};
+
+// A batch cut short: the games never begun are neither losses nor part of
+// the time per game, and the last line says how many of the five were
+// played.
+TEST_P(EarlyStop, SpeaksOfTheGamesPlayedThenOfTheGamesAskedFor)
 {
-    // Two of five games played before the batch stopped.
-    const Lines lines = Played({{MSI_WON, 1000, 30}, {MSI_LOST, 1000, 4}}, 5).SummaryLines(5);
-    EXPECT_EQ(lines, (Lines{"", "Won 1 games out of 5 (20.00 %)",
-                            "Took 2.000 seconds to play 5 games (2.500 games/second = 0.400 seconds/game)",
-                            "Fastest game (4) was won in 1.0000 seconds", "Slowest game (4) was won in 1.0000 seconds",
-                            "1 of 4 (25.0%) losses occurred within the first 5 moves ",
-                            "1 of 4 (25.0%) losses occurred within the first 10 moves"}));
+    EXPECT_EQ(Played(GetParam().games, 5).SummaryLines(5), GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EarlyStop,
+    testing::Values(
+        EarlyStopCase{"NoGame",
+                      {},
+                      {"", "Won 0 games out of 0 (0.00 %)",
+                       "Took 0.000 seconds to play 0 games (0.000 games/second = 0.000 seconds/game)",
+                       "Played 0 of the 5 games asked for."}},
+        EarlyStopCase{"OneGameWon",
+                      {{MSI_WON, 1000, 30}},
+                      {"", "Won 1 games out of 1 (100.00 %)",
+                       "Took 1.000 seconds to play 1 games (1.000 games/second = 1.000 seconds/game)",
+                       "Fastest game (4) was won in 1.0000 seconds", "Slowest game (4) was won in 1.0000 seconds",
+                       "Played 1 of the 5 games asked for."}},
+        EarlyStopCase{"TwoGames",
+                      {{MSI_WON, 1000, 30}, {MSI_LOST, 1000, 4}},
+                      {"", "Won 1 games out of 2 (50.00 %)",
+                       "Took 2.000 seconds to play 2 games (1.000 games/second = 1.000 seconds/game)",
+                       "Fastest game (4) was won in 1.0000 seconds", "Slowest game (4) was won in 1.0000 seconds",
+                       "1 of 1 (100.0%) losses occurred within the first 5 moves ",
+                       "1 of 1 (100.0%) losses occurred within the first 10 moves",
+                       "Played 2 of the 5 games asked for."}},
+        // A game given up counts among the games played and not won.
+        EarlyStopCase{"FourGamesOneGivenUp",
+                      {{MSI_LOST, 500, 12}, {MSI_ERROR, 1500, 3}, {MSI_WON, 800, 40}, {MSI_LOST, 200, 2}},
+                      {"", "Won 1 games out of 4 (25.00 %)",
+                       "Took 3.000 seconds to play 4 games (1.333 games/second = 0.750 seconds/game)",
+                       "Fastest game (2) was won in 0.8000 seconds", "Slowest game (2) was won in 0.8000 seconds",
+                       "1 of 3 (33.3%) losses occurred within the first 5 moves ",
+                       "1 of 3 (33.3%) losses occurred within the first 10 moves",
+                       "Played 4 of the 5 games asked for."}}),
+    [](const testing::TestParamInfo<EarlyStopCase>& info) { return std::string(info.param.name); });
 
 TEST(BatchStatistics, TimesAddUpBeyondThirtyTwoBits)
 {

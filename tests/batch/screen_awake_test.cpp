@@ -141,7 +141,7 @@ TEST_P(LockedScreen, IsWaitedForAndCostsNoGame)
     const BatchOutcome outcome = run.Play();
 
     EXPECT_EQ(outcome.played, run.games);
-    EXPECT_FALSE(outcome.gaveUp);
+    EXPECT_EQ(outcome.end, BatchEnd::Played);
     EXPECT_EQ(run.AbandonedLines(), 0u);
     for (const GameReport& report : run.reports) {
         EXPECT_TRUE(report.result == MSI_WON || report.result == MSI_LOST) << "game " << report.number;
@@ -210,8 +210,8 @@ TEST_P(LockedScreenWait, EndsOnAStopOrAClosedGame)
 
     EXPECT_TRUE(locked);
     EXPECT_EQ(outcome.played, 1);
-    EXPECT_EQ(outcome.stopped, param.stopped);
-    EXPECT_EQ(outcome.gameWindowLost, param.windowLost);
+    EXPECT_EQ(outcome.end == BatchEnd::Stopped, param.stopped);
+    EXPECT_EQ(outcome.end == BatchEnd::GameWindowLost, param.windowLost);
     EXPECT_EQ(CountLines(run.log, kLockedLine), 1u);
     EXPECT_EQ(CountLines(run.log, kUnlockedLine), 0u); // it never was
     EXPECT_LT(run.sim.NowMs(), 24 * kHourMs);

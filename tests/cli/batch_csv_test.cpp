@@ -334,7 +334,25 @@ TEST_F(BatchCsv, AStopSignalEndsWithTheSummaryAndAWholeFile)
         EXPECT_EQ(text.back(), '\n');
         const Lines rows = SplitLines(text);
         EXPECT_EQ(static_cast<long>(rows.size()) - 1, played);
-        for (std::size_t i = 1; i < rows.size(); ++i) ASSERT_EQ(SplitFields(rows[i]).size(), 10u) << rows[i];
+        long won = 0;
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const std::vector<std::string> fields = SplitFields(rows[i]);
+            ASSERT_EQ(fields.size(), 10u) << rows[i];
+            won += fields[1] == "won";
+        }
+        // The summary is that of the games played, each in the file: none
+        // of the games never begun counts as a loss.
+        const std::string games = std::to_string(played);
+        EXPECT_EQ(CountPrefixed(lines, "Won " + std::to_string(won) + " games out of " + games + " ("), 1u);
+        EXPECT_EQ(CountPrefixed(lines, "Took "), 1u);
+        for (const std::string& line : lines) {
+            if (line.starts_with("Took ")) {
+                EXPECT_NE(line.find(" to play " + games + " games ("), std::string::npos) << line;
+            }
+            if (line.find("losses occurred") != std::string::npos) {
+                EXPECT_NE(line.find(" of " + std::to_string(played - won) + " ("), std::string::npos) << line;
+            }
+        }
     }
 }
 

@@ -40,6 +40,7 @@ public:
     std::optional<FakeWindow> startedGame;
     int startedGameShowsOnSearch = 1;
     bool createProcessSucceeds = true;
+    std::uint32_t createProcessError = 0; // GetLastError's answer
     std::string windowsDirectory = "C:\\WINDOWS";
     std::optional<std::uint32_t> windowsDirectoryAnswer; // overrides the length answered
     int horizontalMm = 320;
@@ -96,6 +97,10 @@ public:
     std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) override;
     void Sleep(std::uint32_t milliseconds) override;
     std::uint32_t GetTickCount() override;
+    std::uint32_t GetLastError() override { return createProcessError; }
+    // The interactor never claims the screen; the batch does. Not modelled.
+    bool ClaimPlayer() override { return false; }
+    void ReleasePlayer() override {}
 
 private:
     const FakeWindow* Find(WndHandle window) const;

@@ -40,7 +40,11 @@ public:
     }
     WinBool CloseHandle(SysHandle) override { return 0; }
     std::uint32_t GetWindowsDirectoryA(char*, std::uint32_t) override { return 0; }
+    std::uint32_t GetLastError() override { return 0; }
     // Time stands still: a wait returns at once.
     void Sleep(std::uint32_t) override {}
     std::uint32_t GetTickCount() override { return 0; }
+    // Another player holds the screen.
+    bool ClaimPlayer() override { return false; }
+    void ReleasePlayer() override {}
 };

@@ -186,6 +186,9 @@ struct Win32DesktopState {
 
     Win32Desktop::Counters counters;
 
+    // The player's mutex while this desktop holds the screen.
+    HANDLE playerMutex = nullptr;
+
     RECT Screens()
     {
         const DWORD now = ::GetTickCount();
@@ -203,6 +206,7 @@ struct Win32DesktopState {
         for (const HandedDc& handed : handedDcs) ::ReleaseDC(handed.window, handed.dc);
         surface.Release();
         if (publishedMenu != nullptr) ::DestroyMenu(publishedMenu);
+        if (playerMutex != nullptr) ::CloseHandle(playerMutex);
     }
 
     void Changed() { ++generation; }
@@ -552,6 +556,11 @@ std::uint32_t Win32Desktop::GetWindowsDirectoryA(char* buffer, std::uint32_t siz
     return ::GetWindowsDirectoryA(buffer, size);
 }
 
+std::uint32_t Win32Desktop::GetLastError()
+{
+    return ::GetLastError();
+}
+
 void Win32Desktop::Sleep(std::uint32_t milliseconds)
 {
     state_->Changed(); // the game's clock and a person may change the window meanwhile
@@ -578,4 +587,26 @@ bool Win32Desktop::ScreenLocked()
     const bool named = ::GetUserObjectInformationW(input, UOI_NAME, name, sizeof name, nullptr) != 0;
     ::CloseDesktop(input);
     return named && (std::wcscmp(name, L"Winlogon") == 0 || std::wcscmp(name, L"Screen-saver") == 0);
+}
+
+bool Win32Desktop::ClaimPlayer()
+{
+    if (state_->playerMutex != nullptr) return false;
+    // Only its existence counts: the object lives while a handle to it is
+    // open, so a player that ended in any way holds nothing.
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, L"Local\\DemineurPlayer");
+    if (mutex == nullptr) return false;
+    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(mutex);
+        return false;
+    }
+    state_->playerMutex = mutex;
+    return true;
+}
+
+void Win32Desktop::ReleasePlayer()
+{
+    if (state_->playerMutex == nullptr) return;
+    ::CloseHandle(state_->playerMutex);
+    state_->playerMutex = nullptr;
 }

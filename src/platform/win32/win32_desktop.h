@@ -86,6 +86,7 @@ public:
                            ProcessInformation* processInformation) override;
     WinBool CloseHandle(SysHandle handle) override;
     std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) override;
+    std::uint32_t GetLastError() override;
 
     void Sleep(std::uint32_t milliseconds) override;
     std::uint32_t GetTickCount() override;
@@ -94,6 +95,11 @@ public:
     // desktop is the secure one (locked, or Ctrl+Alt+Del): ours cannot open
     // it, or it is named so.
     bool ScreenLocked() override;
+    // A mutex named in the session's namespace: the session is the screen,
+    // and the system closes the handle when the process ends, however it
+    // ends.
+    bool ClaimPlayer() override;
+    void ReleasePlayer() override;
 
 private:
     std::unique_ptr<Win32DesktopState> state_;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/unix_processes.h"
 
+#include "platform/win_values.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -168,6 +170,7 @@ WinBool UnixProcesses::CreateProcessA(const char* applicationName, const char* c
                                       const char* currentDirectory, ProcessInformation* processInformation)
 {
     ReapEnded();
+    lastError_ = ERROR_FILE_NOT_FOUND;
     std::vector<std::string> args = SplitCommandLine(commandLine != nullptr ? commandLine : "");
     std::string program;
     if (applicationName != nullptr) {
@@ -182,7 +185,16 @@ WinBool UnixProcesses::CreateProcessA(const char* applicationName, const char* c
     }
 
     const pid_t pid = Spawn(program, args, currentDirectory, inheritHandles == 0);
-    if (pid <= 0) return 0;
+    if (pid <= 0) {
+        // The program was found: what failed is the folder to start in or
+        // the right to run it.
+        const int error = errno;
+        lastError_ = error == ENOENT || error == ENOTDIR ? ERROR_DIRECTORY
+                     : error == EACCES || error == EPERM ? ERROR_ACCESS_DENIED
+                                                         : 0;
+        return 0;
+    }
+    lastError_ = 0;
     running_.push_back(pid);
     // Collected the moment it ends, whatever the program does meanwhile: a
     // thread waits for this pid alone (never for -1, so the other children

@@ -71,11 +71,16 @@ public:
     WinBool CloseHandle(SysHandle handle);
     // $WINDIR when set and not empty, else the program's own folder.
     std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size);
+    // Why the last CreateProcessA failed, as Win32 says it: ERROR_FILE_NOT_FOUND
+    // (no such program in the search), ERROR_DIRECTORY (no such folder to
+    // start in), ERROR_ACCESS_DENIED (not allowed), 0 for anything else.
+    std::uint32_t LastError() const { return lastError_; }
 
     // Collects the started children that have ended.
     void ReapEnded();
 
 private:
+    std::uint32_t lastError_ = 0;
     std::vector<pid_t> running_;
     std::unordered_set<SysHandle> openHandles_;
 };

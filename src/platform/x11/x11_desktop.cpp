@@ -19,6 +19,7 @@
 
 #include "core/windows_1252.h"
 #include "platform/win_values.h"
+#include "platform/x11/player_selection.h"
 #include "platform/x11/screen_lock.h"
 #include "platform/x11/x11_desktop_state.h"
 #include "protocol/x11_protocol.h"
@@ -138,6 +139,10 @@ void X11DesktopState::HandleEvent(const XEvent& event)
         // runs again; only the last serial says it has painted for us.
         const auto painter = static_cast<Window>(x11proto::Low32(event.xclient.data.l[x11proto::kGameWindowSlot]));
         if (TrackedWindow* record = tracker.Find(painter)) record->unanswered = false;
+        return;
+    }
+    if (event.type == SelectionRequest && event.xselectionrequest.owner == connection->replyWindow()) {
+        RefusePlayerSelectionRequest(display(), event.xselectionrequest);
         return;
     }
     // A game that closed its window has most likely ended.
@@ -608,6 +613,11 @@ std::uint32_t X11Desktop::GetWindowsDirectoryA(char* buffer, std::uint32_t size)
     return state_->processes.GetWindowsDirectoryA(buffer, size);
 }
 
+std::uint32_t X11Desktop::GetLastError()
+{
+    return state_->processes.LastError();
+}
+
 void X11Desktop::Sleep(std::uint32_t milliseconds)
 {
     if (!state_->dead()) state_->awake.Tick();
@@ -639,4 +649,20 @@ bool X11Desktop::ScreenLocked()
         LooksLocked(ReadScreenLockSigns(state_->display(), state_->root(), state_->extensions.screenSaver));
     state_->HandleAlreadyQueuedEvents();
     return locked;
+}
+
+bool X11Desktop::ClaimPlayer()
+{
+    if (state_->dead()) return false;
+    X11Connection& connection = *state_->connection;
+    if (state_->playerSelection == None)
+        state_->playerSelection =
+            XInternAtom(connection.display(), PlayerSelectionName(connection.screen()).c_str(), False);
+    return ClaimPlayerSelection(connection.display(), state_->playerSelection, connection.replyWindow());
+}
+
+void X11Desktop::ReleasePlayer()
+{
+    if (state_->dead() || state_->playerSelection == None) return;
+    ReleasePlayerSelection(state_->display(), state_->playerSelection, state_->connection->replyWindow());
 }

@@ -128,9 +128,14 @@ public:
                            ProcessInformation* processInformation) override;
     WinBool CloseHandle(SysHandle handle) override;
     std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) override;
+    std::uint32_t GetLastError() override;
 
     void Sleep(std::uint32_t milliseconds) override;
     std::uint32_t GetTickCount() override;
+    // The selection _DEMINEUR_PLAYER_S<screen>, owned by the connection's
+    // reply window (player_selection.h).
+    bool ClaimPlayer() override;
+    void ReleasePlayer() override;
 
     // ES_CONTINUOUS | ES_DISPLAY_REQUIRED suspends the server's screen
     // saver, resets the idle time every ScreenAwake::kIdleResetMs from the

@@ -66,6 +66,9 @@ struct X11DesktopState {
     std::uint32_t executionState = ES_CONTINUOUS; // nothing kept awake
     X11Desktop::Counters counters;
 
+    // The screen's player selection, once it was first claimed.
+    Atom playerSelection = None;
+
     // Device contexts: the window each one reads (the root for the screen's).
     std::unordered_map<DcHandle, Window> deviceContexts;
     DcHandle nextDeviceContext = 1;
