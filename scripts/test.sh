@@ -9,8 +9,11 @@ scripts/install-deps.sh --windows --cluster --wayland
 # A compiler cache, where one is installed, makes the builds of a second run
 # short (CMake takes the launcher from these when it configures a folder
 # anew, the Windows cross build of the tests included).
+# Paths under the checkout are hashed relative to it, so that a clone in
+# another folder finds what an earlier clone compiled.
 if command -v ccache >/dev/null; then
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 fi
 build=${BUILD_DIR:-build}
 # The fuzz targets need clang: a folder of their own, built here, before the
