@@ -15,8 +15,9 @@
 //                                for the batch's summary; prints the new log
 //                                lines ("log: ..."), then the selected line,
 //                                the log's width and horizontal extent,
-//                                "field: ...", "caption: ...",
-//                                "progress: POS of MIN..MAX"
+//                                "field: ...", the caption as "caption
+//                                ..." lines (see below), "progress: POS of
+//                                MIN..MAX"
 //   form_probe.exe decimal SEP   sets the user's decimal separator and
 //                                announces it (WM_SETTINGCHANGE "intl")
 //   form_probe.exe close TITLE   closes the top-level window of that title
@@ -26,6 +27,18 @@
 //                                screen: X Y WIDTH HEIGHT
 //   form_probe.exe screen NAME   the same for a control of Form1
 //   form_probe.exe text NAME     prints the text of a control of Form1
+//   form_probe.exe caption NAME TEXT  sets a label's caption (WM_SETTEXT,
+//                                as the window sets it) and prints
+//                                "caption: TEXT", its place, the text's
+//                                width in the window's font and "caption
+//                                shown: whole" when the label is that wide
+//                                and the screen shows the text whole, as a
+//                                full repaint of the label draws it; exit
+//                                code 1 if not
+//   form_probe.exe field NAME    whether an edit field shows its whole text
+//                                (none scrolled out, its text area wider
+//                                than the text, clear of the spin arrows);
+//                                exit code 1 if not
 //   form_probe.exe copied all|selected  checks that the clipboard holds
 //                                the whole log (one line per text line) or
 //                                the selected line; exit code 1 if not
@@ -154,19 +167,19 @@ const wchar_t* ExpectedClass(ControlKind kind)
     return L"";
 }
 
-// The label's caption measured in the window's font, as the label sizes
-// itself.
-SIZE CaptionSize(const ControlLayout& c)
+// A text measured in the window's font (bold or regular), as a label sizes
+// itself to its caption: its width, and a line's height.
+SIZE TextSize(std::string_view text, bool bold)
 {
     const WindowLayout& window = FormWindow();
-    HFONT font = ::CreateFontW(-window.fontPixelHeight, 0, 0, 0, c.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+    HFONT font = ::CreateFontW(-window.fontPixelHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                DEFAULT_PITCH | FF_SWISS, Wide(window.fontFamily).c_str());
     HDC dc = ::CreateCompatibleDC(nullptr);
     HGDIOBJ old = ::SelectObject(dc, font);
-    const std::wstring caption = Wide(c.caption);
+    const std::wstring wide = Wide(text);
     SIZE size{};
-    ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     TEXTMETRICW metrics{};
     ::GetTextMetricsW(dc, &metrics);
     size.cy = metrics.tmHeight;
@@ -182,6 +195,11 @@ SIZE CaptionSize(const ControlLayout& c)
     ::DeleteDC(dc);
     ::DeleteObject(font);
     return size;
+}
+
+SIZE CaptionSize(const ControlLayout& c)
+{
+    return TextSize(c.caption, c.bold);
 }
 
 void CheckSettings(const ControlLayout& c, HWND control, int index)
@@ -370,6 +388,104 @@ std::wstring LogLine(HWND log, int index)
     return text;
 }
 
+// A window's client area as it is on the screen (read from the screen, not
+// from the window: what a person sees): its pixels, row by row.
+std::vector<DWORD> Capture(HWND window)
+{
+    RECT client{};
+    ::GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ::ClientToScreen(window, &origin);
+    std::vector<DWORD> pixels(static_cast<std::size_t>(client.right) * static_cast<std::size_t>(client.bottom));
+    if (pixels.empty()) return pixels;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC memory = ::CreateCompatibleDC(nullptr);
+    HBITMAP image = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, image);
+    HDC screen = ::GetDC(nullptr);
+    ::BitBlt(memory, 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
+    ::ReleaseDC(nullptr, screen);
+    ::GdiFlush();
+    std::copy_n(static_cast<const DWORD*>(bits), pixels.size(), pixels.data());
+    ::SelectObject(memory, old);
+    ::DeleteObject(image);
+    ::DeleteDC(memory);
+    return pixels;
+}
+
+// The window's pixels once its painting has reached the screen: two
+// readings 200 ms apart agree (at most 5 s).
+std::vector<DWORD> SettledCapture(HWND window)
+{
+    std::vector<DWORD> last = Capture(window);
+    for (int attempt = 0; attempt < 25; ++attempt) {
+        ::Sleep(200);
+        std::vector<DWORD> now = Capture(window);
+        if (now == last) break;
+        last = std::move(now);
+    }
+    return last;
+}
+
+// The rightmost column of a label's image that holds a pixel of another
+// colour than its background (the colour of most pixels); -1 for none.
+int RightmostInk(const std::vector<DWORD>& pixels, int width)
+{
+    if (width <= 0 || pixels.empty()) return -1;
+    std::vector<DWORD> sorted = pixels;
+    std::sort(sorted.begin(), sorted.end());
+    DWORD background = sorted.front();
+    std::size_t best = 0;
+    for (std::size_t i = 0, run = 0; i < sorted.size(); ++i) {
+        run = i > 0 && sorted[i] == sorted[i - 1] ? run + 1 : 1;
+        if (run > best) {
+            best = run;
+            background = sorted[i];
+        }
+    }
+    int rightmost = -1;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        if (pixels[i] != background)
+            rightmost = std::max(rightmost, static_cast<int>(i % static_cast<std::size_t>(width)));
+    return rightmost;
+}
+
+// What a label shows of its caption: "caption: TEXT", its place, the
+// caption's width in the label's font, and "caption shown: whole" when the
+// label is at least that wide, its text reaches into the caption's last
+// character, and what is on the screen is what a full repaint of the label
+// draws (nothing left over from an earlier caption).
+bool ReportCaption(HWND label)
+{
+    const std::wstring text = TextOf(label);
+    const std::string caption = Utf8(text);
+    const Rect place = PlaceInParent(label);
+    RECT client{};
+    ::GetClientRect(label, &client);
+    const SIZE extent = TextSize(caption, false);
+    const SIZE allButLast = TextSize(Utf8(text.substr(0, text.empty() ? 0 : text.size() - 1)), false);
+    std::printf("caption: %s\n", caption.c_str());
+    std::printf("caption place: %s\n", Show(place).c_str());
+    std::printf("caption extent: %ld\n", extent.cx);
+    const std::vector<DWORD> shown = SettledCapture(label);
+    ::RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const std::vector<DWORD> repainted = SettledCapture(label);
+    const int ink = RightmostInk(shown, client.right);
+    std::string wrong;
+    if (place.width < extent.cx) wrong += " narrower than its caption;";
+    if (ink < allButLast.cx) wrong += " its text stops at x " + std::to_string(ink) + ";";
+    if (shown != repainted) wrong += " the screen differs from a full repaint of the label;";
+    std::printf("caption shown: %s\n", wrong.empty() ? "whole" : ("WRONG:" + wrong).c_str());
+    return wrong.empty();
+}
+
 int Play(const char* games, int level)
 {
     HWND form = FindForm();
@@ -431,8 +547,7 @@ int Play(const char* games, int level)
     std::printf("log width: %ld, scrolls to %d\n", logClient.right,
                 static_cast<int>(::SendMessageW(log, LB_GETHORIZONTALEXTENT, 0, 0)));
     std::printf("field: %s\n", Utf8(TextOf(at("SpinEdit1"))).c_str());
-    std::printf("caption: %s\n", Utf8(TextOf(at("Label5"))).c_str());
-    std::printf("caption place: %s\n", Show(PlaceInParent(at("Label5"))).c_str());
+    ReportCaption(at("Label5"));
     HWND progress = at("progressControl");
     std::printf("progress: %d of %s\n", static_cast<int>(::SendMessageW(progress, PBM_GETPOS, 0, 0)),
                 ProgressRange(progress).c_str());
@@ -502,6 +617,56 @@ int ScreenPlace(const char* name)
     return 0;
 }
 
+HWND ControlNamed(const char* name)
+{
+    HWND form = FindForm();
+    if (form == nullptr || FindControl(name) == nullptr) return nullptr;
+    return Controls(form)[static_cast<std::size_t>(FindControl(name) - FormControls().data())];
+}
+
+// Sets a label's caption as the window does (WM_SETTEXT), then reports what
+// it shows; exit code 1 unless the whole caption shows.
+int Caption(const char* name, const char* text)
+{
+    HWND label = ControlNamed(name);
+    if (label == nullptr) return 1;
+    ::SendMessageW(label, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+    return ReportCaption(label) ? 0 : 1;
+}
+
+// Whether an edit field shows its whole text: nothing scrolled out at its
+// left, its text area wider than the text in the window's font, and the
+// up-down arrows (of a spin edit) beside that area rather than over it.
+// Exit code 1 if not.
+int Field(const char* name)
+{
+    HWND edit = ControlNamed(name);
+    if (edit == nullptr) return 1;
+    const std::wstring text = TextOf(edit);
+    const auto first = static_cast<int>(::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+    RECT area{};
+    ::SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    const SIZE extent = TextSize(Utf8(text), false);
+    // The arrows' left edge in the field's client area; none: its right edge.
+    RECT client{};
+    ::GetClientRect(edit, &client);
+    LONG arrows = client.right;
+    HWND upDown = ::GetDlgItem(edit, kSpinArrowsId);
+    if (upDown == nullptr) upDown = ::GetDlgItem(::GetParent(edit), kSpinArrowsId);
+    if (upDown != nullptr) {
+        RECT r{};
+        ::GetWindowRect(upDown, &r);
+        ::MapWindowPoints(HWND_DESKTOP, edit, reinterpret_cast<POINT*>(&r), 2);
+        arrows = std::min(arrows, r.left);
+    }
+    const bool whole = first == 0 && area.right <= arrows && area.right - area.left > extent.cx;
+    std::printf("form probe: %s shows '%s' from character %d, its text area %ld..%ld, the arrows from %ld, the text "
+                "%ld px wide: %s\n",
+                name, Utf8(text).c_str(), first, area.left, area.right, arrows, extent.cx,
+                whole ? "whole" : "NOT whole");
+    return whole ? 0 : 1;
+}
+
 // Line ends shown as " | ", for a one-line report.
 std::wstring OneLine(std::wstring text)
 {
@@ -564,8 +729,10 @@ int main(int argc, char** argv)
     if (mode == "screen" && argc == 3) return ScreenPlace(argv[2]);
     if (mode == "copied" && argc == 3) return Copied(argv[2]);
     if (mode == "text" && argc == 3) return Text(argv[2]);
+    if (mode == "caption" && argc == 4) return Caption(argv[2], argv[3]);
+    if (mode == "field" && argc == 3) return Field(argv[2]);
     std::fprintf(stderr,
                  "usage: form_probe.exe layout | play GAMES [LEVEL 0-2] | decimal SEP | close TITLE | move TITLE X Y | "
-                 "client TITLE | screen NAME | text NAME | copied all|selected\n");
+                 "client TITLE | screen NAME | text NAME | caption NAME TEXT | field NAME | copied all|selected\n");
     return 2;
 }

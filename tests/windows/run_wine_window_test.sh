@@ -7,10 +7,14 @@
 #     size, settings, tab order, docking);
 #     and the games field settles what is typed into it (xdotool's real
 #     keys) when it loses the focus: 2000 gives 1000, 0 gives 1, letters
-#     are refused;
+#     are refused; "1000" typed shows whole, clear of the arrows; Ctrl+A
+#     selects the whole text of either field, so what is typed next
+#     replaces it; the caption "Partie 1000/1000" (set as the batch sets
+#     it, WM_SETTEXT) widens its label to its text and shows whole on the
+#     screen;
 #  2. 1 game: "Jouer !" starts winmine.exe, plays a game through its
 #     pixels and clicks, and the log holds the trace and the summary; the
-#     caption reads "Partie 1/1" and the progress bar is full;
+#     caption reads "Partie 1/1", shows whole, and the progress bar is full;
 #     the log is copied, whole through its context menu and one line by
 #     Ctrl+C (xdotool's real clicks and keys), and the clipboard read back;
 #  3. the regional settings give a comma as decimal separator, the game is
@@ -18,8 +22,10 @@
 #     started again, set to expert and started anew for each game through
 #     its first menu (under this Wine, from the identifiers the game
 #     publishes: docs/windows.md); the summary speaks of 10 games, with
-#     commas. (This Wine reads the regional settings once per process, so
-#     the window's re-reading on WM_SETTINGCHANGE cannot be seen here.)
+#     commas; the caption "Partie 10/10" shows whole on the screen (its
+#     label as wide as its text, and drawn whole, not over its old text).
+#     (This Wine reads the regional settings once per process, so the
+#     window's re-reading on WM_SETTINGCHANGE cannot be seen here.)
 #   run_wine_window_test.sh MINGW_BUILD_DIR WINEPREFIX SOURCE_DIR
 set -uo pipefail
 build_dir=$1 prefix=$2 source_dir=$3
@@ -85,6 +91,28 @@ for typed_settled in 2000:1000 0:1 -5:1 abc:1 250:250 1x2:12; do
   [[ $shown == "$settled" ]] || fail "typing '$typed' into the games field should leave '$settled', not '$shown'"
 done
 
+say "   the games field: 1000 typed shows whole; Ctrl+A, then 10 typed, gives 10"
+xdotool mousemove $((sx + 5)) $((sy + sh / 2)) click 1 key End BackSpace BackSpace BackSpace BackSpace BackSpace
+xdotool type -- 1000
+probe field SpinEdit1 || fail "the games field does not show the whole of 1000 (see above)"
+xdotool key ctrl+a
+xdotool type -- 10
+xdotool mousemove $((ex + 5)) $((ey + eh / 2)) click 1
+shown=$(probe text SpinEdit1)
+[[ $shown == 10 ]] || fail "Ctrl+A then 10 in the games field should leave '10', not '$shown'"
+say "   the name field: Ctrl+A, then Nom typed, gives Nom"
+xdotool key ctrl+a
+xdotool type -- Nom
+shown=$(probe text Edit1)
+[[ $shown == Nom ]] || fail "Ctrl+A then Nom in the name field should leave 'Nom', not '$shown'"
+
+say "   the caption at its widest, Partie 1000/1000"
+wine_test_log=$out/caption.txt
+probe caption Label5 "Partie 1000/1000" >"$wine_test_log"
+caption_rc=${PIPESTATUS[0]}
+sed 's/^/  /' "$wine_test_log"
+[[ $caption_rc -eq 0 ]] || fail "the caption Partie 1000/1000 does not show whole"
+
 # Plays a batch of $1 games (at the level of the radio item $2 when given)
 # through the window into $out/play-$1.txt.
 play() {
@@ -105,6 +133,7 @@ expect_line '^log: Won [01] games out of 1 \([0-9]+\.[0-9]{2} %\)$'
 expect_line '^log: Took [0-9]+\.[0-9]{3} seconds to play 1 games \('
 expect_line '^field: 1$'
 expect_line '^caption: Partie 1/1$'
+expect_line '^caption shown: whole$'
 expect_line '^progress: 1 of 0\.\.1$'
 lines=$(grep -c '^log: ' "$wine_test_log")
 expect_line "^selected: $((lines - 1)) of $lines\$"
@@ -148,6 +177,8 @@ expect_line '^log: Won ([0-9]|10) games out of 10 \([0-9]+,[0-9]{2} %\)$'
 expect_line '^log: Took [0-9]+,[0-9]{3} seconds to play 10 games \('
 expect_line '^log: ([0-9]|10) of ([0-9]|10) \([0-9]+,[0-9]%\) losses occurred within the first 10 moves$'
 expect_line '^caption: Partie 10/10$'
+grep -E '^caption' "$wine_test_log" | sed 's/^/  /'
+expect_line '^caption shown: whole$'
 expect_line '^progress: 10 of 0\.\.10$'
 lines=$(grep -c '^log: ' "$wine_test_log")
 expect_line "^selected: $((lines - 1)) of $lines\$"

@@ -23,6 +23,7 @@ constexpr wchar_t kFormClass[] = L"TForm1";
 constexpr wchar_t kOldProcProperty[] = L"DemineurOldWindowProc";
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int kSpinArrowsWidth = 15;
+constexpr int kSpinTextMargin = 1;
 constexpr int kLogTextMargin = 6; // a list box's text indent, both sides
 
 // Posted by the batch's thread: the reports wait for the window's thread.
@@ -73,11 +74,27 @@ LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
+// Ctrl+A selects the whole text of a field, as in the fields of newer
+// systems; a plain edit control takes its character (0x01) for nothing.
+bool SelectAllOnCtrlA(HWND edit, UINT message, WPARAM wParam)
+{
+    if (message != WM_CHAR || wParam != 0x01) return false;
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    return true;
+}
+
+LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (SelectAllOnCtrlA(edit, message, wParam)) return 0;
+    return CallOldProc(edit, message, wParam, lParam);
+}
+
 // The number field takes the keystrokes a number is made of (digits, a
 // sign, blanks, the decimal separator) and every control key; what is typed
 // is settled when the field loses the focus or is read.
 LRESULT CALLBACK SpinEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (SelectAllOnCtrlA(edit, message, wParam)) return 0;
     if (message == WM_CHAR) {
         const wchar_t c = static_cast<wchar_t>(wParam);
         wchar_t separator[4] = {};
@@ -89,6 +106,45 @@ LRESULT CALLBACK SpinEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
         }
     }
     return CallOldProc(edit, message, wParam, lParam);
+}
+
+std::wstring WindowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// A label is as wide as its caption and as high as a line of its font,
+// measured on its own device context.
+void SizeLabelToCaption(HWND label)
+{
+    HDC dc = ::GetDC(label);
+    if (dc == nullptr) return;
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+    const std::wstring caption = WindowText(label);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(label, dc);
+    ::SetWindowPos(label, nullptr, 0, 0, size.cx, metrics.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A label follows its caption and its font, whoever changes them. The
+// control has drawn its new caption at its old width (cut, or wrapped out
+// of sight) before it is resized, and a resize repaints only the strip it
+// adds: the whole label is drawn again, or the old drawing stays beside a
+// sliver of the new one.
+LRESULT CALLBACK LabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CallOldProc(label, message, wParam, lParam);
+    if (message == WM_SETTEXT || message == WM_SETFONT) {
+        SizeLabelToCaption(label);
+        ::InvalidateRect(label, nullptr, TRUE);
+    }
+    return result;
 }
 
 std::wstring ListBoxLine(HWND list, int index)
@@ -176,13 +232,6 @@ HFONT MakeFont(bool bold)
     return ::CreateFontW(-window.fontPixelHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                          DEFAULT_PITCH | FF_SWISS, family.c_str());
-}
-
-std::wstring WindowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 } // namespace
@@ -307,7 +356,11 @@ HWND TForm1::CreateControl(const ControlLayout& c, int index)
         Subclass(control, GroupBoxProc);
         CreateRadioItems(c, index, control);
         break;
-    case ControlKind::Label: SizeLabelToCaption(control); break;
+    case ControlKind::Label:
+        Subclass(control, LabelProc);
+        SizeLabelToCaption(control);
+        break;
+    case ControlKind::Edit: Subclass(control, EditProc); break;
     case ControlKind::SpinEdit:
         Subclass(control, SpinEditProc);
         CreateSpinArrows(c, control);
@@ -350,7 +403,10 @@ void TForm1::CreateRadioItems(const ControlLayout& c, int index, HWND group)
 }
 
 // The arrows sit inside the field at its right edge, so the field keeps its
-// width in the layout; the field's text stops short of them.
+// width in the layout; the field's text stops short of them. The field is
+// narrow: its text starts next to its left edge (the margin a font asks for
+// would leave the largest number, 1000, no room for the caret, and the
+// field would scroll it out of sight under the arrows).
 void TForm1::CreateSpinArrows(const ControlLayout& c, HWND edit)
 {
     RECT client{};
@@ -364,7 +420,7 @@ void TForm1::CreateSpinArrows(const ControlLayout& c, HWND edit)
     UDACCEL accel{0, static_cast<UINT>(c.step)};
     ::SendMessageW(spinArrows_, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
     ::SendMessageW(spinArrows_, UDM_SETPOS32, 0, c.value);
-    ::SendMessageW(edit, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, kSpinArrowsWidth));
+    ::SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(kSpinTextMargin, kSpinArrowsWidth));
     ::SetWindowTextW(edit, std::to_wstring(c.value).c_str());
 }
 
@@ -402,20 +458,6 @@ void TForm1::DockGroupBoxes()
         ::SetWindowPos(controls_[i], nullptr, place.left, place.top, place.width, place.height,
                        SWP_NOZORDER | SWP_NOACTIVATE);
     }
-}
-
-// A label is as wide as its caption and as high as a line of its font.
-void TForm1::SizeLabelToCaption(HWND label)
-{
-    auto font = reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0));
-    HGDIOBJ old = ::SelectObject(measureDc_, font);
-    const std::wstring caption = WindowText(label);
-    SIZE size{};
-    ::GetTextExtentPoint32W(measureDc_, caption.c_str(), static_cast<int>(caption.size()), &size);
-    TEXTMETRICW metrics{};
-    ::GetTextMetricsW(measureDc_, &metrics);
-    ::SelectObject(measureDc_, old);
-    ::SetWindowPos(label, nullptr, 0, 0, size.cx, metrics.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND TForm1::WindowOf(std::string_view name) const
@@ -537,10 +579,10 @@ void TForm1::ShowProgress(int position, int maximum)
     ::SendMessageW(progressControl, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
+// The label widens or narrows itself to the caption (LabelProc).
 void TForm1::ShowCaption(const std::string& caption)
 {
     ::SetWindowTextW(Label5, WideFromUtf8(Windows1252ToUtf8(caption)).c_str());
-    SizeLabelToCaption(Label5);
 }
 
 void TForm1::PlaceBesideGame(int horizontalMm, int verticalMm)

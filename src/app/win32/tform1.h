@@ -87,7 +87,6 @@ private:
     HWND WindowOf(std::string_view name) const;
     void OrderForTab();
     void DockGroupBoxes();
-    void SizeLabelToCaption(HWND label);
     void SettleSpinEdit();
     int SpinValue() const;
     int LevelIndex() const;
