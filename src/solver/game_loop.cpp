@@ -26,13 +26,6 @@ constexpr int kMaxUnchangedTurns = 50;
 // game, instead of a few milliseconds of readings of one picture.
 constexpr std::uint32_t kNoMovePauseMs = 100;
 
-// While a screen saver or a locker holds the screen, nothing can be read and
-// nothing is lost by waiting: the loop looks this often whether the screen
-// is back. The wait has no bound of its own (a person may lock the screen
-// for a night); a stop request, a closed game or a display that went away
-// ends it.
-constexpr std::uint32_t kLockedPauseMs = 500;
-
 } // namespace
 
 std::uint8_t TMinesweeperAI::UpdateBoardSize()
@@ -114,7 +107,7 @@ std::uint8_t TMinesweeperAI::ExecuteQueue()
 
 bool TMinesweeperAI::WaitWhileScreenLocked()
 {
-    LogAbandoned("The screen is locked: the batch waits until it is unlocked.");
+    LogAbandoned(kScreenLockedLine);
     const std::uint32_t start = Interactor->GetTickCount();
     // Nobody is there to watch: the display may sleep until the person is
     // back, and is kept awake again for the rest of the batch.
@@ -130,7 +123,7 @@ bool TMinesweeperAI::WaitWhileScreenLocked()
     }
     if (keptAwake) Interactor->KeepScreenAwake();
     screenLockedMs_ += Interactor->GetTickCount() - start;
-    if (!locked) LogAbandoned("The screen is unlocked: the batch goes on.");
+    if (!locked) LogAbandoned(kScreenUnlockedLine);
     return !stop;
 }
 

@@ -21,6 +21,16 @@
 constexpr int kMaxUnreadableTurns = 10;
 constexpr std::uint32_t kUnreadablePauseMs = 500;
 
+// While a screen saver or a locker holds the screen, nothing can be read and
+// nothing is lost by waiting: the game loop (and a batch that starts on a
+// locked screen) looks this often whether the screen is back. The wait has
+// no bound of its own (a person may lock the screen for a night); a stop
+// request, a closed game or a display that went away ends it.
+constexpr std::uint32_t kLockedPauseMs = 500;
+// The lines at the two ends of that wait.
+inline constexpr const char* kScreenLockedLine = "The screen is locked: the batch waits until it is unlocked.";
+inline constexpr const char* kScreenUnlockedLine = "The screen is unlocked: the batch goes on.";
+
 // What one unreadable turn saw.
 struct UnreadableTurn {
     // A screen saver or a locker holds the screen.
