@@ -27,26 +27,11 @@
 # again with the same DIR, plays only the parts that still failed.
 set -euo pipefail
 
-usage()
-{
-  sed -n 's/^# usage: /usage: /p' "$0" >&2
-  exit 2
-}
-
+# shellcheck source=strength-options.sh
+source "$(dirname "$0")/strength-options.sh"
 parts=16 cpus=1 logins=":" dir=""
-while [[ $# -gt 0 ]]; do
-  case "$1" in
-  -n) parts=${2:?}; shift 2 ;;
-  -c) cpus=${2:?}; shift 2 ;;
-  -S) logins=${2:?}; shift 2 ;;
-  -o) dir=${2:?}; shift 2 ;;
-  --) shift; break ;;
-  *) usage ;;
-  esac
-done
-[[ $# -ge 1 && "$parts" =~ ^[1-9][0-9]*$ && "$cpus" =~ ^[1-9][0-9]*$ ]] || usage
-program=$1
-shift
+strength_options -S logins "$@"
+set -- "${program_args[@]}"
 # Each part writes its counts on standard output, which parallel brings
 # back from the host that played it.
 case "$(basename "$program")" in

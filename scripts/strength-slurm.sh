@@ -26,12 +26,6 @@
 # merge_parts.py is taken from this script's folder: the nodes must see it.
 set -euo pipefail
 
-usage()
-{
-  sed -n 's/^# usage: /usage: /p' "$0" >&2
-  exit 2
-}
-
 # The option that writes a part's counts, by program.
 part_output()
 {
@@ -77,20 +71,13 @@ if [[ "${1:-}" == "--run-merge" ]]; then
 fi
 
 # ---- submission --------------------------------------------------------------
+# Sourced only here: the jobs run Slurm's copy of this script, in a folder
+# of its own where the helper is not.
+# shellcheck source=strength-options.sh
+source "$(dirname "$0")/strength-options.sh"
 parts=64 cpus=1 dir="" sbatch_options=""
-while [[ $# -gt 0 ]]; do
-  case "$1" in
-  -n) parts=${2:?}; shift 2 ;;
-  -c) cpus=${2:?}; shift 2 ;;
-  -o) dir=${2:?}; shift 2 ;;
-  -s) sbatch_options=${2:?}; shift 2 ;;
-  --) shift; break ;;
-  *) usage ;;
-  esac
-done
-[[ $# -ge 1 && "$parts" =~ ^[1-9][0-9]*$ && "$cpus" =~ ^[1-9][0-9]*$ ]] || usage
-program=$1
-shift
+strength_options -s sbatch_options "$@"
+set -- "${program_args[@]}"
 part_output "$program" . 0 >/dev/null || exit 2
 command -v sbatch >/dev/null || { echo "strength-slurm: sbatch not found (Slurm's client)" >&2; exit 1; }
 

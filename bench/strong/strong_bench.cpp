@@ -13,25 +13,9 @@
 #include "core/split_mix64.h"
 #include "game/field.h"
 #include "strong/strong_engine.h"
+#include "support/field_board.h"
 
 namespace {
-
-StrongBoard BoardOf(const Field& field)
-{
-    StrongBoard board;
-    board.width = field.width();
-    board.height = field.height();
-    board.minesLeft = field.MinesLeft();
-    for (int y = 0; y < field.height(); ++y)
-        for (int x = 0; x < field.width(); ++x) {
-            const SquareLook look = field.LookOf(x, y);
-            if (look.kind == SquareLook::Kind::Number)
-                board.squares.push_back(static_cast<std::uint8_t>(look.number));
-            else
-                board.squares.push_back(look.kind == SquareLook::Kind::Covered ? MSI_BLANK : MSI_FLAG);
-        }
-    return board;
-}
 
 // The first guess of a game after its first two moves, from the first seed
 // that reaches one; nullopt when none does.
@@ -43,7 +27,7 @@ std::optional<StrongBoard> GuessBoard()
         StrongEngine engine;
         int guesses = 0;
         for (int turn = 0; turn < 2000 && !field.Over(); ++turn) {
-            const StrongBoard board = BoardOf(field);
+            const StrongBoard board = BoardFromField(field);
             const StrongTurn t = engine.Decide(board);
             if (t.kind == StrongKind::Guess && ++guesses == 3) return board;
             for (const StrongMove& m : t.moves) field.Uncover(m.x, m.y);

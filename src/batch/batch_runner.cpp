@@ -12,6 +12,7 @@
 #include "interactor/demineur_interactor.h"
 #include "platform/desktop.h"
 #include "platform/win_values.h"
+#include "solver/unreadable_turn.h"
 
 namespace {
 
@@ -151,6 +152,26 @@ std::string NoGameWindowLine(const BatchOutcome& outcome)
     return none + "winmine.exe could not be started in " + folder + ".";
 }
 
+// A batch started on a locked screen waits for the unlock before it looks
+// for the game: no window can be read meanwhile, so the search would pass
+// the game's window over (and start another game that it would pass over
+// too). It waits as a game does when the screen locks mid-batch: a line at
+// each end, no bound of its own, a look every kLockedPauseMs, and the screen
+// not yet kept awake (nobody watches it). False when a stop request ended
+// it; a display that goes away ends it too (it no longer reads as locked).
+bool WaitForUnlockBeforeTheGame(Desktop& desktop, const std::function<bool()>& stopAsked,
+                                const std::function<void(const std::string&)>& log)
+{
+    if (!desktop.ScreenLocked()) return true;
+    Emit(log, kScreenLockedLine);
+    while (desktop.ScreenLocked()) {
+        if (stopAsked()) return false;
+        desktop.Sleep(kLockedPauseMs);
+    }
+    Emit(log, kScreenUnlockedLine);
+    return true;
+}
+
 } // namespace
 
 std::string BatchEndLine(const BatchOutcome& outcome, std::int64_t games)
@@ -196,6 +217,14 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         return outcome;
     }
 
+    const auto stopAsked = [&] { return settings.stopRequested && settings.stopRequested(); };
+    if (!WaitForUnlockBeforeTheGame(desktop, stopAsked, callbacks.log)) {
+        // No game was looked for: there is nothing to sum up.
+        outcome.end = BatchEnd::Stopped;
+        Emit(callbacks.log, BatchEndLine(outcome, n));
+        return outcome;
+    }
+
     const ScreenKeptAwake awake(desktop);
     TMinesweeperAI solver(&desktop, std::move(random), settings.levelIndex);
     solver.OnLog = callbacks.trace ? callbacks.trace : callbacks.log;
@@ -219,7 +248,6 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
 
     BatchStatistics statistics;
     int unplayableInARow = 0;
-    const auto stopAsked = [&] { return settings.stopRequested && settings.stopRequested(); };
     for (std::int64_t i = 1; i <= n && outcome.end == BatchEnd::Played; ++i) {
         if (stopAsked()) {
             outcome.end = BatchEnd::Stopped;

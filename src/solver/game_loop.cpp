@@ -10,6 +10,7 @@
 #include "core/log_format.h"
 #include "interactor/demineur_interactor.h"
 #include "solver/minesweeper_ai.h"
+#include "solver/unreadable_turn.h"
 
 namespace {
 
@@ -18,44 +19,12 @@ namespace {
 // covered, stopped, or shows a board on which no move can be found).
 constexpr int kMaxUnchangedTurns = 50;
 
-// A snapshot with unreadable squares (the window is covered in part or in
-// whole, off the screen, minimised, or the game does not answer its
-// repaints) is never acted on: its moves are dropped, and the board is read
-// again after a pause, so that a short cover or pause does not lose the
-// game. The game is given up after this many such turns in a row: about 5
-// seconds of pauses, plus what the reads themselves wait.
-constexpr int kMaxUnreadableTurns = 10;
-constexpr std::uint32_t kUnreadablePauseMs = 500;
-
 // A turn that decides no move sends the game nothing to answer, so the next
 // reading would find the same pixels at once: the loop waits this long
 // before it looks again. The unchanged turns that give a game up then span
 // at least 50 x 100 ms of the game's life, each a reading that saw the
 // game, instead of a few milliseconds of readings of one picture.
 constexpr std::uint32_t kNoMovePauseMs = 100;
-
-// Why squares of the game window could not be read, as far as the window's
-// place and size tell: a window manager that keeps the window cut off or off
-// the screen, else the causes that cannot be told apart from here.
-std::string UnreadableCause(TDemineurInteractor::WindowFit fit, bool wholeBoard)
-{
-    switch (fit) {
-    case TDemineurInteractor::WindowFit::HeldSmaller:
-        return "the window manager keeps the game window smaller than the game";
-    case TDemineurInteractor::WindowFit::OffScreen:
-        return "the game window lies off the screen, and the window manager did not move it onto it";
-    default: break;
-    }
-    return wholeBoard ? "the game window is covered, off the screen or not answering"
-                      : "covered by another window or off the screen";
-}
-
-// While a screen saver or a locker holds the screen, nothing can be read and
-// nothing is lost by waiting: the loop looks this often whether the screen
-// is back. The wait has no bound of its own (a person may lock the screen
-// for a night); a stop request, a closed game or a display that went away
-// ends it.
-constexpr std::uint32_t kLockedPauseMs = 500;
 
 } // namespace
 
@@ -138,7 +107,7 @@ std::uint8_t TMinesweeperAI::ExecuteQueue()
 
 bool TMinesweeperAI::WaitWhileScreenLocked()
 {
-    LogAbandoned("The screen is locked: the batch waits until it is unlocked.");
+    LogAbandoned(kScreenLockedLine);
     const std::uint32_t start = Interactor->GetTickCount();
     // Nobody is there to watch: the display may sleep until the person is
     // back, and is kept awake again for the rest of the batch.
@@ -154,7 +123,7 @@ bool TMinesweeperAI::WaitWhileScreenLocked()
     }
     if (keptAwake) Interactor->KeepScreenAwake();
     screenLockedMs_ += Interactor->GetTickCount() - start;
-    if (!locked) LogAbandoned("The screen is unlocked: the batch goes on.");
+    if (!locked) LogAbandoned(kScreenUnlockedLine);
     return !stop;
 }
 
@@ -204,42 +173,32 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
         const auto unreadableSquares = std::count(Board.begin(), Board.end(), MSI_ERROR);
         if (unreadableSquares > 0 || !repainted) {
             Queue.Clear();
-            // A locked screen hides the game without anything being wrong
-            // with it: the game is waited for, not given up, and the turns
-            // before the lock showed do not count against it.
-            if (Interactor->ScreenLocked()) {
+            UnreadableTurn turn;
+            turn.screenLocked = Interactor->ScreenLocked();
+            turn.turnsInARow = unreadableTurns + 1;
+            turn.unreadableSquares = static_cast<std::size_t>(unreadableSquares);
+            turn.squares = Board.size();
+            UnreadableVerdict verdict = DecideUnreadableTurn(turn);
+            if (verdict.step == UnreadableVerdict::Step::WaitForUnlock) {
+                // The turns before the lock showed do not count against the
+                // game once it is over.
                 if (!WaitWhileScreenLocked()) return MSI_PLAYING;
                 unreadableTurns = 0;
                 bringBackFailed = false;
                 continue;
             }
             if (!bringBackFailed) bringBackFailed = Interactor->BringBack() != MSI_OK;
-            if (++unreadableTurns >= kMaxUnreadableTurns) {
-                if (Interactor->IsMinimised())
-                    LogAbandoned("The game window is minimised and could not be restored: this game is abandoned.");
-                else if (unreadableSquares == 0)
-                    LogAbandoned(FormatLine("The game did not repaint its window for %u turns (it is not answering): "
-                                            "this game is abandoned.",
-                                            {kMaxUnreadableTurns}));
-                else if (static_cast<std::size_t>(unreadableSquares) == Board.size())
-                    LogAbandoned(
-                        FormatLine("No square of the board could be read for %u turns (", {kMaxUnreadableTurns}) +
-                        UnreadableCause(Interactor->FitOf(Interactor->Handle), true) + "): this game is abandoned.");
-                else
-                    LogAbandoned(FormatLine("%u of the board's %u squares could not be read for %u turns (",
-                                            {static_cast<std::uint32_t>(unreadableSquares),
-                                             static_cast<std::uint32_t>(Board.size()), kMaxUnreadableTurns}) +
-                                 UnreadableCause(Interactor->FitOf(Interactor->Handle), false) +
-                                 "): this game is abandoned.");
+            if (verdict.step == UnreadableVerdict::Step::Abandon) {
+                // Asked only now, after the window was brought back: they
+                // choose the line that says why.
+                turn.minimised = Interactor->IsMinimised();
+                turn.fit = Interactor->FitOf(Interactor->Handle);
+                verdict = DecideUnreadableTurn(turn);
+                LogAbandoned(verdict.line);
                 return MSI_ERROR;
             }
-            if (LogSteps && unreadableSquares == 0)
-                Log(FormatLine("The game did not repaint its window: no move is made, the board is read again in %u "
-                               "ms.",
-                               {kUnreadablePauseMs}));
-            else if (LogSteps)
-                Log(FormatLine("%u squares could not be read: no move is made, the board is read again in %u ms.",
-                               {static_cast<std::uint32_t>(unreadableSquares), kUnreadablePauseMs}));
+            unreadableTurns = turn.turnsInARow;
+            if (LogSteps) Log(verdict.line);
             Interactor->Sleep(kUnreadablePauseMs);
             continue;
         }

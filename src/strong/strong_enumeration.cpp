@@ -42,8 +42,7 @@ std::vector<Group> SplitGroups(const Position& p, const IndexVector<Constraint>&
     return groups;
 }
 
-void EnumerateGroup(const Run& run, const IndexVector<Constraint>& cs, Group& g, std::int64_t& nodes,
-                    std::int64_t budget)
+Enumerator GroupEnumerator(const IndexVector<Constraint>& cs, const Group& g, std::int64_t& nodes, std::int64_t budget)
 {
     const int n = g.Size();
     std::unordered_map<int, int> local;
@@ -54,6 +53,14 @@ void EnumerateGroup(const Run& run, const IndexVector<Constraint>& cs, Group& g,
         for (int s : cs[c].squares) vars.push_back(local[s]);
         e.AddConstraint(vars, cs[c].need);
     }
+    return e;
+}
+
+void EnumerateGroup(const Run& run, const IndexVector<Constraint>& cs, Group& g, std::int64_t& nodes,
+                    std::int64_t budget)
+{
+    const int n = g.Size();
+    Enumerator e = GroupEnumerator(cs, g, nodes, budget);
     // The group's squares of the run, by their place in it.
     std::vector<std::pair<int, int>> runVars; // (place, variable)
     for (int v = 0; v < n; ++v)

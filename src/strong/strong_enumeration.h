@@ -129,6 +129,10 @@ private:
 // numbers, whose order is the order of the search.
 std::vector<Group> SplitGroups(const Position& p, const IndexVector<Constraint>& cs);
 
+// The enumerator of a group's arrangements: one variable per square of the
+// group, in the group's order, and the group's constraints over them.
+Enumerator GroupEnumerator(const IndexVector<Constraint>& cs, const Group& g, std::int64_t& nodes, std::int64_t budget);
+
 // Counts a group's arrangements by mine count, and by term of the
 // relocation weight when the group holds squares of the run; g.exact is
 // false when the budget ran out.

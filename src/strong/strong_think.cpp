@@ -78,14 +78,7 @@ bool LayoutSampler::Prepare(const Position& p, std::int64_t budget)
     for (Group& g : split) {
         const int n = g.Size();
         for (int s : g.squares) onFrontier[s] = true;
-        IndexVector<int> local(p.size, -1);
-        for (int v = 0; v < n; ++v) local[g.squares[v]] = v;
-        Enumerator e(n, nodes, budget);
-        for (int c : g.constraints) {
-            std::vector<int> vars;
-            for (int s : cs[c].squares) vars.push_back(local[s]);
-            e.AddConstraint(vars, cs[c].need);
-        }
+        Enumerator e = GroupEnumerator(cs, g, nodes, budget);
         Arrangements a;
         a.squares = g.squares.items();
         a.byMines.assign(static_cast<std::size_t>(n) + 1, {});

@@ -143,6 +143,7 @@ TEST_P(LockedScreen, IsWaitedForAndCostsNoGame)
     EXPECT_EQ(outcome.played, run.games);
     EXPECT_EQ(outcome.end, BatchEnd::Played);
     EXPECT_EQ(run.AbandonedLines(), 0u);
+    EXPECT_EQ(CountPrefixed(run.log, "A window titled"), 0u); // none passed over
     for (const GameReport& report : run.reports) {
         EXPECT_TRUE(report.result == MSI_WON || report.result == MSI_LOST) << "game " << report.number;
         // The hour of the lock is no time of play.
@@ -172,7 +173,11 @@ INSTANTIATE_TEST_SUITE_P(Moments, LockedScreen,
                                                       run.afterGame = [lock](std::int64_t finished) {
                                                           if (finished == 2) lock();
                                                       };
-                                                  }}),
+                                                  }},
+                                         // Before, the game's window was passed over as unreadable and the
+                                         // batch ended without a game.
+                                         LockCase{"BeforeTheBatch",
+                                                  [](SimBatch&, std::function<void()> lock) { lock(); }}),
                          [](const testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
 
 struct LockEndCase {
@@ -219,6 +224,27 @@ TEST_P(LockedScreenWait, EndsOnAStopOrAClosedGame)
 }
 
 constexpr std::uint64_t kTenMinutesMs = 600'000;
+
+// A batch that waits for the unlock before its first game still ends on a
+// stop request, and touches no game meanwhile.
+TEST(LockedScreenBeforeTheBatch, WaitEndsOnAStop)
+{
+    SimBatch run;
+    OpenGame(run.sim);
+    run.sim.LockScreen();
+    run.sim.At(kTenMinutesMs, [&run] { run.stop = true; });
+    run.sim.At(24 * kHourMs, [&run] { run.sim.UnlockScreen(); });
+    const BatchOutcome outcome = run.Play();
+
+    EXPECT_EQ(outcome.end, BatchEnd::Stopped);
+    EXPECT_EQ(outcome.played, 0);
+    EXPECT_EQ(CountLines(run.log, kLockedLine), 1u);
+    EXPECT_EQ(CountLines(run.log, kUnlockedLine), 0u);
+    EXPECT_EQ(CountLines(run.log, BatchEndLine(outcome, run.games)), 1u);
+    EXPECT_LT(run.sim.NowMs(), 24 * kHourMs);
+    EXPECT_EQ(FindGameWindow(run.sim), WndHandle{0}); // the game was not started
+    EXPECT_EQ(run.sim.ExecutionState(), ES_CONTINUOUS);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, LockedScreenWait,

@@ -11,15 +11,8 @@ set -euo pipefail
 bin=${1:?usage: merge_parts_test.sh BIN_DIR SOURCE_DIR}
 src=${2:?usage: merge_parts_test.sh BIN_DIR SOURCE_DIR}
 merge="$src/scripts/merge_parts.py"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-cd "$tmp"
-failed=0
-fail()
-{
-  echo "FAIL: $*" >&2
-  failed=1
-}
+# shellcheck source=cluster_test_setup.sh
+source "$(dirname "$0")/cluster_test_setup.sh"
 # The columns that are counted, not measured: level, games, won, win rate
 # and interval, moves by kind.
 counted()
@@ -96,5 +89,4 @@ for args in "--shard 0/3" "--shard 4/3" "--shard 3" "--shard 2/3x" "--shard 11/1
   [[ $status -eq 2 ]] || fail "demineur_strength 10 1 $args: exit status $status, not 2"
 done
 
-[[ $failed -eq 0 ]] && echo PASS
-exit "$failed"
+finish

@@ -13,15 +13,8 @@ bin=${1:?usage: parallel_parts_test.sh BIN_DIR SOURCE_DIR}
 src=${2:?usage: parallel_parts_test.sh BIN_DIR SOURCE_DIR}
 command -v parallel >/dev/null ||
   { echo "FAIL: GNU parallel not found (scripts/install-deps.sh --cluster)" >&2; exit 1; }
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-cd "$tmp"
-failed=0
-fail()
-{
-  echo "FAIL: $*" >&2
-  failed=1
-}
+# shellcheck source=cluster_test_setup.sh
+source "$(dirname "$0")/cluster_test_setup.sh"
 run_parts()
 {
   timeout 600 "$src/scripts/strength-parallel.sh" "$@"
@@ -53,5 +46,4 @@ run_parts -n 4 -S 2/: -o bad -- "$bin/demineur_strength" 100 1 --levels none >/d
 grep -q 'parts failed' bad.err || fail "no word of the failed parts: $(cat bad.err)"
 [[ ! -e bad/merged.txt ]] || fail "failed parts were merged"
 
-[[ $failed -eq 0 ]] && echo PASS
-exit "$failed"
+finish

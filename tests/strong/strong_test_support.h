@@ -9,6 +9,7 @@
 #include "core/codes.h"
 #include "game/field.h"
 #include "strong/strong_engine.h"
+#include "support/field_board.h"
 
 // One text row per board row: '0'-'8' numbers, '.' covered, 'F' flagged,
 // '?' unreadable.
@@ -28,25 +29,6 @@ inline StrongBoard BoardFromPicture(const std::vector<std::string>& rows, int mi
                 board.squares.push_back(MSI_ERROR);
             else
                 board.squares.push_back(MSI_BLANK);
-        }
-    return board;
-}
-
-inline StrongBoard BoardFromField(const Field& field)
-{
-    StrongBoard board;
-    board.width = field.width();
-    board.height = field.height();
-    board.minesLeft = field.MinesLeft();
-    for (int y = 0; y < field.height(); ++y)
-        for (int x = 0; x < field.width(); ++x) {
-            const SquareLook look = field.LookOf(x, y);
-            switch (look.kind) {
-            case SquareLook::Kind::Number: board.squares.push_back(static_cast<std::uint8_t>(look.number)); break;
-            case SquareLook::Kind::Covered: board.squares.push_back(MSI_BLANK); break;
-            case SquareLook::Kind::Flag: board.squares.push_back(MSI_FLAG); break;
-            default: board.squares.push_back(MSI_MINE); break;
-            }
         }
     return board;
 }
