@@ -18,6 +18,9 @@
 #include "app/window_font.h"
 #include "app/window_place.h"
 #include "app/windows1252.h"
+#ifdef DEMINEUR_APP_X11
+#include "platform/x11/destroy_notice.h"
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -110,10 +113,12 @@ TForm1::TForm1(Desktop& desktop, BatchEngine engine, QWidget* parent)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &TForm1::StopBatch);
+    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 TForm1::~TForm1()
 {
+    QCoreApplication::instance()->removeNativeEventFilter(this);
     presenter_.StopAndWait(kCloseWait);
 }
 
@@ -245,7 +250,7 @@ void TForm1::StopBatch()
     presenter_.RequestStop();
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void TForm1::StopForTheEnd()
 {
     if (presenter_.Running() && !presenter_.StopAndWait(kCloseWait)) {
         // The batch is inside a turn that does not end (the game stopped
@@ -253,7 +258,34 @@ void TForm1::closeEvent(QCloseEvent* event)
         std::fflush(nullptr);
         std::_Exit(0);
     }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    StopForTheEnd();
     QWidget::closeEvent(event);
+}
+
+bool TForm1::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/)
+{
+#ifdef DEMINEUR_APP_X11
+    if (eventType == QByteArrayLiteral("xcb_generic_event_t") &&
+        IsDestroyNoticeOf(message, static_cast<std::uint32_t>(internalWinId()))) {
+        // Left to the event loop: the batch is stopped and the program ended
+        // outside the handling of the window system's event.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                StopForTheEnd();
+                QCoreApplication::quit();
+            },
+            Qt::QueuedConnection);
+    }
+#else
+    (void)eventType;
+    (void)message;
+#endif
+    return false;
 }
 
 void TForm1::WakeUp()

@@ -8,6 +8,7 @@
 // batch and keeps the window, closing the window stops it and ends.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -29,7 +30,7 @@
 
 class Desktop;
 
-class TForm1 : public QWidget, private BatchView {
+class TForm1 : public QWidget, private QAbstractNativeEventFilter, private BatchView {
     Q_OBJECT
 public:
     // The desktop is the one the batches play on; it must outlive the form,
@@ -88,6 +89,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window system's events, before Qt handles them: the window
+    // destroyed under the program (by the window manager or another
+    // client) ends the program as a close does, instead of leaving it to
+    // play, then idle, without a window.
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    // Stops the batch as a close does: at most kCloseWait, else the
+    // program ends at once without it.
+    void StopForTheEnd();
+
     void CreateControls();
     void OrderForTab();
     void DockGroupBoxes();

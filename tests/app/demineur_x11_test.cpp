@@ -3,7 +3,7 @@
 // type the number of games, press "Jouer !" with mouse events sent to its
 // window, and see that it starts winmine.exe, plays (the game's board
 // changes) and answers throughout, and that closing it during a batch ends
-// the program.
+// the program, and so does its window destroyed under it (under openbox).
 #include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros
 
 #include <sys/types.h>
@@ -24,6 +24,8 @@
 #include "platform/x11/x11_desktop.h"
 #include "support/process.h"
 #include "support/wait.h"
+#include "support/x11_game_test.h"
+#include "support/x11_windows.h" // WaitForWindowManager
 
 namespace {
 
@@ -39,7 +41,8 @@ const int kExpertX = 14 + 16, kExpertY = 40 + 52;                // RGNiveau's t
 // The test's own connection, to find windows and send them events.
 class XClient {
 public:
-    XClient() : display_(XOpenDisplay(nullptr))
+    // name: the display; null for $DISPLAY.
+    explicit XClient(const char* name = nullptr) : display_(XOpenDisplay(name))
     {
         if (display_ == nullptr) return;
         netWmPid_ = XInternAtom(display_, "_NET_WM_PID", False);
@@ -118,6 +121,30 @@ public:
         return found;
     }
 
+    // The windows a window manager manages (its _NET_CLIENT_LIST) whose
+    // title is one of titles: under a window manager the programs' windows
+    // are no longer the root's children but its frames'.
+    std::vector<Window> ClientsTitled(const std::vector<std::string>& titles)
+    {
+        std::vector<Window> found;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, root(), XInternAtom(display_, "_NET_CLIENT_LIST", False), 0, 1024, False,
+                               XA_WINDOW, &type, &format, &count, &after, &data) != Success ||
+            data == nullptr)
+            return found;
+        const auto* clients = reinterpret_cast<const Window*>(data);
+        for (unsigned long i = 0; format == 32 && i < count; ++i) {
+            const std::string title = Title(clients[i]);
+            for (const std::string& wanted : titles)
+                if (title == wanted) found.push_back(clients[i]);
+        }
+        XFree(data);
+        return found;
+    }
+
     void Click(Window window, int x, int y)
     {
         for (const bool press : {true, false}) {
@@ -164,6 +191,14 @@ public:
 
     // What a window manager sends when the close button is pressed.
     void Close(Window window) { SendWmProtocol(window, wmDeleteWindow_, CurrentTime); }
+
+    // What a window manager's "destroy" (xdotool windowclose) does: the
+    // window is gone at once, without a word to its program.
+    void Destroy(Window window)
+    {
+        XDestroyWindow(display_, window);
+        XSync(display_, False);
+    }
 
     // Sends _NET_WM_PING and waits for the window's answer: a window
     // answers once its program handles its events again.
@@ -363,6 +398,56 @@ TEST_F(DemineurOnX11, DuringABatchTheWindowAnswersAndItsCloseEndsTheProgram)
     client.Close(form);
     EXPECT_EQ(program.WaitForExit(10s), 0) << "the program did not end after its window was closed";
     EXPECT_EQ(client.WindowsTitled(kGameTitles), games) << "the game outlives the program";
+}
+
+// The window destroyed under the program by the window manager during a
+// batch: the batch stops and the program ends, as on a close, instead of
+// playing on and then idling without a window. On a server of the test's
+// own, under openbox, as a person's desktop has it.
+TEST(DemineurUnderOpenbox, ItsWindowDestroyedDuringABatchEndsTheProgram)
+{
+    PrivateXServer server("1280x1024x24");
+    ASSERT_TRUE(server.started());
+    XClient client(server.name().c_str());
+    ASSERT_NE(client.display(), nullptr);
+    ProcessOptions onServer;
+    onServer.environment = {{"DISPLAY", server.name()}};
+    onServer.quiet = true;
+    onServer.noInput = true;
+    ProcessOptions openboxOptions = onServer;
+    openboxOptions.searchPath = true;
+    ChildProcess openbox({"openbox", "--sm-disable"}, openboxOptions);
+    ASSERT_TRUE(openbox.started());
+    ASSERT_TRUE(WaitForWindowManager(client.display(), 20s)) << "openbox does not manage windows";
+
+    ChildProcess program({DEMINEUR_EXE}, onServer);
+    ASSERT_TRUE(program.started());
+    Window form = 0;
+    ASSERT_TRUE(WaitUntil(30s, [&] {
+        for (const Window window : client.ClientsTitled({"Form1"}))
+            if (client.Pid(window) == program.pid()) form = window;
+        return form != 0 || !program.Running();
+    })) << "demineur showed no window";
+    ASSERT_NE(form, 0u);
+    ASSERT_TRUE(client.Ping(form, 10s));
+
+    // A batch of 1000 games, far longer than the test.
+    client.Click(form, kGamesFieldX, kGamesFieldY);
+    client.Key(form, XK_End);
+    for (int i = 0; i < 3; ++i) client.Key(form, XK_BackSpace);
+    for (const KeySym digit : {XK_1, XK_0, XK_0, XK_0}) client.Key(form, digit);
+    client.Click(form, kPlayButtonX, kPlayButtonY);
+    std::vector<Window> games;
+    ASSERT_TRUE(WaitUntil(30s, [&] {
+        games = client.ClientsTitled(kGameTitles);
+        return !games.empty();
+    })) << "the batch started no game";
+    ASSERT_TRUE(program.Running());
+
+    client.Destroy(form);
+    const int status = program.WaitForExit(20s);
+    for (const Window game : games) EndProcess(static_cast<pid_t>(client.Pid(game)));
+    EXPECT_EQ(status, 0) << "the program did not end after its window was destroyed";
 }
 
 } // namespace
