@@ -101,9 +101,14 @@ TForm1::TForm1(Desktop& desktop, BatchEngine engine, QWidget* parent)
     setFont(WindowFont());
     CreateControls();
     OrderForTab();
+    metrics_ = Metrics();
+    log->setItemHeight(Scaled(FindControl("log")->itemHeight, metrics_.scale));
+    const FormGeometry natural = LayOutForm(metrics_, 0, 0);
+    // Smaller, the controls would overlap.
+    setMinimumSize(natural.minimumWidth, natural.minimumHeight);
     move(window.left, window.top);
-    resize(window.clientWidth, window.clientHeight);
-    DockGroupBoxes();
+    resize(natural.minimumWidth, natural.minimumHeight);
+    PlaceControls();
     ApplyRegionalDecimalSeparator();
     // A change of the regional settings is announced to the application
     // (on Windows, from WM_SETTINGCHANGE "intl"), not to each window.
@@ -128,9 +133,11 @@ void TForm1::PlaceBesideGame(int horizontalMm, int verticalMm)
     if (screen == nullptr || horizontalMm <= 0 || verticalMm <= 0) return;
     const QRect free = screen->availableGeometry();
     const WindowLayout& layout = FormWindow();
-    const ScreenArea place =
-        PlaceWindow({free.left(), free.top(), free.width(), free.height()}, layout.outerWidth, layout.outerHeight,
-                    layout.left, layout.top, GameArea(horizontalMm, verticalMm));
+    // The frame is not known before the window shows: the classic one's.
+    const int outerWidth = width() + layout.outerWidth - layout.clientWidth;
+    const int outerHeight = height() + layout.outerHeight - layout.clientHeight;
+    const ScreenArea place = PlaceWindow({free.left(), free.top(), free.width(), free.height()}, outerWidth,
+                                         outerHeight, layout.left, layout.top, GameArea(horizontalMm, verticalMm));
     move(place.left, place.top);
 }
 
@@ -200,19 +207,40 @@ void TForm1::OrderForTab()
     for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
-void TForm1::DockGroupBoxes()
+FormMetrics TForm1::Metrics() const
 {
+    FormMetrics metrics;
+    // Fonts in points grow with the resolution the toolkit draws at; where
+    // it scales the whole window itself, it answers 96.
+    metrics.scale = logicalDpiY() / 96.0;
     for (const ControlLayout& c : FormControls()) {
-        if (c.dock == Dock::None) continue;
-        const Rect place = PlaceOf(c, width(), height());
-        findChild<QWidget*>(QString::fromLatin1(c.name))->setGeometry(place.left, place.top, place.width, place.height);
+        if (c.kind != ControlKind::GroupBox && c.kind != ControlKind::RadioGroup) continue;
+        const auto* box = findChild<QGroupBox*>(QString::fromLatin1(c.name));
+        // Set by the box from its style, its caption and its font.
+        metrics.contentsTop[c.name] = box->contentsMargins().top();
+    }
+    return metrics;
+}
+
+void TForm1::PlaceControls()
+{
+    const FormGeometry geometry = LayOutForm(metrics_, width(), height());
+    for (const auto& [name, place] : geometry.places) {
+        auto* widget = findChild<QWidget*>(QString::fromStdString(name));
+        if (widget == nullptr) continue;
+        if (place.width == kAutoSize) {
+            widget->move(place.left, place.top);
+            widget->adjustSize();
+        } else {
+            widget->setGeometry(place.left, place.top, place.width, place.height);
+        }
     }
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    DockGroupBoxes();
+    PlaceControls();
 }
 
 void TForm1::changeEvent(QEvent* event)

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/batch_presenter.h"
+#include "app/form_geometry.h"
 #include "app/list_box.h"
 #include "app/radio_group.h"
 #include "app/spin_edit.h"
@@ -100,7 +101,12 @@ private:
 
     void CreateControls();
     void OrderForTab();
-    void DockGroupBoxes();
+    // The style's and the screen's measures of the window, for its
+    // geometry (app/form_geometry.h).
+    FormMetrics Metrics() const;
+    // Every control at its place for the window's size; the log takes the
+    // room beyond the smallest size.
+    void PlaceControls();
 
     // BatchView.
     void WakeUp() override;
@@ -109,4 +115,5 @@ private:
     void ShowCaption(const std::string& caption) override;
 
     BatchPresenter presenter_;
+    FormMetrics metrics_;
 };
