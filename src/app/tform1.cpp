@@ -9,9 +9,11 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMetaObject>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
 
 #include "app/form_layout.h"
 #include "app/regional_settings.h"
@@ -93,7 +95,7 @@ T* Control(const QHash<QString, QWidget*>& controls, const char* name)
 } // namespace
 
 TForm1::TForm1(Desktop& desktop, BatchEngine engine, QWidget* parent)
-    : QWidget(parent), presenter_(desktop, *this, engine)
+    : QWidget(parent), desktop_(desktop), presenter_(desktop_, *this, engine)
 {
     const WindowLayout& window = FormWindow();
     setObjectName(QString::fromLatin1(window.name));
@@ -241,6 +243,26 @@ void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     PlaceControls();
+    KeepGameClear();
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    KeepGameClear();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    KeepGameClear();
+}
+
+void TForm1::KeepGameClear()
+{
+    const QRect frame = frameGeometry();
+    desktop_.KeepClear(isVisible() ? ScreenArea{frame.left(), frame.top(), frame.width(), frame.height()}
+                                   : ScreenArea{});
 }
 
 void TForm1::changeEvent(QEvent* event)

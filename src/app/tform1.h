@@ -28,6 +28,7 @@
 #include "app/list_box.h"
 #include "app/radio_group.h"
 #include "app/spin_edit.h"
+#include "app/window_clear_desktop.h"
 
 class Desktop;
 
@@ -85,6 +86,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,6 +110,9 @@ private:
     // Every control at its place for the window's size; the log takes the
     // room beyond the smallest size.
     void PlaceControls();
+    // Tells the batches' desktop where the window is, so that the game is
+    // not put over it.
+    void KeepGameClear();
 
     // BatchView.
     void WakeUp() override;
@@ -114,6 +120,7 @@ private:
     void ShowProgress(int position, int maximum) override;
     void ShowCaption(const std::string& caption) override;
 
+    WindowClearDesktop desktop_; // before the presenter, which plays on it
     BatchPresenter presenter_;
     FormMetrics metrics_;
 };

@@ -36,7 +36,9 @@ using namespace std::chrono_literals;
 // place plus the control's place in it.
 const int kGamesFieldX = 48 + 12, kGamesFieldY = 120 + 11;       // SpinEdit1 in GroupBox1 at (0, 0)
 const int kPlayButtonX = 152 + 36, kPlayButtonY = 161 + 15 + 12; // Button1 in GroupBox3 at (0, 161)
-const int kExpertX = 14 + 16, kExpertY = 40 + 52;                // RGNiveau's third item in GroupBox1
+// RGNiveau's third item in GroupBox1: in its row whether the style starts
+// the group's contents at the layout's place or a few pixels lower.
+const int kExpertX = 14 + 16, kExpertY = 40 + 64;
 
 // The test's own connection, to find windows and send them events.
 class XClient {
