@@ -121,7 +121,7 @@ TEST_F(WindowFitTest, AtItsStartNothingCrossesAFrameOrLiesOverAnother)
 {
     ShowAndActivate();
     ExpectEveryControlFits();
-    // At 96 dots per inch the window keeps the layout's width.
+    // The layout's width, scaled with the fonts: nothing is wider.
     EXPECT_EQ(form->width(), FormWindow().clientWidth * kFontDpi / 96);
 }
 
