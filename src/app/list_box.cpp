@@ -52,6 +52,14 @@ int TListBox::addString(const QString& text)
     return row;
 }
 
+void TListBox::setItemHeight(int height)
+{
+    itemHeight_ = std::max(1, height);
+    updateScrollRange();
+    if (current_ >= 0) ensureVisible(current_);
+    viewport()->update();
+}
+
 QString TListBox::text(int row) const
 {
     return row >= 0 && row < count() ? lines_.at(row) : QString();
@@ -76,7 +84,7 @@ int TListBox::topRow() const
 
 QRect TListBox::lineRect(int row) const
 {
-    return {0, (row - topRow()) * kItemHeight, viewport()->width(), kItemHeight};
+    return {0, (row - topRow()) * itemHeight_, viewport()->width(), itemHeight_};
 }
 
 QString TListBox::allText() const
@@ -105,13 +113,13 @@ void TListBox::updateHorizontalRange()
 int TListBox::rowAt(const QPoint& point) const
 {
     if (point.y() < 0) return -1;
-    const int row = topRow() + point.y() / kItemHeight;
+    const int row = topRow() + point.y() / itemHeight_;
     return row < count() ? row : -1;
 }
 
 int TListBox::wholeRowsShown() const
 {
-    return std::max(1, viewport()->height() / kItemHeight);
+    return std::max(1, viewport()->height() / itemHeight_);
 }
 
 void TListBox::updateScrollRange()
@@ -134,8 +142,8 @@ void TListBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     const QPalette& colours = palette();
-    const int first = topRow() + std::max(0, event->rect().top()) / kItemHeight;
-    const int last = std::min(count() - 1, topRow() + event->rect().bottom() / kItemHeight);
+    const int first = topRow() + std::max(0, event->rect().top()) / itemHeight_;
+    const int last = std::min(count() - 1, topRow() + event->rect().bottom() / itemHeight_);
     for (int row = first; row <= last; ++row) {
         const QRect line = lineRect(row);
         if (row == current_) {
@@ -215,5 +223,5 @@ void TListBox::keyPressEvent(QKeyEvent* event)
 
 void TListBox::scrollContentsBy(int dx, int dy)
 {
-    viewport()->scroll(dx, dy * kItemHeight);
+    viewport()->scroll(dx, dy * itemHeight_);
 }

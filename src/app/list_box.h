@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The log's list box: lines of text, 13 pixels high, at most one selected,
-// scrolled by whole lines.
+// The log's list box: lines of text, 13 pixels high at 96 dots per inch,
+// at most one selected, scrolled by whole lines.
 //
 // Drawn by itself rather than built on Qt's item views: those place their
 // items again after each insertion (QListWidget lays out every item, a
@@ -24,7 +24,7 @@
 class TListBox : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    static constexpr int kItemHeight = 13;
+    static constexpr int kDefaultItemHeight = 13;
 
     explicit TListBox(QWidget* parent = nullptr);
 
@@ -40,7 +40,9 @@ public:
     // The selected line, -1 when none is.
     int currentRow() const { return current_; }
 
-    int itemHeight() const { return kItemHeight; }
+    int itemHeight() const { return itemHeight_; }
+    // Every line's height, in pixels (at least 1).
+    void setItemHeight(int height);
     // The first line shown at the top.
     int topRow() const;
     // Where the line is, in the coordinates of the viewport.
@@ -75,6 +77,7 @@ private:
 
     QVector<QString> lines_;
     int current_ = -1;
+    int itemHeight_ = kDefaultItemHeight;
     int widestLine_ = 0; // in pixels, in the widget's font
     QAction* copyLine_;
     QAction* copyAll_;

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 
+#include <algorithm>
+
 #include "app/form_layout.h"
 
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
@@ -48,10 +50,12 @@ void TRadioGroup::changeEvent(QEvent* event)
 }
 
 // The items share the height below the caption in equal rows, each button
-// centred in its row, so the group keeps its look at any font size.
+// centred in its row, so the group keeps its look at any font size. The
+// rows start where the style starts the box's contents, below its caption
+// and its frame's line.
 void TRadioGroup::placeButtons()
 {
-    const int captionHeight = QFontMetrics(font()).height();
+    const int captionHeight = std::max(QFontMetrics(font()).height(), contentsMargins().top() - 2);
     for (int i = 0; i < count(); ++i) {
         QRadioButton* button = buttons_.at(i);
         const Rect place = RadioItemPlace(width(), height(), captionHeight, button->sizeHint().height(), count(), i);

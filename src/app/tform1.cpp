@@ -9,15 +9,20 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMetaObject>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
 
 #include "app/form_layout.h"
 #include "app/regional_settings.h"
 #include "app/window_font.h"
 #include "app/window_place.h"
 #include "app/windows1252.h"
+#ifdef DEMINEUR_APP_X11
+#include "platform/x11/destroy_notice.h"
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -90,7 +95,7 @@ T* Control(const QHash<QString, QWidget*>& controls, const char* name)
 } // namespace
 
 TForm1::TForm1(Desktop& desktop, BatchEngine engine, QWidget* parent)
-    : QWidget(parent), presenter_(desktop, *this, engine)
+    : QWidget(parent), desktop_(desktop), presenter_(desktop_, *this, engine)
 {
     const WindowLayout& window = FormWindow();
     setObjectName(QString::fromLatin1(window.name));
@@ -98,9 +103,14 @@ TForm1::TForm1(Desktop& desktop, BatchEngine engine, QWidget* parent)
     setFont(WindowFont());
     CreateControls();
     OrderForTab();
+    metrics_ = Metrics();
+    log->setItemHeight(Scaled(FindControl("log")->itemHeight, metrics_.scale));
+    const FormGeometry natural = LayOutForm(metrics_, 0, 0);
+    // Smaller, the controls would overlap.
+    setMinimumSize(natural.minimumWidth, natural.minimumHeight);
     move(window.left, window.top);
-    resize(window.clientWidth, window.clientHeight);
-    DockGroupBoxes();
+    resize(natural.minimumWidth, natural.minimumHeight);
+    PlaceControls();
     ApplyRegionalDecimalSeparator();
     // A change of the regional settings is announced to the application
     // (on Windows, from WM_SETTINGCHANGE "intl"), not to each window.
@@ -110,10 +120,12 @@ TForm1::TForm1(Desktop& desktop, BatchEngine engine, QWidget* parent)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &TForm1::StopBatch);
+    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 TForm1::~TForm1()
 {
+    QCoreApplication::instance()->removeNativeEventFilter(this);
     presenter_.StopAndWait(kCloseWait);
 }
 
@@ -123,9 +135,11 @@ void TForm1::PlaceBesideGame(int horizontalMm, int verticalMm)
     if (screen == nullptr || horizontalMm <= 0 || verticalMm <= 0) return;
     const QRect free = screen->availableGeometry();
     const WindowLayout& layout = FormWindow();
-    const ScreenArea place =
-        PlaceWindow({free.left(), free.top(), free.width(), free.height()}, layout.outerWidth, layout.outerHeight,
-                    layout.left, layout.top, GameArea(horizontalMm, verticalMm));
+    // The frame is not known before the window shows: the classic one's.
+    const int outerWidth = width() + layout.outerWidth - layout.clientWidth;
+    const int outerHeight = height() + layout.outerHeight - layout.clientHeight;
+    const ScreenArea place = PlaceWindow({free.left(), free.top(), free.width(), free.height()}, outerWidth,
+                                         outerHeight, layout.left, layout.top, GameArea(horizontalMm, verticalMm));
     move(place.left, place.top);
 }
 
@@ -195,19 +209,60 @@ void TForm1::OrderForTab()
     for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
-void TForm1::DockGroupBoxes()
+FormMetrics TForm1::Metrics() const
 {
+    FormMetrics metrics;
+    // Fonts in points grow with the resolution the toolkit draws at; where
+    // it scales the whole window itself, it answers 96.
+    metrics.scale = logicalDpiY() / 96.0;
     for (const ControlLayout& c : FormControls()) {
-        if (c.dock == Dock::None) continue;
-        const Rect place = PlaceOf(c, width(), height());
-        findChild<QWidget*>(QString::fromLatin1(c.name))->setGeometry(place.left, place.top, place.width, place.height);
+        if (c.kind != ControlKind::GroupBox && c.kind != ControlKind::RadioGroup) continue;
+        const auto* box = findChild<QGroupBox*>(QString::fromLatin1(c.name));
+        // Set by the box from its style, its caption and its font.
+        metrics.contentsTop[c.name] = box->contentsMargins().top();
+    }
+    return metrics;
+}
+
+void TForm1::PlaceControls()
+{
+    const FormGeometry geometry = LayOutForm(metrics_, width(), height());
+    for (const auto& [name, place] : geometry.places) {
+        auto* widget = findChild<QWidget*>(QString::fromStdString(name));
+        if (widget == nullptr) continue;
+        if (place.width == kAutoSize) {
+            widget->move(place.left, place.top);
+            widget->adjustSize();
+        } else {
+            widget->setGeometry(place.left, place.top, place.width, place.height);
+        }
     }
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    DockGroupBoxes();
+    PlaceControls();
+    KeepGameClear();
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    KeepGameClear();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    KeepGameClear();
+}
+
+void TForm1::KeepGameClear()
+{
+    const QRect frame = frameGeometry();
+    desktop_.KeepClear(isVisible() ? ScreenArea{frame.left(), frame.top(), frame.width(), frame.height()}
+                                   : ScreenArea{});
 }
 
 void TForm1::changeEvent(QEvent* event)
@@ -245,7 +300,7 @@ void TForm1::StopBatch()
     presenter_.RequestStop();
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void TForm1::StopForTheEnd()
 {
     if (presenter_.Running() && !presenter_.StopAndWait(kCloseWait)) {
         // The batch is inside a turn that does not end (the game stopped
@@ -253,7 +308,34 @@ void TForm1::closeEvent(QCloseEvent* event)
         std::fflush(nullptr);
         std::_Exit(0);
     }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    StopForTheEnd();
     QWidget::closeEvent(event);
+}
+
+bool TForm1::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/)
+{
+#ifdef DEMINEUR_APP_X11
+    if (eventType == QByteArrayLiteral("xcb_generic_event_t") &&
+        IsDestroyNoticeOf(message, static_cast<std::uint32_t>(internalWinId()))) {
+        // Left to the event loop: the batch is stopped and the program ended
+        // outside the handling of the window system's event.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                StopForTheEnd();
+                QCoreApplication::quit();
+            },
+            Qt::QueuedConnection);
+    }
+#else
+    (void)eventType;
+    (void)message;
+#endif
+    return false;
 }
 
 void TForm1::WakeUp()

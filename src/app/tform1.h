@@ -8,6 +8,7 @@
 // batch and keeps the window, closing the window stops it and ends.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -23,13 +24,15 @@
 #include <vector>
 
 #include "app/batch_presenter.h"
+#include "app/form_geometry.h"
 #include "app/list_box.h"
 #include "app/radio_group.h"
 #include "app/spin_edit.h"
+#include "app/window_clear_desktop.h"
 
 class Desktop;
 
-class TForm1 : public QWidget, private BatchView {
+class TForm1 : public QWidget, private QAbstractNativeEventFilter, private BatchView {
     Q_OBJECT
 public:
     // The desktop is the one the batches play on; it must outlive the form,
@@ -83,14 +86,33 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window system's events, before Qt handles them: the window
+    // destroyed under the program (by the window manager or another
+    // client) ends the program as a close does, instead of leaving it to
+    // play, then idle, without a window.
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    // Stops the batch as a close does: at most kCloseWait, else the
+    // program ends at once without it.
+    void StopForTheEnd();
+
     void CreateControls();
     void OrderForTab();
-    void DockGroupBoxes();
+    // The style's and the screen's measures of the window, for its
+    // geometry (app/form_geometry.h).
+    FormMetrics Metrics() const;
+    // Every control at its place for the window's size; the log takes the
+    // room beyond the smallest size.
+    void PlaceControls();
+    // Tells the batches' desktop where the window is, so that the game is
+    // not put over it.
+    void KeepGameClear();
 
     // BatchView.
     void WakeUp() override;
@@ -98,5 +120,7 @@ private:
     void ShowProgress(int position, int maximum) override;
     void ShowCaption(const std::string& caption) override;
 
+    WindowClearDesktop desktop_; // before the presenter, which plays on it
     BatchPresenter presenter_;
+    FormMetrics metrics_;
 };

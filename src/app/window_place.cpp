@@ -2,6 +2,7 @@
 #include "app/window_place.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -43,6 +44,33 @@ ScreenArea Clamped(ScreenArea a, const ScreenArea& screen)
 ScreenArea GameArea(int horizontalMm, int verticalMm)
 {
     return ScreenArea{verticalMm, horizontalMm, kExpertClientWidth + kFrameWidth, kExpertClientHeight + kFrameHeight};
+}
+
+ScreenArea GameAreaAt(int left, int top, int clientWidth, int clientHeight)
+{
+    return ScreenArea{left, top, clientWidth + kFrameWidth, clientHeight + kFrameHeight};
+}
+
+ScreenArea GameClearOf(const ScreenArea& screen, const ScreenArea& game, const ScreenArea& kept)
+{
+    if (Overlap(game, kept) == 0) return game;
+    const ScreenArea beside[] = {
+        {kept.left - kGap - game.width, game.top, game.width, game.height},  // left of the window
+        {kept.right() + kGap, game.top, game.width, game.height},            // right
+        {game.left, kept.top - kGap - game.height, game.width, game.height}, // above
+        {game.left, kept.bottom() + kGap, game.width, game.height},          // below
+    };
+    ScreenArea best = game;
+    long long bestMove = -1;
+    for (const ScreenArea& place : beside) {
+        if (!Inside(place, screen)) continue;
+        const long long move = std::abs(place.left - game.left) + std::abs(place.top - game.top);
+        if (bestMove < 0 || move < bestMove) {
+            best = place;
+            bestMove = move;
+        }
+    }
+    return best;
 }
 
 ScreenArea PlaceWindow(const ScreenArea& screen, int outerWidth, int outerHeight, int usualLeft, int usualTop,

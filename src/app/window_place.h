@@ -20,6 +20,17 @@ struct ScreenArea {
 // for a screen of that size in millimetres.
 ScreenArea GameArea(int horizontalMm, int verticalMm);
 
+// The screen area that a game window with that client area takes when its
+// frame's corner is put at left, top.
+ScreenArea GameAreaAt(int left, int top, int clientWidth, int clientHeight);
+
+// Where a game asked to go to `game` goes instead so as not to cover the
+// window's area `kept`: the nearest place beside the window (left, right,
+// above, below) that lies on the screen; `game` itself when it covers
+// nothing of it, or when no such place exists (a screen too small for
+// both).
+ScreenArea GameClearOf(const ScreenArea& screen, const ScreenArea& game, const ScreenArea& kept);
+
 // The outer frame's top-left corner for a window of that outer size: its
 // usual place when the game leaves it free; else the first place beside the
 // game (left, right, above, below) that lies on the screen; else, on a

@@ -3,7 +3,7 @@
 // type the number of games, press "Jouer !" with mouse events sent to its
 // window, and see that it starts winmine.exe, plays (the game's board
 // changes) and answers throughout, and that closing it during a batch ends
-// the program.
+// the program, and so does its window destroyed under it (under openbox).
 #include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros
 
 #include <sys/types.h>
@@ -12,8 +12,10 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +26,8 @@
 #include "platform/x11/x11_desktop.h"
 #include "support/process.h"
 #include "support/wait.h"
+#include "support/x11_game_test.h"
+#include "support/x11_windows.h" // WaitForWindowManager
 
 namespace {
 
@@ -34,12 +38,25 @@ using namespace std::chrono_literals;
 // place plus the control's place in it.
 const int kGamesFieldX = 48 + 12, kGamesFieldY = 120 + 11;       // SpinEdit1 in GroupBox1 at (0, 0)
 const int kPlayButtonX = 152 + 36, kPlayButtonY = 161 + 15 + 12; // Button1 in GroupBox3 at (0, 161)
-const int kExpertX = 14 + 16, kExpertY = 40 + 52;                // RGNiveau's third item in GroupBox1
+// RGNiveau's third item in GroupBox1: in its row whether the style starts
+// the group's contents at the layout's place or a few pixels lower.
+const int kExpertX = 14 + 16, kExpertY = 40 + 64;
+
+// A rectangle of the screen, in pixels.
+struct ScreenRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool Overlaps(const ScreenRect& other) const
+    {
+        return std::min(left + width, other.left + other.width) > std::max(left, other.left) &&
+               std::min(top + height, other.top + other.height) > std::max(top, other.top);
+    }
+};
 
 // The test's own connection, to find windows and send them events.
 class XClient {
 public:
-    XClient() : display_(XOpenDisplay(nullptr))
+    // name: the display; null for $DISPLAY.
+    explicit XClient(const char* name = nullptr) : display_(XOpenDisplay(name))
     {
         if (display_ == nullptr) return;
         netWmPid_ = XInternAtom(display_, "_NET_WM_PID", False);
@@ -118,6 +135,30 @@ public:
         return found;
     }
 
+    // The windows a window manager manages (its _NET_CLIENT_LIST) whose
+    // title is one of titles: under a window manager the programs' windows
+    // are no longer the root's children but its frames'.
+    std::vector<Window> ClientsTitled(const std::vector<std::string>& titles)
+    {
+        std::vector<Window> found;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, root(), XInternAtom(display_, "_NET_CLIENT_LIST", False), 0, 1024, False,
+                               XA_WINDOW, &type, &format, &count, &after, &data) != Success ||
+            data == nullptr)
+            return found;
+        const auto* clients = reinterpret_cast<const Window*>(data);
+        for (unsigned long i = 0; format == 32 && i < count; ++i) {
+            const std::string title = Title(clients[i]);
+            for (const std::string& wanted : titles)
+                if (title == wanted) found.push_back(clients[i]);
+        }
+        XFree(data);
+        return found;
+    }
+
     void Click(Window window, int x, int y)
     {
         for (const bool press : {true, false}) {
@@ -164,6 +205,48 @@ public:
 
     // What a window manager sends when the close button is pressed.
     void Close(Window window) { SendWmProtocol(window, wmDeleteWindow_, CurrentTime); }
+
+    // Whether the window manager keeps the window above the others
+    // (_NET_WM_STATE_ABOVE), as the batch asks for the game it placed.
+    bool KeptAbove(Window window)
+    {
+        const Atom above = XInternAtom(display_, "_NET_WM_STATE_ABOVE", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                               &type, &format, &count, &after, &data) == Success &&
+            data != nullptr) {
+            const auto* states = reinterpret_cast<const Atom*>(data);
+            for (unsigned long i = 0; format == 32 && i < count; ++i) found = found || states[i] == above;
+            XFree(data);
+        }
+        return found;
+    }
+
+    // The window's own area on the screen, its frame aside.
+    ScreenRect Area(Window window)
+    {
+        ScreenRect area;
+        XWindowAttributes attributes{};
+        Window child = 0;
+        if (XGetWindowAttributes(display_, window, &attributes) == 0 ||
+            XTranslateCoordinates(display_, window, root(), 0, 0, &area.left, &area.top, &child) == 0)
+            return {};
+        area.width = attributes.width;
+        area.height = attributes.height;
+        return area;
+    }
+
+    // What a window manager's "destroy" (xdotool windowclose) does: the
+    // window is gone at once, without a word to its program.
+    void Destroy(Window window)
+    {
+        XDestroyWindow(display_, window);
+        XSync(display_, False);
+    }
 
     // Sends _NET_WM_PING and waits for the window's answer: a window
     // answers once its program handles its events again.
@@ -363,6 +446,101 @@ TEST_F(DemineurOnX11, DuringABatchTheWindowAnswersAndItsCloseEndsTheProgram)
     client.Close(form);
     EXPECT_EQ(program.WaitForExit(10s), 0) << "the program did not end after its window was closed";
     EXPECT_EQ(client.WindowsTitled(kGameTitles), games) << "the game outlives the program";
+}
+
+// demineur on an X server of the test's own, under openbox, as a person's
+// desktop has it, with a batch of 1000 games (far longer than a test)
+// started from its window.
+class DemineurUnderOpenbox : public ::testing::Test {
+protected:
+    // screen: Xvfb's "WIDTHxHEIGHTxDEPTH" (Xvfb's 100 dots per inch set its
+    // millimetres, from which the game's place is computed).
+    void StartBatch(const std::string& screen, bool expert)
+    {
+        server = std::make_unique<PrivateXServer>(screen);
+        ASSERT_TRUE(server->started());
+        client = std::make_unique<XClient>(server->name().c_str());
+        ASSERT_NE(client->display(), nullptr);
+        ProcessOptions onServer;
+        onServer.environment = {{"DISPLAY", server->name()}};
+        onServer.quiet = true;
+        onServer.noInput = true;
+        ProcessOptions openboxOptions = onServer;
+        openboxOptions.searchPath = true;
+        openbox = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"}, openboxOptions);
+        ASSERT_TRUE(openbox->started());
+        ASSERT_TRUE(WaitForWindowManager(client->display(), 20s)) << "openbox does not manage windows";
+
+        program = std::make_unique<ChildProcess>(std::vector<std::string>{DEMINEUR_EXE}, onServer);
+        ASSERT_TRUE(program->started());
+        ASSERT_TRUE(WaitUntil(30s, [&] {
+            for (const Window window : client->ClientsTitled({"Form1"}))
+                if (client->Pid(window) == program->pid()) form = window;
+            return form != 0 || !program->Running();
+        })) << "demineur showed no window";
+        ASSERT_NE(form, 0u);
+        ASSERT_TRUE(client->Ping(form, 10s));
+
+        if (expert) client->Click(form, kExpertX, kExpertY);
+        client->Click(form, kGamesFieldX, kGamesFieldY);
+        client->Key(form, XK_End);
+        for (int i = 0; i < 3; ++i) client->Key(form, XK_BackSpace);
+        for (const KeySym digit : {XK_1, XK_0, XK_0, XK_0}) client->Key(form, digit);
+        client->Click(form, kPlayButtonX, kPlayButtonY);
+        ASSERT_TRUE(WaitUntil(30s, [&] {
+            games = client->ClientsTitled(kGameTitles);
+            return !games.empty();
+        })) << "the batch started no game";
+        ASSERT_TRUE(program->Running());
+    }
+
+    void TearDown() override
+    {
+        if (client == nullptr || client->display() == nullptr) return;
+        for (const Window game : games) EndProcess(static_cast<pid_t>(client->Pid(game)));
+    }
+
+    // Ended in the reverse order: the program, openbox, then the server.
+    std::unique_ptr<PrivateXServer> server;
+    std::unique_ptr<XClient> client;
+    std::unique_ptr<ChildProcess> openbox;
+    std::unique_ptr<ChildProcess> program;
+    Window form = 0;
+    std::vector<Window> games;
+};
+
+// The window destroyed under the program by the window manager during a
+// batch: the batch stops and the program ends, as on a close, instead of
+// playing on and then idling without a window.
+TEST_F(DemineurUnderOpenbox, ItsWindowDestroyedDuringABatchEndsTheProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBatch("1280x1024x24", false));
+    client->Destroy(form);
+    EXPECT_EQ(program->WaitForExit(20s), 0) << "the program did not end after its window was destroyed";
+}
+
+// A 1024 x 768 screen (260 x 195 mm): the expert game at its usual place
+// (195, 260) leaves no room beside it for the window; the game goes beside
+// the window instead, and neither covers the other.
+TEST_F(DemineurUnderOpenbox, OnASmallScreenTheExpertGameIsPutBesideTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBatch("1024x768x24", true));
+    const LevelSize expert = SizeOfLevel(GameLevel::Expert);
+    ScreenRect formArea{}, gameArea{};
+    // Placed by the batch once it is kept above.
+    ASSERT_TRUE(WaitUntil(30s, [&] {
+        return client->KeptAbove(games.front()) &&
+               client->Area(games.front()).width == layout::ClientWidth(expert.width);
+    })) << "the batch did not place an expert game";
+    const bool clear = WaitUntil(10s, [&] {
+        formArea = client->Area(form);
+        gameArea = client->Area(games.front());
+        return !formArea.Overlaps(gameArea);
+    });
+    EXPECT_TRUE(clear) << "the game at " << gameArea.left << "," << gameArea.top << " " << gameArea.width << "x"
+                       << gameArea.height << " covers the window at " << formArea.left << "," << formArea.top << " "
+                       << formArea.width << "x" << formArea.height;
+    EXPECT_TRUE(program->Running());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -46,37 +47,53 @@ struct ControlCase {
     QRect place; // width and height kAutoSize for labels sized to their caption
     const char* caption;
     bool bold;
+    // A style that starts a group box's contents lower than the layout
+    // (its caption above the frame's line) moves the box's controls down
+    // by the difference, and all below them: the number of such captions
+    // above the control in its parent, and within the box (its growth).
+    int captionsAbove;
+    int captionsWithin;
 };
 
 // The twenty controls, top to bottom. The group boxes are at their docked
 // places in the window's 409 x 509 client area.
 const ControlCase kControls[] = {
-    {"GroupBox1", "QGroupBox", "Form1", {0, 0, 409, 161}, "Configuration", true},
-    {"Label3", "QLabel", "GroupBox1", {56, 20, kAutoSize, kAutoSize}, "Nom à entrer en cas de gain : ", false},
-    {"Edit1", "QLineEdit", "GroupBox1", {208, 16, 181, 21}, "Edit1", false},
-    {"RGNiveau", "TRadioGroup", "GroupBox1", {14, 40, 185, 73}, "Niveau", false},
-    {"RadioGroup1", "TRadioGroup", "GroupBox1", {206, 40, 185, 73}, "Mode Triche", false},
-    {"Label1", "QLabel", "GroupBox1", {16, 124, kAutoSize, kAutoSize}, "Jouer", false},
-    {"SpinEdit1", "TSpinEdit", "GroupBox1", {48, 120, 48, 22}, "", false},
-    {"Label2", "QLabel", "GroupBox1", {98, 124, kAutoSize, kAutoSize}, "Parties D'affilée.", false},
-    {"CheckBox1", "QCheckBox", "GroupBox1", {214, 124, 153, 17}, "Statistiques (Efface scores)", false},
-    {"GroupBox3", "QGroupBox", "Form1", {0, 161, 409, 112}, "Action", true},
-    {"Button1", "QPushButton", "GroupBox3", {152, 15, 73, 25}, "Jouer !", false},
-    {"Label4", "QLabel", "GroupBox3", {8, 40, kAutoSize, kAutoSize}, "Etat du jeu : Gagné !", false},
-    {"Label5", "QLabel", "GroupBox3", {8, 60, kAutoSize, kAutoSize}, "Partie 7/7", false},
-    {"progressControl", "QProgressBar", "GroupBox3", {8, 80, 393, 17}, "", false},
+    {"GroupBox1", "QGroupBox", "Form1", {0, 0, 409, 161}, "Configuration", true, 0, 2},
+    {"Label3", "QLabel", "GroupBox1", {56, 20, kAutoSize, kAutoSize}, "Nom à entrer en cas de gain : ", false, 1, 0},
+    {"Edit1", "QLineEdit", "GroupBox1", {208, 16, 181, 21}, "Edit1", false, 1, 0},
+    {"RGNiveau", "TRadioGroup", "GroupBox1", {14, 40, 185, 73}, "Niveau", false, 1, 1},
+    {"RadioGroup1", "TRadioGroup", "GroupBox1", {206, 40, 185, 73}, "Mode Triche", false, 1, 1},
+    {"Label1", "QLabel", "GroupBox1", {16, 124, kAutoSize, kAutoSize}, "Jouer", false, 2, 0},
+    {"SpinEdit1", "TSpinEdit", "GroupBox1", {48, 120, 48, 22}, "", false, 2, 0},
+    {"Label2", "QLabel", "GroupBox1", {98, 124, kAutoSize, kAutoSize}, "Parties D'affilée.", false, 2, 0},
+    {"CheckBox1", "QCheckBox", "GroupBox1", {214, 124, 153, 17}, "Statistiques (Efface scores)", false, 2, 0},
+    {"GroupBox3", "QGroupBox", "Form1", {0, 161, 409, 112}, "Action", true, 2, 1},
+    {"Button1", "QPushButton", "GroupBox3", {152, 15, 73, 25}, "Jouer !", false, 1, 0},
+    {"Label4", "QLabel", "GroupBox3", {8, 40, kAutoSize, kAutoSize}, "Etat du jeu : Gagné !", false, 1, 0},
+    {"Label5", "QLabel", "GroupBox3", {8, 60, kAutoSize, kAutoSize}, "Partie 7/7", false, 1, 0},
+    {"progressControl", "QProgressBar", "GroupBox3", {8, 80, 393, 17}, "", false, 1, 0},
     {"Label6",
      "QLabel",
      "Form1",
      {40, 284, kAutoSize, kAutoSize},
      "NB : Laissez le temps au logiciel pour vous rendre la main",
-     true},
-    {"Label7", "QLabel", "Form1", {72, 300, kAutoSize, kAutoSize}, "après qu'il ait fini de jouer...", true},
-    {"Bevel1", "QFrame", "Form1", {24, 326, 361, 3}, "", false},
-    {"GroupBox2", "QGroupBox", "Form1", {0, 341, 409, 168}, "Scores Actuels", false},
-    {"log", "TListBox", "GroupBox2", {8, 24, 393, 97}, "", false},
-    {"Button2", "QPushButton", "GroupBox2", {112, 136, 145, 25}, "Reset des scores", false},
+     true,
+     3,
+     0},
+    {"Label7", "QLabel", "Form1", {72, 300, kAutoSize, kAutoSize}, "après qu'il ait fini de jouer...", true, 3, 0},
+    {"Bevel1", "QFrame", "Form1", {24, 326, 361, 3}, "", false, 3, 0},
+    {"GroupBox2", "QGroupBox", "Form1", {0, 341, 409, 168}, "Scores Actuels", false, 3, 1},
+    {"log", "TListBox", "GroupBox2", {8, 24, 393, 97}, "", false, 1, 0},
+    {"Button2", "QPushButton", "GroupBox2", {112, 136, 145, 25}, "Reset des scores", false, 1, 0},
 };
+
+// The layout's controls start 15 pixels below their box's top; the style
+// of the test (the same for every box, checked) starts them this much
+// lower.
+int CaptionExtra(const TForm1& form)
+{
+    return std::max(0, form.GroupBox1->contentsMargins().top() - 15);
+}
 
 using WindowLayoutTest = FormFixture;
 
@@ -85,7 +102,9 @@ TEST_F(WindowLayoutTest, WindowHasItsTitlePlaceSizeAndFont)
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Form1"));
     EXPECT_EQ(form->objectName(), QStringLiteral("Form1"));
     EXPECT_EQ(form->pos(), QPoint(236, 119));
-    EXPECT_EQ(form->size(), QSize(409, 509));
+    // The layout's 409 x 509, and the room the style's captions take.
+    EXPECT_EQ(form->size(), QSize(409, 509 + 4 * CaptionExtra(*form)));
+    EXPECT_EQ(form->minimumSize(), form->size());
     EXPECT_TRUE(form->isWindow());
     const QFont expected = WindowFont();
     EXPECT_EQ(form->font().family(), expected.family());
@@ -96,6 +115,7 @@ TEST_F(WindowLayoutTest, WindowHasItsTitlePlaceSizeAndFont)
 TEST_F(WindowLayoutTest, EveryControlHasItsNameKindParentPlaceCaptionAndWeight)
 {
     const QString family = WindowFont().family();
+    const int extra = CaptionExtra(*form);
     for (const ControlCase& c : kControls) {
         SCOPED_TRACE(c.name);
         auto* widget = form->findChild<QWidget*>(QString::fromLatin1(c.name));
@@ -103,11 +123,14 @@ TEST_F(WindowLayoutTest, EveryControlHasItsNameKindParentPlaceCaptionAndWeight)
         EXPECT_TRUE(widget->inherits(c.kind)) << widget->metaObject()->className();
         ASSERT_NE(widget->parentWidget(), nullptr);
         EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.parent));
-        EXPECT_EQ(widget->pos(), c.place.topLeft());
+        if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+            EXPECT_EQ(box->contentsMargins().top(), form->GroupBox1->contentsMargins().top()) << "one style for all";
+        }
+        EXPECT_EQ(widget->pos(), c.place.topLeft() + QPoint(0, c.captionsAbove * extra));
         if (c.place.width() == kAutoSize)
             EXPECT_EQ(widget->size(), widget->sizeHint()) << "a label fits its caption";
         else
-            EXPECT_EQ(widget->size(), c.place.size());
+            EXPECT_EQ(widget->size(), c.place.size() + QSize(0, c.captionsWithin * extra));
         EXPECT_EQ(CaptionOf(widget), Utf8(c.caption));
         EXPECT_EQ(widget->font().bold(), c.bold);
         EXPECT_EQ(widget->font().family(), family);
@@ -223,21 +246,30 @@ TEST_F(WindowLayoutTest, TabVisitsTheControlsInTheirOrder)
     }
 }
 
+// Larger, the group boxes stay docked at full width, "Scores Actuels" and
+// its log take the room, the note and the line keep their places; smaller
+// than its start, the window does not go.
 TEST_F(WindowLayoutTest, ResizeKeepsTheGroupBoxesDockedAtFullWidth)
 {
     ShowAndActivate();
+    const QSize start = form->size();
+    const QRect configuration = form->GroupBox1->geometry();
+    const QRect action = form->GroupBox3->geometry();
+    const QRect scores = form->GroupBox2->geometry();
     const QRect label6 = form->Label6->geometry();
     const QRect bevel = form->Bevel1->geometry();
     const QRect logPlace = form->log->geometry();
-    for (const QSize size : {QSize(600, 700), QSize(409, 509), QSize(300, 620)}) {
+    for (const QSize size : {QSize(600, 700), start, QSize(300, 620)}) {
         form->resize(size);
+        const QSize room = size.expandedTo(start) - start;
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
-        EXPECT_EQ(form->GroupBox1->geometry(), QRect(0, 0, size.width(), 161));
-        EXPECT_EQ(form->GroupBox3->geometry(), QRect(0, 161, size.width(), 112));
-        EXPECT_EQ(form->GroupBox2->geometry(), QRect(0, size.height() - 168, size.width(), 168));
+        EXPECT_EQ(form->size(), size.expandedTo(start));
+        EXPECT_EQ(form->GroupBox1->geometry(), configuration.adjusted(0, 0, room.width(), 0));
+        EXPECT_EQ(form->GroupBox3->geometry(), action.adjusted(0, 0, room.width(), 0));
+        EXPECT_EQ(form->GroupBox2->geometry(), scores.adjusted(0, 0, room.width(), room.height()));
         EXPECT_EQ(form->Label6->geometry(), label6);
         EXPECT_EQ(form->Bevel1->geometry(), bevel);
-        EXPECT_EQ(form->log->geometry(), logPlace);
+        EXPECT_EQ(form->log->geometry(), logPlace.adjusted(0, 0, room.width(), room.height()));
     }
 }
 

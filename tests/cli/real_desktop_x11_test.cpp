@@ -1210,7 +1210,7 @@ TEST(DemineurWithOpenbox, EscTypedInTheWindowStopsTheBatchAndTheFocusStaysThere)
         XTranslateCoordinates(display, form, root, x, y, &rootX, &rootY, &child);
         return std::pair{rootX, rootY};
     };
-    const auto [expertX, expertY] = screenPoint(14 + 16, 40 + 52);
+    const auto [expertX, expertY] = screenPoint(14 + 16, 40 + 64);
     const auto [playX, playY] = screenPoint(152 + 36, 161 + 15 + 12);
     const auto [logX, logY] = screenPoint(200, 400);
     ClickAt(display, expertX, expertY);

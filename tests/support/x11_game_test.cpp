@@ -157,7 +157,7 @@ WinBool Repaint(Desktop& desktop, WndHandle window)
     return desktop.UpdateWindow(window);
 }
 
-PrivateXServer::PrivateXServer()
+PrivateXServer::PrivateXServer(const std::string& screen)
 {
     int fds[2];
     if (pipe(fds) != 0) return;
@@ -167,7 +167,7 @@ PrivateXServer::PrivateXServer()
     quietFromPath.searchPath = true;
     server_ =
         std::make_unique<ChildProcess>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
-                                                                "0", "640x480x24", "-nolisten", "tcp", "-noreset"},
+                                                                "0", screen, "-nolisten", "tcp", "-noreset"},
                                        quietFromPath);
     close(fds[1]);
     if (!server_->started()) {

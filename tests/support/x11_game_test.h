@@ -68,7 +68,8 @@ void ExpectShowsModel(Desktop& desktop, WndHandle window, const class WinmineGam
 // An Xvfb of the test's own, for tests that take the server away.
 class PrivateXServer {
 public:
-    PrivateXServer();
+    // screen: Xvfb's "WIDTHxHEIGHTxDEPTH".
+    explicit PrivateXServer(const std::string& screen = "640x480x24");
     bool started() const { return !name_.empty(); }
     const std::string& name() const { return name_; }
     void Kill() { server_.reset(); }
