@@ -8,6 +8,10 @@
 // Names that <windows.h> turns into macros (GetWindowText, CreateProcess,
 // SendNotifyMessage) are used in their "...A" form, as the interactor calls
 // them.
+//
+// app/window_clear_desktop.h passes every call on to another desktop: a call
+// added here must be passed on there too, or that desktop answers with the
+// default below instead of the real one.
 #pragma once
 
 #include <cstdint>
