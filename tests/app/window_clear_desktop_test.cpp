@@ -9,21 +9,10 @@
 
 #include "app/window_clear_desktop.h"
 #include "app/window_place.h"
+#include "screen_area_checks.h"
 #include "support/failing_desktop.h"
 
 namespace {
-
-bool Overlap(const ScreenArea& a, const ScreenArea& b)
-{
-    return std::min(a.right(), b.right()) > std::max(a.left, b.left) &&
-           std::min(a.bottom(), b.bottom()) > std::max(a.top, b.top);
-}
-
-bool Inside(const ScreenArea& inner, const ScreenArea& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right() <= outer.right() &&
-           inner.bottom() <= outer.bottom();
-}
 
 TEST(GameClearOf, GoesBesideTheWindowWhereTheScreenHasRoomElseStays)
 {
