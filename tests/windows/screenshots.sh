@@ -25,20 +25,22 @@ qt_pid=$!
 form=$(xdotool search --sync --name '^Form1$' | head -n1) || fail "the Qt window did not show"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$form")"
-# The games field (48,120 in "Configuration", at 0,0) and "Jouer !" (152,15
-# in "Action", at 0,161).
-xdotool mousemove --window "$form" 70 131 click 1 key ctrl+a type 1
-xdotool mousemove --window "$form" 188 188 click 1
+# The games field (in "Configuration") and "Jouer !" (in "Action"), each
+# box's contents below its frame's title.
+xdotool mousemove --window "$form" 70 138 click 1 key ctrl+a type 1
+xdotool mousemove --window "$form" 188 198 click 1
 game=$(xdotool search --sync --name '^Minesweeper$' | head -n1)
 sleep 12 # a beginner game and the summary
-xdotool windowmove "$game" 700 119
+# Out of the picture: right of the window.
+xdotool windowmove "$game" $((X + WIDTH + 20)) "$Y"
 sleep 1
-grab "$X" "$Y" 409 509 "$out/demineur-window-qt.png"
+grab "$X" "$Y" "$WIDTH" "$HEIGHT" "$out/demineur-window-qt.png"
 kill "$qt_pid"
 pkill_game=$(xdotool search --name '^Minesweeper$' getwindowpid 2>/dev/null || true)
 [[ -n $pkill_game ]] && kill "$pkill_game" 2>/dev/null || true
 
 say "demineur.exe under Wine"
+wine_test_name=screenshots
 source "$source_dir/tests/windows/wine_env.sh"
 prepare_wine_prefix "$build/wineprefix"
 probe=$build/mingw/form_probe.exe
@@ -47,9 +49,9 @@ cd "$build/mingw/bin"
 wine "$probe" decimal . >/dev/null 2>&1
 wine demineur.exe >/dev/null 2>&1 &
 wine "$probe" play 1 >/dev/null 2>&1 || fail "the batch did not end"
-wine "$probe" move Minesweeper 700 119 >/dev/null 2>&1
-sleep 1
 read -r x y w h < <(wine "$probe" client Form1 2>/dev/null | tr -d '\r')
+wine "$probe" move Minesweeper $((x + w + 20)) "$y" >/dev/null 2>&1
+sleep 1
 grab "$x" "$y" "$w" "$h" "$out/demineur-window-wine.png"
 wine "$probe" close Form1 >/dev/null 2>&1
 say "wrote $out/demineur-window-qt.png and $out/demineur-window-wine.png"
