@@ -39,6 +39,20 @@ ScreenArea Clamped(ScreenArea a, const ScreenArea& screen)
     return a;
 }
 
+// The four places of `moving` beside `fixed`, kGap apart: left, right, above,
+// below, each keeping moving's other coordinate.
+std::vector<ScreenArea> PlacesBeside(const ScreenArea& fixed, const ScreenArea& moving)
+{
+    const int w = moving.width;
+    const int h = moving.height;
+    return {
+        {fixed.left - kGap - w, moving.top, w, h},  // left
+        {fixed.right() + kGap, moving.top, w, h},   // right
+        {moving.left, fixed.top - kGap - h, w, h},  // above
+        {moving.left, fixed.bottom() + kGap, w, h}, // below
+    };
+}
+
 } // namespace
 
 ScreenArea GameArea(int horizontalMm, int verticalMm)
@@ -54,15 +68,9 @@ ScreenArea GameAreaAt(int left, int top, int clientWidth, int clientHeight)
 ScreenArea GameClearOf(const ScreenArea& screen, const ScreenArea& game, const ScreenArea& kept)
 {
     if (Overlap(game, kept) == 0) return game;
-    const ScreenArea beside[] = {
-        {kept.left - kGap - game.width, game.top, game.width, game.height},  // left of the window
-        {kept.right() + kGap, game.top, game.width, game.height},            // right
-        {game.left, kept.top - kGap - game.height, game.width, game.height}, // above
-        {game.left, kept.bottom() + kGap, game.width, game.height},          // below
-    };
     ScreenArea best = game;
     long long bestMove = -1;
-    for (const ScreenArea& place : beside) {
+    for (const ScreenArea& place : PlacesBeside(kept, game)) {
         if (!Inside(place, screen)) continue;
         const long long move = std::abs(place.left - game.left) + std::abs(place.top - game.top);
         if (bestMove < 0 || move < bestMove) {
@@ -78,15 +86,9 @@ ScreenArea PlaceWindow(const ScreenArea& screen, int outerWidth, int outerHeight
 {
     const ScreenArea usual{usualLeft, usualTop, outerWidth, outerHeight};
     if (Overlap(usual, game) == 0) return usual;
-    const std::vector<ScreenArea> beside = {
-        {game.left - kGap - outerWidth, usualTop, outerWidth, outerHeight},  // left of the game
-        {game.right() + kGap, usualTop, outerWidth, outerHeight},            // right
-        {usualLeft, game.top - kGap - outerHeight, outerWidth, outerHeight}, // above
-        {usualLeft, game.bottom() + kGap, outerWidth, outerHeight},          // below
-    };
     ScreenArea best = Clamped(usual, screen);
     long long bestOverlap = Overlap(best, game);
-    for (const ScreenArea& place : beside) {
+    for (const ScreenArea& place : PlacesBeside(game, usual)) {
         // Slid along the game's edge onto the screen, never across the game.
         const ScreenArea onScreen = Clamped(place, screen);
         const long long overlap = Overlap(onScreen, game);

@@ -112,14 +112,7 @@ TEST(StrongRelocation, ProbabilitiesAreTheTrueSharesUnderTheGamesRule)
         std::vector<int> mines = std::vector<int>(kSquares, 0);
     };
     std::vector<Seen> seen;
-    for (unsigned bits = 0; bits < (1u << kSquares); ++bits) {
-        if (std::popcount(bits) != kMines) continue;
-        std::vector<bool> layout(kSquares);
-        for (int i = 0; i < kSquares; ++i) layout[static_cast<std::size_t>(i)] = ((bits >> i) & 1u) != 0;
-        Field field(kWidth, kHeight, layout);
-        field.Uncover(kWidth - 1, kHeight - 1);
-        if (field.Over()) continue;
-        const StrongBoard board = BoardFromField(field);
+    ForEachOpenedLayout(kWidth, kHeight, kMines, [&](const Field& field, const StrongBoard& board) {
         auto it =
             std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.board.squares == board.squares; });
         if (it == seen.end()) {
@@ -129,7 +122,7 @@ TEST(StrongRelocation, ProbabilitiesAreTheTrueSharesUnderTheGamesRule)
         ++it->layouts;
         for (int i = 0; i < kSquares; ++i)
             it->mines[static_cast<std::size_t>(i)] += field.HasMine(i % kWidth, i / kWidth);
-    }
+    });
     int checked = 0;
     int runsOfTwo = 0;
     for (const Seen& s : seen) {
@@ -588,15 +581,8 @@ DrawCase RelocatedBoard()
         int total = 0;
     };
     std::vector<Seen> seen;
-    for (unsigned bits = 0; bits < (1u << kSquares); ++bits) {
-        if (std::popcount(bits) != 5) continue;
-        std::vector<bool> layout(kSquares);
-        for (int i = 0; i < kSquares; ++i) layout[static_cast<std::size_t>(i)] = ((bits >> i) & 1u) != 0;
-        Field field(kWidth, kHeight, layout);
-        field.Uncover(kWidth - 1, kHeight - 1);
-        if (field.Over()) continue;
-        const StrongBoard board = BoardFromField(field);
-        if (board.squares[0] != MSI_BLANK || board.squares[1] != MSI_BLANK) continue;
+    ForEachOpenedLayout(kWidth, kHeight, 5, [&](const Field& field, const StrongBoard& board) {
+        if (board.squares[0] != MSI_BLANK || board.squares[1] != MSI_BLANK) return;
         std::vector<bool> after(kSquares);
         for (int i = 0; i < kSquares; ++i) after[static_cast<std::size_t>(i)] = field.HasMine(i % kWidth, i / kWidth);
         auto it =
@@ -611,7 +597,7 @@ DrawCase RelocatedBoard()
             it->layouts.emplace_back(after, 1.0);
         else
             at->second += 1.0;
-    }
+    });
     const auto most = std::max_element(
         seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.layouts.size() < b.layouts.size(); });
     return DrawCase{"RelocatedTopLeft", most->board, true, most->layouts};

@@ -3,6 +3,8 @@
 // the stand-in field as its window would show it.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,25 @@ inline StrongBoard BoardFromPicture(const std::vector<std::string>& rows, int mi
                 board.squares.push_back(MSI_BLANK);
         }
     return board;
+}
+
+// Every layout of `mines` mines on a width x height field, played through
+// the game's first uncover in the bottom-right corner (where the engine
+// starts): visit(field, board) for each layout that the uncover does not
+// end, the field as the game leaves it and the board the engine then sees.
+template <class Visit>
+void ForEachOpenedLayout(int width, int height, int mines, Visit visit)
+{
+    const int squares = width * height;
+    for (unsigned bits = 0; bits < (1u << squares); ++bits) {
+        if (std::popcount(bits) != mines) continue;
+        std::vector<bool> layout(static_cast<std::size_t>(squares));
+        for (int i = 0; i < squares; ++i) layout[static_cast<std::size_t>(i)] = ((bits >> i) & 1u) != 0;
+        Field field(width, height, layout);
+        field.Uncover(width - 1, height - 1);
+        if (field.Over()) continue;
+        visit(field, BoardFromField(field));
+    }
 }
 
 // Plays the engine's turns on a field to the end of the game; the field
