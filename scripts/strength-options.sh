@@ -38,3 +38,14 @@ strength_options()
   shift
   program_args=("$@")
 }
+
+# merger PROGRAM: the demineur_strength that merges PROGRAM's parts
+# (--merge): PROGRAM itself, or the one beside demineur-batch (in its
+# folder, or on the PATH when PROGRAM is a bare name).
+merger()
+{
+  case "$(basename "$1")" in
+  demineur_strength*) echo "$1" ;;
+  *) if [[ "$1" == */* ]]; then echo "$(dirname "$1")/demineur_strength"; else echo demineur_strength; fi ;;
+  esac
+}

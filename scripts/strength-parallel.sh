@@ -9,7 +9,8 @@
 #
 #   PROGRAM      demineur_strength, or demineur-batch with --desktop sim, as
 #                every host finds it (a name on its PATH, or the same
-#                absolute path everywhere); ARGS its arguments, without
+#                absolute path everywhere; demineur_strength --merge, beside
+#                demineur-batch, merges its parts); ARGS its arguments, without
 #                --shard, --jobs, --part or --csv, which this script adds
 #   -n PARTS     parts of the run (default 16)
 #   -c CPUS      threads of each part, its program's --jobs (default 1)
@@ -41,7 +42,7 @@ demineur-batch*) output=(--csv -) ;;
 esac
 command -v parallel >/dev/null || { echo "strength-parallel: GNU parallel not found (package parallel)" >&2; exit 1; }
 
-here=$(cd "$(dirname "$0")" && pwd)
+merge=$(merger "$program")
 dir=${dir:-strength-$(date +%Y%m%d-%H%M%S)}
 mkdir -p "$dir"
 
@@ -59,7 +60,7 @@ fi
 files=()
 for k in $(seq 1 "$parts"); do files+=("$dir/part-$k.out"); done
 if [[ ${output[0]} == --part ]]; then
-  python3 "$here/merge_parts.py" --results "$dir/results.txt" "${files[@]}" >"$dir/merged.txt"
+  "$merge" --merge --results "$dir/results.txt" "${files[@]}" >"$dir/merged.txt"
 else
   games=""
   set -- "$@" ""
@@ -67,6 +68,6 @@ else
     case "$1" in --games) games=$2 ;; --games=*) games=${1#--games=} ;; esac
     shift
   done
-  python3 "$here/merge_parts.py" ${games:+--games "$games"} --csv "$dir/merged.csv" "${files[@]}" >"$dir/merged.txt"
+  "$merge" --merge ${games:+--games "$games"} --csv "$dir/merged.csv" "${files[@]}" >"$dir/merged.txt"
 fi
 cat "$dir/merged.txt"

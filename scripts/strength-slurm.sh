@@ -22,8 +22,9 @@
 # DIR/part-i.out; the merge job writes DIR/merged.txt (the table, or the
 # summary), and DIR/results.txt (each game's outcome) or DIR/merged.csv.
 # A task that failed leaves the merge job cancelled (--kill-on-invalid-dep):
-# run that part again by hand (the same games), then scripts/merge_parts.py.
-# merge_parts.py is taken from this script's folder: the nodes must see it.
+# run that part again by hand (the same games), then demineur_strength
+# --merge. The merge job runs demineur_strength --merge: PROGRAM itself, or
+# the one beside demineur-batch (the nodes must see it).
 set -euo pipefail
 
 # The option that writes a part's counts, by program.
@@ -63,10 +64,10 @@ if [[ "${1:-}" == "--run-merge" ]]; then
   shift 4
   case "$(basename "$program")" in
   demineur_strength*)
-    exec python3 "$merge" --results "$dir/results.txt" "$dir"/part-*.txt >"$dir/merged.txt" ;;
+    exec "$merge" --merge --results "$dir/results.txt" "$dir"/part-*.txt >"$dir/merged.txt" ;;
   *)
     games=$(games_argument "$@")
-    exec python3 "$merge" ${games:+--games "$games"} --csv "$dir/merged.csv" "$dir"/part-*.csv >"$dir/merged.txt" ;;
+    exec "$merge" --merge ${games:+--games "$games"} --csv "$dir/merged.csv" "$dir"/part-*.csv >"$dir/merged.txt" ;;
   esac
 fi
 
@@ -91,7 +92,7 @@ array=$(sbatch --parsable --job-name=demineur-parts --array="0-$((parts - 1))" -
   --output="$dir/part-%a.out" "${extra[@]}" "$here/strength-slurm.sh" --run-part "$dir" "$parts" "$program" "$@")
 array=${array%%;*} # "id;cluster" on a federation
 merge=$(sbatch --parsable --job-name=demineur-merge --dependency="afterok:$array" --kill-on-invalid-dep=yes \
-  --output="$dir/merge.out" "${extra[@]}" "$here/strength-slurm.sh" --run-merge "$dir" "$here/merge_parts.py" \
+  --output="$dir/merge.out" "${extra[@]}" "$here/strength-slurm.sh" --run-merge "$dir" "$(merger "$program")" \
   "$program" "$@")
 merge=${merge%%;*}
 echo "array job $array ($parts tasks), merge job $merge: the figures in $dir/merged.txt"

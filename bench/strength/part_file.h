@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // demineur_strength --part FILE: what one part of a seeded run counted, as
-// text that scripts/merge_parts.py adds up with the other parts into the
+// text that demineur_strength --merge adds up with the other parts into the
 // figures of the whole run. Counts only, never rates: a rate is computed
 // once, from the sums, so that the merged figures are those of the whole
 // run played on one machine to the last digit.
@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "strength_table.h"
+
 struct PartRun {
     long games = 0; // of the whole run
     std::uint64_t seed = 0;
@@ -36,16 +38,22 @@ struct PartRun {
 };
 
 struct PartLevel {
-    const char* name = "";
-    const std::string* outcomes = nullptr; // W or L per game of the part
-    long won = 0;
-    long up = 0;
-    long c = 0;
-    long p = 0;
-    double seconds = 0.0;
-    const std::vector<double>* decisionMs = nullptr; // strong engine only
+    std::string name;
+    std::string outcomes; // W or L per game of the part
+    LevelCounts counts;   // decisions: strong engine only
+};
+
+// A part as read back: where it begins (file:line), its run and levels.
+struct Part {
+    std::string where;
+    PartRun run;
+    std::vector<PartLevel> levels;
 };
 
 void WritePartHeader(std::FILE* out, const PartRun& run);
-void WritePartLevel(std::FILE* out, const PartLevel& level);
+void WritePartLevel(std::FILE* out, const PartLevel& level, bool strong);
 void WritePartEnd(std::FILE* out);
+
+// The parts in a file's text (one after another), added to parts; false,
+// with the reason in error, when a line cannot be read or a part is cut short.
+bool ReadParts(const std::string& name, const std::string& text, std::vector<Part>& parts, std::string& error);

@@ -15,7 +15,7 @@
 // cost, whatever else the machine runs).
 // Every game has its own seeds (from the seed and its number), so a figure
 // is the same with any --jobs, and parts of a run played apart (--shard,
-// --part) merge into the whole run's figures (scripts/merge_parts.py).
+// --part) merge into the whole run's figures (--merge).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -29,20 +29,12 @@
 #include "cli/sim_batch.h"
 #include "core/codes.h"
 #include "loss_breakdown.h"
+#include "merge_command.h"
 #include "part_file.h"
+#include "strength_table.h"
 #include "strong/strong_turns.h"
 
 namespace {
-
-struct Totals {
-    long games = 0;
-    long won = 0;
-    long up = 0;
-    long c = 0;
-    long p = 0;
-    double seconds = 0.0;
-    std::vector<double> decisionMs; // strong engine only
-};
 
 struct Settings {
     long games = 2000;
@@ -86,9 +78,9 @@ double ThreadMs()
 }
 
 // Plays one level; losses, when given, follows every guess and game (one job).
-Totals Play(const Settings& s, int levelIndex, std::string& outcomes, LossBreakdown* losses)
+LevelCounts Play(const Settings& s, int levelIndex, std::string& outcomes, LossBreakdown* losses)
 {
-    Totals totals;
+    LevelCounts totals;
     SimBatchSettings batch;
     ShardRange(s.games, s.part, s.parts, batch.firstGame, batch.lastGame);
     outcomes.assign(static_cast<std::size_t>(batch.lastGame - batch.firstGame + 1), '?');
@@ -109,7 +101,7 @@ Totals Play(const Settings& s, int levelIndex, std::string& outcomes, LossBreakd
                 const double ms = ThreadMs() - t0;
                 if (losses != nullptr) losses->Turn(board, decision);
                 const std::lock_guard<std::mutex> lock(timesMutex);
-                totals.decisionMs.push_back(ms);
+                totals.AddDecision(ms);
                 return decision;
             });
     };
@@ -131,28 +123,9 @@ Totals Play(const Settings& s, int levelIndex, std::string& outcomes, LossBreakd
     return totals;
 }
 
-// Wilson score interval for a proportion, 95%.
-void Wilson(long won, long games, double& low, double& high)
-{
-    const double z = 1.959964;
-    const double n = static_cast<double>(games);
-    const double p = static_cast<double>(won) / n;
-    const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
-    const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
-    low = centre - half;
-    high = centre + half;
-}
-
-double Quantile(std::vector<double> values, double q)
-{
-    if (values.empty()) return 0;
-    const auto at = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
-    return values[at];
-}
-
 constexpr const char* kHelp =
     "usage: demineur_strength [games per level] [seed] [options]\n"
+    "       demineur_strength --merge [--results FILE] [--games G] [--csv FILE] FILE...\n"
     "Plays seeded games on the sim desktop and prints, per level, the win rate with a 95% interval,\n"
     "the share of moves by kind, games per second and, for the strong engine, decision times.\n"
     "\n"
@@ -176,7 +149,7 @@ constexpr const char* kHelp =
     "                                  (K-1)*G/N+1 to K*G/N, the same games as in the whole run)\n"
     "  --part FILE                     also write the counts of this part (or whole run) to FILE, '-'\n"
     "                                  standard output (the table then goes to standard error);\n"
-    "                                  scripts/merge_parts.py adds the parts up into the whole run's table\n"
+    "                                  --merge adds the parts up into the whole run's table\n"
     "  --losses                        strong engine, --jobs 1: also print, per level, where the lost\n"
     "                                  games were lost (the stage and the side of the frontier of\n"
     "                                  their last guess) against all the guesses made there\n"
@@ -201,6 +174,10 @@ constexpr const char* kHelp =
     "  --think-candidates N            strong engine: candidates the think mode plays out (2 to 16, default 4)\n"
     "  --think-margin Z                strong engine: the engine's own choice stays unless another candidate\n"
     "                                  won Z standard deviations more of the same layouts (default 1)\n"
+    "  --merge FILE...                 instead of playing: the --part files of one run (--results FILE:\n"
+    "                                  also its outcomes), or demineur-batch --desktop sim --csv files of\n"
+    "                                  one run (--games G: its size; --csv FILE: its rows), added up into\n"
+    "                                  the figures the whole run prints on one machine\n"
     "  --help                          this text\n";
 
 int Usage()
@@ -371,26 +348,11 @@ int ParseArguments(int argc, char** argv, Settings& s)
     return -1;
 }
 
-void PrintRow(std::FILE* out, const char* level, const Totals& t, bool strong)
-{
-    double low = 0, high = 0;
-    Wilson(t.won, t.games, low, high);
-    const double moves = static_cast<double>(t.up + t.c + t.p);
-    std::fprintf(out, "| %s | %ld | %ld | %.2f%% (%.2f-%.2f%%) | %.1f%% | %.1f%% | %.1f%% | %.0f |", level, t.games,
-                 t.won, 100.0 * t.won / t.games, 100 * low, 100 * high, 100 * t.up / moves, 100 * t.c / moves,
-                 100 * t.p / moves, t.games / t.seconds);
-    if (strong) {
-        const double worst = t.decisionMs.empty() ? 0 : *std::max_element(t.decisionMs.begin(), t.decisionMs.end());
-        std::fprintf(out, " %.3f / %.3f / %.1f |", Quantile(t.decisionMs, 0.5), Quantile(t.decisionMs, 0.99), worst);
-    }
-    std::fprintf(out, "\n");
-    std::fflush(out);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--merge") return MergeCommand(argc, argv, 2);
     Settings s;
     if (const int code = ParseArguments(argc, argv, s); code >= 0) return code;
     const char* names[] = {"beginner", "intermediate", "expert"};
@@ -417,18 +379,14 @@ int main(int argc, char** argv)
     run.parts = s.parts;
     ShardRange(s.games, s.part, s.parts, run.firstGame, run.lastGame);
     if (part != nullptr) WritePartHeader(part, run);
-    std::fprintf(table, "| level | games | won | win rate (95%% interval) | UP | C | P | games/s |%s\n",
-                 s.strong ? " decision ms: median / 99% / worst |" : "");
-    std::fprintf(table, "|---|---|---|---|---|---|---|---|%s\n", s.strong ? "---|" : "");
+    PrintTableHeader(table, s.strong);
     std::vector<std::pair<const char*, LossBreakdown>> breakdowns;
     for (int level : s.levels) {
         std::string outcomes;
         LossBreakdown losses(EngineFor(s));
-        const Totals t = Play(s, level, outcomes, s.losses ? &losses : nullptr);
+        const LevelCounts t = Play(s, level, outcomes, s.losses ? &losses : nullptr);
         if (results != nullptr) std::fprintf(results, "%s %s\n", names[level], outcomes.c_str());
-        if (part != nullptr)
-            WritePartLevel(part, PartLevel{names[level], &outcomes, t.won, t.up, t.c, t.p, t.seconds,
-                                           s.strong ? &t.decisionMs : nullptr});
+        if (part != nullptr) WritePartLevel(part, PartLevel{names[level], outcomes, t}, s.strong);
         PrintRow(table, names[level], t, s.strong);
         if (s.losses) breakdowns.emplace_back(names[level], std::move(losses));
     }

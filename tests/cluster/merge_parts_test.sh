@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # A seeded run played in parts (--shard K/N) and merged by
-# scripts/merge_parts.py gives the whole run's figures to the digit:
+# demineur_strength --merge gives the whole run's figures to the digit:
 # demineur_strength's table and outcomes, demineur-batch's summary and rows.
 # Parts that do not make one whole run are refused, each with its reason.
 #
@@ -10,7 +10,7 @@ set -euo pipefail
 
 bin=${1:?usage: merge_parts_test.sh BIN_DIR SOURCE_DIR}
 src=${2:?usage: merge_parts_test.sh BIN_DIR SOURCE_DIR}
-merge="$src/scripts/merge_parts.py"
+merge=("$bin/demineur_strength" --merge)
 # shellcheck source=cluster_test_setup.sh
 source "$(dirname "$0")/cluster_test_setup.sh"
 # The columns that are counted, not measured: level, games, won, win rate
@@ -33,19 +33,21 @@ grep -q '^| intermediate | 80 |' p3.txt || fail "part 3 did not play 80 games pe
 [[ "$(sed -n 's/^intermediate //p' p3.res)" == "$(sed -n 's/^intermediate //p' whole.res | cut -c 161-)" ]] ||
   fail "part 3 did not play the whole run's games 161 to 240"
 
-python3 "$merge" --results merged.res p3.part p1.part p2.part >merged.txt 2>/dev/null
+"${merge[@]}" --results merged.res p3.part p1.part p2.part >merged.txt 2>/dev/null
 diff <(counted whole.txt) <(counted merged.txt) || fail "the merged table differs from the whole run's (above)"
 [[ $(grep -c '^| [a-z]* | 240 |' merged.txt) -eq 2 ]] || fail "the merged table has not one row of 240 games per level"
 cmp whole.res merged.res || fail "the merged outcomes differ from the whole run's"
-# The whole run's own part merges into its own table.
-python3 "$merge" whole.part >whole-merged.txt 2>/dev/null
-diff <(counted whole.txt) <(counted whole-merged.txt) || fail "a whole run's part does not give its table"
+# The whole run's own part merges into its own table, decision times
+# included (the run and the merge print them from the same counts).
+"${merge[@]}" whole.part >whole-merged.txt 2>/dev/null
+diff <(cut -d '|' -f 1-8,10- whole.txt) <(cut -d '|' -f 1-8,10- whole-merged.txt) ||
+  fail "a whole run's part does not give its table (above)"
 
 # ---- demineur-batch: the summary of a whole run against three CSV parts ---------
 batch=(--desktop sim --games 300 --seed 5 --level beginner --engine strong)
 "$bin/demineur-batch" "${batch[@]}" --jobs 1 --csv whole.csv >whole-summary.txt
 for k in 1 2 3; do "$bin/demineur-batch" "${batch[@]}" --shard "$k/3" --csv "b$k.csv" >/dev/null; done
-python3 "$merge" --games 300 --csv merged.csv b2.csv b3.csv b1.csv >merged-summary.txt
+"${merge[@]}" --games 300 --csv merged.csv b2.csv b3.csv b1.csv >merged-summary.txt
 cmp whole-summary.txt merged-summary.txt || {
   diff whole-summary.txt merged-summary.txt >&2
   fail "the merged summary differs from the whole run's (above)"
@@ -75,7 +77,7 @@ for c in "${cases[@]}"; do
   IFS='|' read -r name files expected <<<"$c"
   status=0
   # shellcheck disable=SC2086 # the files of a case are words
-  python3 "$merge" $files >out.txt 2>err.txt || status=$?
+  "${merge[@]}" $files >out.txt 2>err.txt || status=$?
   [[ $status -eq 1 ]] || fail "$name: exit status $status, not 1"
   grep -qF "$expected" err.txt || fail "$name: no '$expected' in: $(cat err.txt)"
   [[ ! -s out.txt ]] || fail "$name: figures printed all the same: $(head -n 3 out.txt)"
@@ -87,6 +89,14 @@ for args in "--shard 0/3" "--shard 4/3" "--shard 3" "--shard 2/3x" "--shard 11/1
   # shellcheck disable=SC2086
   "$bin/demineur_strength" 10 1 $args >/dev/null 2>&1 || status=$?
   [[ $status -eq 2 ]] || fail "demineur_strength 10 1 $args: exit status $status, not 2"
+done
+
+# ---- --merge refuses a command line it cannot follow --------------------------------
+for args in "" "--results" "--games 0 b1.csv" "--games x b1.csv" "--verbose p1.part"; do
+  status=0
+  # shellcheck disable=SC2086
+  "${merge[@]}" $args >/dev/null 2>&1 || status=$?
+  [[ $status -eq 2 ]] || fail "demineur_strength --merge $args: exit status $status, not 2"
 done
 
 finish
