@@ -188,10 +188,11 @@ StrongEngine::GuessValue StrongEngine::ValueGuess(const StrongBoard& board, int 
 {
     Position p = PositionOf(board, settings_, firstClick_);
     Deduce(p);
-    const Solution sol = Solve(p, settings_.enumerationBudget);
+    GroupCache groups;
+    const Solution sol = Solve(p, settings_.enumerationBudget, &groups);
     const IndexVector<double> prob = Probabilities(p, sol);
     if (square < 0 || square >= p.size || p.state[square] != kUnknown) return GuessValue{};
-    return ValueOfGuess(board, p, prob[square], square, settings_);
+    return ValueOfGuess(board, p, prob[square], square, settings_, groups);
 }
 
 StrongTurn StrongEngine::Decide(const StrongBoard& board, bool trace)
@@ -223,7 +224,9 @@ StrongTurn StrongEngine::Decide(const StrongBoard& board, bool trace)
     if (out.CertainMoves(true, StrongKind::SingleNumber, "single numbers")) return turn;
     out.Note("     ... none. Looking for certain moves from pairs of numbers and the whole frontier ...");
     while (PairRule(p)) SingleNumbers(p, false);
-    const Solution sol = Solve(p, settings_.enumerationBudget);
+    // The groups counted here are those of the guess's outcomes that it does not touch.
+    GroupCache groups;
+    const Solution sol = Solve(p, settings_.enumerationBudget, &groups);
     if (out.CertainMoves(false, StrongKind::Deduction, "several numbers")) return turn;
     if (!p.consistent) out.Note("     ... the numbers contradict each other: the board may be misread.");
     out.Note(FormatLine("     ... none. Guessing on probability: %u group%s%s, %u square%s off the frontier",
@@ -242,7 +245,7 @@ StrongTurn StrongEngine::Decide(const StrongBoard& board, bool trace)
     const bool thinks = settings_.Thinks() && settings_.level >= StrongSettings::Level::TieBreaks;
     const std::size_t thought = static_cast<std::size_t>(std::max(settings_.thinkCandidates, 0));
     std::vector<int> ranking;
-    Guess guess = ChooseGuess(board, p, sol, prob, undecided, settings_, thinks ? &ranking : nullptr, thought);
+    Guess guess = ChooseGuess(board, p, sol, prob, undecided, settings_, groups, thinks ? &ranking : nullptr, thought);
     bool endgame = false;
     if (settings_.level >= StrongSettings::Level::Endgame) {
         EndgameSearch search;

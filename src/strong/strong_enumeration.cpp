@@ -98,6 +98,41 @@ void EnumerateGroup(const Run& run, const IndexVector<Constraint>& cs, Group& g,
     }
 }
 
+std::string GroupCache::Key(const Run& run, const IndexVector<Constraint>& cs, const Group& g)
+{
+    std::vector<int> key;
+    bool inRun = false;
+    for (int s : g.squares) {
+        key.push_back(s);
+        key.push_back(run.undecidedPlace[s]);
+        inRun = inRun || run.undecidedPlace[s] > 0;
+    }
+    // The count of terms matters only to a group that holds squares of the run.
+    key.push_back(inRun ? run.undecided : -1);
+    for (int c : g.constraints) {
+        key.push_back(-1 - cs[c].need);
+        key.insert(key.end(), cs[c].squares.begin(), cs[c].squares.end());
+    }
+    return std::string(reinterpret_cast<const char*>(key.data()), key.size() * sizeof(int));
+}
+
+bool GroupCache::Find(const Run& run, const IndexVector<Constraint>& cs, Group& g) const
+{
+    const auto at = counts_.find(Key(run, cs, g));
+    if (at == counts_.end()) return false;
+    g.count = at->second.count;
+    g.mineCount = at->second.mineCount;
+    g.termCount = at->second.termCount;
+    g.termMineCount = at->second.termMineCount;
+    g.exact = true;
+    return true;
+}
+
+void GroupCache::Keep(const Run& run, const IndexVector<Constraint>& cs, const Group& g)
+{
+    if (g.exact) counts_[Key(run, cs, g)] = Counts{g.count, g.mineCount, g.termCount, g.termMineCount};
+}
+
 void EstimateGroup(const IndexVector<Constraint>& cs, Group& g)
 {
     std::unordered_map<int, double> estimate;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "strong/strong_position.h"
@@ -138,6 +140,29 @@ Enumerator GroupEnumerator(const IndexVector<Constraint>& cs, const Group& g, st
 // false when the budget ran out.
 void EnumerateGroup(const Run& run, const IndexVector<Constraint>& cs, Group& g, std::int64_t& nodes,
                     std::int64_t budget);
+
+// Groups already counted, by what decides their counts: their squares in
+// search order, each one's place in the relocation run, and their numbers'
+// squares and missing mines. The positions after each number a guess can
+// show share every group the guess does not touch, so each of those is
+// counted once for all of them.
+class GroupCache {
+public:
+    // Copies the counts of a group counted before into g; false when none is known.
+    bool Find(const Run& run, const IndexVector<Constraint>& cs, Group& g) const;
+    // Keeps the counts of an exactly counted group.
+    void Keep(const Run& run, const IndexVector<Constraint>& cs, const Group& g);
+
+private:
+    struct Counts {
+        IndexVector<double> count;
+        IndexVector<double> mineCount;
+        std::vector<IndexVector<double>> termCount;
+        std::vector<IndexVector<double>> termMineCount;
+    };
+    static std::string Key(const Run& run, const IndexVector<Constraint>& cs, const Group& g);
+    std::unordered_map<std::string, Counts> counts_;
+};
 
 // A local estimate for a group too large to enumerate: each square's
 // highest share of missing mines among its numbers.

@@ -221,9 +221,10 @@ struct Outcome {
 
 // Every number uncovering square c can show, with its position; false when
 // one of them cannot be solved exactly, each solve within perSolve
-// enumeration nodes and all of them within left (which they use up).
+// enumeration nodes and all of them within left (which they use up), the
+// groups in the cache counting none.
 bool Outcomes(const StrongBoard& board, const Position& p, int c, std::int64_t perSolve, std::int64_t& left,
-              std::vector<Outcome>& out)
+              GroupCache& cache, std::vector<Outcome>& out)
 {
     int known = 0;
     int undecided = 0;
@@ -242,10 +243,13 @@ bool Outcomes(const StrongBoard& board, const Position& p, int c, std::int64_t p
         Deduce(o.q);
         if (!o.q.consistent) continue;
         if (left <= 0) return false;
-        o.sol = Solve(o.q, std::min(perSolve, left));
+        o.sol = Solve(o.q, std::min(perSolve, left), &cache);
         left -= o.sol.nodes;
         if (!o.q.consistent || o.sol.logWeight == kMinusInfinity) continue;
-        if (!o.sol.exact || std::isnan(o.sol.logWeight)) return false;
+        if (!o.sol.exact) return false;
+        // Every group counted exactly, yet no layout fits the counter: the
+        // number cannot show.
+        if (std::isnan(o.sol.logWeight)) continue;
         bool undecidedLeft = false;
         for (int i = 0; i < o.q.size; ++i) {
             if (o.q.squares[i] != MSI_BLANK) continue;
@@ -267,7 +271,10 @@ bool Outcomes(const StrongBoard& board, const Position& p, int c, std::int64_t p
 // NaN when some position on the way cannot be solved exactly in the budget.
 class GuessSearch {
 public:
-    explicit GuessSearch(const StrongSettings& settings) : settings_(settings), left_(settings.searchBudget) {}
+    GuessSearch(const StrongSettings& settings, GroupCache& cache)
+        : settings_(settings), cache_(cache), left_(settings.searchBudget)
+    {
+    }
 
     double Value(const std::vector<Outcome>& outcomes, double mine, int depth)
     {
@@ -307,7 +314,7 @@ private:
         for (std::size_t k = 0; k < looked; ++k) {
             // A guess is worth at most its chance of being safe.
             if (1 - candidates[k].p <= best) break;
-            if (!Outcomes(o.board, o.q, candidates[k].square, settings_.enumerationBudget / 8, left_, outcomes))
+            if (!Outcomes(o.board, o.q, candidates[k].square, settings_.enumerationBudget / 8, left_, cache_, outcomes))
                 return std::numeric_limits<double>::quiet_NaN();
             const double v = Value(outcomes, candidates[k].p, depth - 1);
             if (std::isnan(v)) return v;
@@ -317,27 +324,37 @@ private:
     }
 
     const StrongSettings& settings_;
+    GroupCache& cache_;
     std::int64_t left_;
 };
 
+// The enumeration nodes the look-ahead of one guess may spend on the groups
+// its outcomes change, in enumeration budgets of the settings (the groups a
+// candidate does not touch are counted once for all its outcomes).
+constexpr std::int64_t kLookAheadBudgets = 4;
+
 // LookAhead at guessSearchDepth 1 or 2: the first few candidates valued by
 // the expectimax above; at depth 2 the one-step values decide when the two
-// steps pass their budget.
+// steps pass their budget. A candidate some of whose outcomes cannot be
+// solved exactly is left out, not the whole look-ahead; the safest square
+// stands only when every candidate is.
 int SearchedLookAhead(const StrongBoard& board, const Position& p, const std::vector<Candidate>& candidates,
-                      const StrongSettings& settings, Scores& scores)
+                      const StrongSettings& settings, GroupCache& cache, Scores& scores)
 {
     const std::size_t looked = std::min<std::size_t>(candidates.size(), settings.progressCandidates);
     std::vector<std::vector<Outcome>> outcomes(looked);
-    GuessSearch search(settings);
-    std::int64_t unlimited = std::numeric_limits<std::int64_t>::max();
+    GuessSearch search(settings, cache);
+    std::int64_t left = kLookAheadBudgets * settings.enumerationBudget;
     int chosen = candidates.front().square;
     double bestScore = -1;
     for (std::size_t k = 0; k < looked; ++k) {
         // The candidates come safest first, and none is worth more than its
         // chance of being safe.
         if (1 - candidates[k].p <= bestScore + 1e-12) break;
-        if (!Outcomes(board, p, candidates[k].square, settings.enumerationBudget / 8, unlimited, outcomes[k]))
-            return candidates.front().square;
+        if (!Outcomes(board, p, candidates[k].square, settings.enumerationBudget, left, cache, outcomes[k])) {
+            outcomes[k].clear();
+            continue;
+        }
         const double score = search.Value(outcomes[k], candidates[k].p, 1);
         scores.emplace_back(candidates[k].square, score);
         if (score > bestScore + 1e-12) {
@@ -351,8 +368,8 @@ int SearchedLookAhead(const StrongBoard& board, const Position& p, const std::ve
     for (std::size_t k = 0; k < looked; ++k) {
         if (1 - candidates[k].p <= bestScore + 1e-12) break;
         if (outcomes[k].empty() &&
-            !Outcomes(board, p, candidates[k].square, settings.enumerationBudget / 8, unlimited, outcomes[k]))
-            return oneStep;
+            !Outcomes(board, p, candidates[k].square, settings.enumerationBudget, left, cache, outcomes[k]))
+            continue;
         const double score = search.Value(outcomes[k], candidates[k].p, 2);
         if (std::isnan(score)) return oneStep;
         if (score > bestScore + 1e-12) {
@@ -366,20 +383,20 @@ int SearchedLookAhead(const StrongBoard& board, const Position& p, const std::ve
 } // namespace
 
 StrongEngine::GuessValue ValueOfGuess(const StrongBoard& board, const Position& p, double mine, int square,
-                                      const StrongSettings& settings)
+                                      const StrongSettings& settings, GroupCache& cache)
 {
     StrongEngine::GuessValue result;
     result.safe = 1 - mine;
     std::vector<Outcome> outcomes;
-    std::int64_t unlimited = std::numeric_limits<std::int64_t>::max();
-    if (!Outcomes(board, p, square, settings.enumerationBudget / 8, unlimited, outcomes)) return result;
+    std::int64_t left = kLookAheadBudgets * settings.enumerationBudget;
+    if (!Outcomes(board, p, square, settings.enumerationBudget, left, cache, outcomes)) return result;
     double top = kMinusInfinity;
     for (const Outcome& o : outcomes) top = std::max(top, o.logWeight);
     double total = 0;
     for (const Outcome& o : outcomes) total += std::exp(o.logWeight - top);
     for (const Outcome& o : outcomes)
         result.numbers.emplace_back(o.board.squares[square], std::exp(o.logWeight - top) / total);
-    GuessSearch search(settings);
+    GuessSearch search(settings, cache);
     result.value = search.Value(outcomes, mine, std::max(settings.guessSearchDepth, 1));
     result.exact = !std::isnan(result.value);
     return result;
@@ -408,8 +425,8 @@ void Rank(const Position& p, const Solution& sol, const IndexVector<double>& pro
 } // namespace
 
 Guess ChooseGuess(const StrongBoard& board, const Position& p, const Solution& sol, const IndexVector<double>& prob,
-                  const std::vector<int>& undecided, const StrongSettings& settings, std::vector<int>* ranking,
-                  std::size_t wanted)
+                  const std::vector<int>& undecided, const StrongSettings& settings, GroupCache& groups,
+                  std::vector<int>* ranking, std::size_t wanted)
 {
     if (settings.level == StrongSettings::Level::CertainOnly) return LocalGuess(p, undecided);
     double lowest = 2;
@@ -428,7 +445,7 @@ Guess ChooseGuess(const StrongBoard& board, const Position& p, const Solution& s
         // is guessed then.
         Scores scores;
         if (!candidates.empty())
-            chosen = settings.guessSearchDepth > 0 ? SearchedLookAhead(board, p, candidates, settings, scores)
+            chosen = settings.guessSearchDepth > 0 ? SearchedLookAhead(board, p, candidates, settings, groups, scores)
                                                    : LookAhead(board, p, candidates, lowest, settings, scores);
         if (ranking != nullptr && !candidates.empty())
             Rank(p, sol, prob, undecided, lowest, settings, candidates, chosen, std::move(scores), wanted, *ranking);

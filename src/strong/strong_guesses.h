@@ -23,15 +23,17 @@ struct Guess {
 // the candidates the choice came from, best first as the engine ranks
 // them (the choice, then the others weighed by their score, then the rest
 // in their order), and at least `wanted` squares when there are that many
-// candidates off the frontier.
+// candidates off the frontier. groups holds the groups of p's solve (and
+// takes those of the guesses' outcomes).
 Guess ChooseGuess(const StrongBoard& board, const Position& p, const Solution& sol, const IndexVector<double>& prob,
-                  const std::vector<int>& undecided, const StrongSettings& settings,
+                  const std::vector<int>& undecided, const StrongSettings& settings, GroupCache& groups,
                   std::vector<int>* ranking = nullptr, std::size_t wanted = 0);
 
 // The value of guessing one undecided square (mine: its probability) of a
 // deduced and solved position, at the settings' guessSearchDepth (at least
-// 1), with the chance of each number it can show when it is safe.
+// 1), with the chance of each number it can show when it is safe; groups as
+// for ChooseGuess.
 StrongEngine::GuessValue ValueOfGuess(const StrongBoard& board, const Position& p, double mine, int square,
-                                      const StrongSettings& settings);
+                                      const StrongSettings& settings, GroupCache& groups);
 
 } // namespace strong

@@ -71,7 +71,8 @@ struct Combination {
 
 // The squares off the frontier, and every group enumerated (small ones
 // first, so that one huge group cannot starve the rest) or estimated.
-void EnumerateAll(Position& p, const IndexVector<Constraint>& cs, const Run& run, std::int64_t budget, Solution& sol)
+void EnumerateAll(Position& p, const IndexVector<Constraint>& cs, const Run& run, std::int64_t budget,
+                  GroupCache* cache, Solution& sol)
 {
     sol.groups = SplitGroups(p, cs);
     IndexVector<bool> onFrontier(p.size, false);
@@ -82,7 +83,9 @@ void EnumerateAll(Position& p, const IndexVector<Constraint>& cs, const Run& run
     std::sort(sol.groups.begin(), sol.groups.end(), [](const Group& a, const Group& b) { return a.Size() < b.Size(); });
     std::int64_t nodes = 0;
     for (Group& g : sol.groups) {
+        if (cache != nullptr && cache->Find(run, cs, g)) continue;
         EnumerateGroup(run, cs, g, nodes, budget);
+        if (cache != nullptr) cache->Keep(run, cs, g);
         if (!g.exact) {
             EstimateGroup(cs, g);
             sol.exact = false;
@@ -368,12 +371,12 @@ double LogChoose(int n, int k)
     return LogFactorial(n) - LogFactorial(k) - LogFactorial(n - k);
 }
 
-Solution Solve(Position& p, std::int64_t budget)
+Solution Solve(Position& p, std::int64_t budget, GroupCache* cache)
 {
     Solution sol;
     const IndexVector<Constraint> cs = Constraints(p);
     const Run run = RunOf(p);
-    EnumerateAll(p, cs, run, budget, sol);
+    EnumerateAll(p, cs, run, budget, cache, sol);
     // The terms of the relocation weight; only the first when the counter
     // cannot be used (the weights need it).
     std::vector<Combination> terms{Combine(p, sol, run, 0)};

@@ -37,7 +37,9 @@ struct Solution {
 double LogChoose(int n, int k);
 
 // Groups, enumeration, certain squares (recorded in p) and probabilities.
-Solution Solve(Position& p, std::int64_t budget);
+// The budget is in enumeration nodes; with a cache, groups counted before
+// take none, and those counted now are kept in it.
+Solution Solve(Position& p, std::int64_t budget, GroupCache* cache = nullptr);
 
 // Every square's mine probability after a solve: that of an undecided
 // covered square, 0 or 1 for a decided one, -1 for one not covered.

@@ -751,4 +751,80 @@ TEST(StrongThink, OffOrOutvotedChangesNoMove)
     EXPECT_GT(guesses, 30);
 }
 
+// ---- the look-ahead's budget ----
+
+// A board from a layout: the covered squares as they are, every other
+// square showing its number.
+StrongBoard BoardFromLayout(int width, const Layout& mines, const std::vector<bool>& covered)
+{
+    StrongBoard b;
+    b.width = width;
+    b.height = static_cast<int>(mines.size()) / width;
+    b.minesLeft = static_cast<int>(std::count(mines.begin(), mines.end(), true));
+    b.squares.assign(mines.size(), MSI_BLANK);
+    for (int s = 0; s < static_cast<int>(mines.size()); ++s)
+        if (!covered[static_cast<std::size_t>(s)])
+            b.squares[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(NumberAt(b, mines, s));
+    return b;
+}
+
+// A large group and a small one, apart: covered rows 1 and 3 with a row of
+// numbers between them (each number sees six of their squares, so the
+// group has many arrangements), two rows of numbers below, and a 4 x 2
+// block of covered squares at the bottom left, its lower row beyond the
+// numbers. Guessing in the block leaves the large group as it is, but each
+// of the guess's outcomes must still be solved whole. With the enumeration
+// budget just above what the board's own solve takes, the look-ahead still
+// values every guess there, exactly as with a budget a thousand times
+// larger: the large group is counted once, by the board's own solve, for
+// all the outcomes.
+TEST(StrongLookAheadBudget, AGuessBesideALargeGroupIsStillValued)
+{
+    const int width = 10;
+    const int height = 9;
+    Layout mines(static_cast<std::size_t>(width * height), false);
+    std::vector<bool> covered(mines.size(), false);
+    const auto at = [width](int x, int y) { return static_cast<std::size_t>(y * width + x); };
+    for (int x = 0; x < width; ++x) {
+        for (int y : {0, 1, 3, 4}) covered[at(x, y)] = true;
+        mines[at(x, 1)] = x % 3 != 2;
+        mines[at(x, 3)] = x % 4 == 1;
+        mines[at(x, 0)] = x % 5 == 0;
+    }
+    for (int x = 0; x < 4; ++x) covered[at(x, 7)] = covered[at(x, 8)] = true;
+    mines[at(2, 7)] = mines[at(1, 8)] = true;
+    const StrongBoard board = BoardFromLayout(width, mines, covered);
+
+    StrongSettings settings = Plain();
+    // The smallest budget (to 10%) that solves the board exactly, and half as much again.
+    std::int64_t needed = 1;
+    for (; needed < 10000000; needed += std::max<std::int64_t>(1, needed / 10)) {
+        settings.enumerationBudget = needed;
+        if (StrongEngine(settings).Analyse(board).exact) break;
+    }
+    ASSERT_LT(needed, 10000000);
+    settings.enumerationBudget = needed + needed / 2;
+    StrongSettings ample = settings;
+    ample.enumerationBudget = 1000 * needed;
+    StrongEngine tight(settings);
+    StrongEngine reference(ample);
+
+    const StrongAnalysis a = tight.Analyse(board);
+    ASSERT_TRUE(a.exact);
+    int valued = 0;
+    for (int y : {7, 8})
+        for (int x = 0; x < 4; ++x) {
+            const auto s = static_cast<int>(at(x, y));
+            const double mine = a.mine[static_cast<std::size_t>(s)];
+            if (mine <= 0 || mine >= 1) continue;
+            const StrongEngine::GuessValue g = tight.ValueGuess(board, s);
+            const StrongEngine::GuessValue r = reference.ValueGuess(board, s);
+            ASSERT_TRUE(r.exact);
+            EXPECT_TRUE(g.exact) << "square " << x << ", " << y;
+            EXPECT_NEAR(g.value, r.value, 1e-12) << "square " << x << ", " << y;
+            ++valued;
+        }
+    EXPECT_GE(valued, 2);
+}
+
 } // namespace
