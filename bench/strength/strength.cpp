@@ -163,6 +163,10 @@ constexpr const char* kHelp =
     "  --no-relocation-prior           strong engine: ignore the game's move of a mine to the top left\n"
     "                                  (always so with --rule published)\n"
     "  --dead-squares avoid|allow      strong engine: pass over guesses whose number is already known\n"
+    "  --fifty-fifties off|weigh|early|early-only\n"
+    "                                  strong engine: weigh each number a guess can show by 1/2 per\n"
+    "                                  unavoidable 50/50 it leaves (weigh), and guess extended and\n"
+    "                                  pseudo 50/50s first when no square is safe (early: both)\n"
     "  --progress-weight W             strong engine: weight of the expected new safe squares in a guess\n"
     "  --no-progress-factor F          strong engine: a guess deciding nothing costs F x the safest's risk\n"
     "  --endgame-arrangements N        strong engine: the endgame search's most arrangements (up to 256)\n"
@@ -220,6 +224,11 @@ bool ValueOption(const std::string& arg, const std::string& v, Settings& s)
     if (arg == "--jobs") {
         s.jobs = std::atoi(v.c_str());
         return s.jobs >= 1 && s.jobs <= 64;
+    }
+    if (arg == "--fifty-fifties") {
+        s.engine.weighFiftyFifties = v == "weigh" || v == "early";
+        s.engine.fiftyFiftiesEarly = v == "early" || v == "early-only";
+        return v == "off" || v == "weigh" || v == "early" || v == "early-only";
     }
     if (arg == "--dead-squares") {
         s.engine.avoidDeadSquares = v == "avoid";

@@ -28,6 +28,7 @@
 #include "core/codes.h"
 #include "core/log_format.h"
 #include "strong/strong_endgame.h"
+#include "strong/strong_fifty.h"
 #include "strong/strong_guesses.h"
 #include "strong/strong_position.h"
 #include "strong/strong_probabilities.h"
@@ -182,6 +183,14 @@ StrongEngine::EndgameChoice StrongEngine::SolveEndgame(const StrongBoard& board)
     choice.winProbability = value;
     choice.arrangements = static_cast<std::int64_t>(search.layout.size());
     return choice;
+}
+
+StrongEngine::FiftyFiftyCount StrongEngine::CountFiftyFifties(const StrongBoard& board)
+{
+    Position p = PositionOf(board, settings_, firstClick_);
+    Deduce(p);
+    const strong::FiftyFifties f = FindFiftyFifties(p);
+    return FiftyFiftyCount{f.enclosed, f.extended, f.pseudo};
 }
 
 StrongEngine::GuessValue StrongEngine::ValueGuess(const StrongBoard& board, int square)

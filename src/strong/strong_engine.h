@@ -79,8 +79,18 @@ struct StrongSettings {
     // own fate may well be decided later for free. With this on, the
     // look-ahead of guessSearchDepth 0 passes over them (looking at up to twice
     // progressCandidates candidates to find live ones) unless every
-    // candidate it looks at is dead.
+    // candidate it looks at is dead; the expectimax (depth 1 and 2) passes
+    // over the dead among its candidates unless all of them are.
     bool avoidDeadSquares = false;
+    // The expectimax weighs each number a guess can show by 1/2 for every
+    // unavoidable 50/50 the position after it holds (an enclosed pair, or
+    // an enclosed 2 x 2 block with its mines on a diagonal): each is a coin
+    // toss still to come.
+    bool weighFiftyFifties = false;
+    // With no safe square left, guess an extended or pseudo 50/50 first
+    // (one no uncover elsewhere can settle without the guess), rather than
+    // some other risk that may prove needless.
+    bool fiftyFiftiesEarly = false;
     // The weight of the expected count of squares a guess makes certainly
     // safe (when it is safe) in the score of guessSearchDepth 0, on top of the chance
     // that it makes any: score = P(safe) x (1 - p_min x (1 - P(progress)) +
@@ -181,6 +191,15 @@ public:
         bool exact = false;
     };
     GuessValue ValueGuess(const StrongBoard& board, int square);
+
+    // The 50/50s of a board, after its certain squares are deduced (see
+    // StrongSettings::weighFiftyFifties): how many of each kind.
+    struct FiftyFiftyCount {
+        int enclosed = 0; // pairs with every other neighbour closed, and 2 x 2 blocks
+        int extended = 0; // pairs whose open neighbours all touch both squares
+        int pseudo = 0;   // pairs where one square only has open neighbours of its own
+    };
+    FiftyFiftyCount CountFiftyFifties(const StrongBoard& board);
 
     // Where the think mode's draws come from: asked once for each guess it
     // plays out (never while the mode is off), for the seed of that guess's

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/codes.h"
+#include "strong/strong_fifty.h"
 
 namespace strong {
 namespace {
@@ -284,8 +285,10 @@ public:
         double sum = 0;
         for (const Outcome& o : outcomes) {
             const double w = std::exp(o.logWeight - top);
-            const double next = o.progress ? 1.0 : Next(o, depth);
+            double next = o.progress ? 1.0 : Next(o, depth);
             if (std::isnan(next)) return next;
+            // Each unavoidable coin toss left halves the chance of getting through.
+            if (settings_.weighFiftyFifties) next = std::ldexp(next, -FindFiftyFifties(o.q).Unavoidable());
             total += w;
             sum += w * next;
         }
@@ -347,6 +350,9 @@ int SearchedLookAhead(const StrongBoard& board, const Position& p, const std::ve
     std::int64_t left = kLookAheadBudgets * settings.enumerationBudget;
     int chosen = candidates.front().square;
     double bestScore = -1;
+    // With avoidDeadSquares, the best dead candidate, taken only when no live one is valued.
+    int chosenDead = -1;
+    double bestDeadScore = -1;
     for (std::size_t k = 0; k < looked; ++k) {
         // The candidates come safest first, and none is worth more than its
         // chance of being safe.
@@ -357,11 +363,19 @@ int SearchedLookAhead(const StrongBoard& board, const Position& p, const std::ve
         }
         const double score = search.Value(outcomes[k], candidates[k].p, 1);
         scores.emplace_back(candidates[k].square, score);
+        if (settings.avoidDeadSquares && outcomes[k].size() == 1) {
+            if (score > bestDeadScore + 1e-12) {
+                bestDeadScore = score;
+                chosenDead = candidates[k].square;
+            }
+            continue;
+        }
         if (score > bestScore + 1e-12) {
             bestScore = score;
             chosen = candidates[k].square;
         }
     }
+    if (bestScore < 0 && chosenDead >= 0) chosen = chosenDead;
     if (settings.guessSearchDepth < 2) return chosen;
     const int oneStep = chosen;
     bestScore = -1;
@@ -444,7 +458,10 @@ Guess ChooseGuess(const StrongBoard& board, const Position& p, const Solution& s
         // compare (none at or below the lowest): the first undecided square
         // is guessed then.
         Scores scores;
-        if (!candidates.empty())
+        const int early = settings.fiftyFiftiesEarly ? FindFiftyFifties(p).early : -1;
+        if (early >= 0)
+            chosen = early;
+        else if (!candidates.empty())
             chosen = settings.guessSearchDepth > 0 ? SearchedLookAhead(board, p, candidates, settings, groups, scores)
                                                    : LookAhead(board, p, candidates, lowest, settings, scores);
         if (ranking != nullptr && !candidates.empty())

@@ -827,4 +827,45 @@ TEST(StrongLookAheadBudget, AGuessBesideALargeGroupIsStillValued)
     EXPECT_GE(valued, 2);
 }
 
+// ---- the 50/50s ----
+
+struct FiftyCase {
+    const char* name;
+    Rows picture;
+    int minesLeft;
+    StrongEngine::FiftyFiftyCount count;
+};
+
+class StrongFiftyFifties : public testing::TestWithParam<FiftyCase> {};
+
+// Each board holds what its name says, worked out by hand ('F' a known mine):
+// - an enclosed pair: the two squares of the top row, both seen by both 1s;
+// - two of them, apart: counted separately;
+// - an extended pair: the 1 and the 3 say one mine in (0,1) and (1,1), whose
+//   only open neighbours, the bottom row's, touch both;
+// - a pseudo pair: the 1 says one mine in (0,1) and (1,1), and (1,1) also
+//   touches (2,1) and (2,2), which (0,1) does not;
+// - a 2 x 2 block whose ring of 2s (the corners known mines) leaves only its
+//   two diagonals; each 2 also sees a pair, but one whose squares each have
+//   a number of their own, so no pair is counted;
+// - none: three squares share each number.
+TEST_P(StrongFiftyFifties, AreFoundAndCountedByKind)
+{
+    const FiftyCase& c = GetParam();
+    StrongEngine engine(Plain());
+    const StrongEngine::FiftyFiftyCount found = engine.CountFiftyFifties(BoardFromPicture(c.picture, c.minesLeft));
+    EXPECT_EQ(found.enclosed, c.count.enclosed);
+    EXPECT_EQ(found.extended, c.count.extended);
+    EXPECT_EQ(found.pseudo, c.count.pseudo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, StrongFiftyFifties,
+                         testing::Values(FiftyCase{"EnclosedPair", {"..", "11"}, 1, {1, 0, 0}},
+                                         FiftyCase{"TwoEnclosedPairs", {"..", "11", "11", ".."}, 2, {2, 0, 0}},
+                                         FiftyCase{"ExtendedPair", {"13F", "..F", "..F"}, 2, {0, 1, 0}},
+                                         FiftyCase{"PseudoPair", {"12F", "...", "FF."}, 1, {0, 0, 1}},
+                                         FiftyCase{"EnclosedBlock", {"F22F", "2..2", "2..2", "F22F"}, 2, {1, 0, 0}},
+                                         FiftyCase{"None", {".1.", "12.", "..."}, 2, {0, 0, 0}}),
+                         [](const testing::TestParamInfo<FiftyCase>& info) { return std::string(info.param.name); });
+
 } // namespace
