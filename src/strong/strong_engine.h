@@ -87,9 +87,9 @@ struct StrongSettings {
     // an enclosed 2 x 2 block with its mines on a diagonal): each is a coin
     // toss still to come.
     bool weighFiftyFifties = false;
-    // With no safe square left, guess an extended or pseudo 50/50 first
-    // (one no uncover elsewhere can settle without the guess), rather than
-    // some other risk that may prove needless.
+    // With no safe square left, guess an extended 50/50 first (no uncover
+    // elsewhere can settle it, and its answer may decide its neighbours),
+    // rather than some other risk that may prove needless.
     bool fiftyFiftiesEarly = false;
     // The weight of the expected count of squares a guess makes certainly
     // safe (when it is safe) in the score of guessSearchDepth 0, on top of the chance

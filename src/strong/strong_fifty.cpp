@@ -110,7 +110,6 @@ FiftyFifties FindFiftyFifties(const Position& p)
             if (found.early < 0) found.early = a;
         } else if ((ownA == 0) != (ownB == 0)) {
             ++found.pseudo;
-            if (found.early < 0) found.early = ownA > 0 ? a : b;
         } else {
             continue;
         }

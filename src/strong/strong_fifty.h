@@ -27,7 +27,9 @@ struct FiftyFifties {
     // Pairs where only one square has own neighbours: guessing that one is
     // a coin toss that may tell something, and the other's fate with it.
     int pseudo = 0;
-    // The square of an extended or pseudo pair to guess first, or -1.
+    // A square of an extended pair, to guess first, or -1. Not of a pseudo
+    // pair: its informative square's mine chance may be far from 1/2, and
+    // taking it first lost 18 points in 5,000 expert games.
     int early = -1;
 
     int Unavoidable() const { return enclosed; }
