@@ -81,7 +81,7 @@ struct StrongSettings {
     // progressCandidates candidates to find live ones) unless every
     // candidate it looks at is dead; the expectimax (depth 1 and 2) passes
     // over the dead among its candidates unless all of them are.
-    bool avoidDeadSquares = false;
+    bool avoidDeadSquares = true;
     // The expectimax weighs each number a guess can show by 1/2 for every
     // unavoidable 50/50 the position after it holds (an enclosed pair, or
     // an enclosed 2 x 2 block with its mines on a diagonal): each is a coin
@@ -90,7 +90,7 @@ struct StrongSettings {
     // With no safe square left, guess an extended 50/50 first (no uncover
     // elsewhere can settle it, and its answer may decide its neighbours),
     // rather than some other risk that may prove needless.
-    bool fiftyFiftiesEarly = false;
+    bool fiftyFiftiesEarly = true;
     // The weight of the expected count of squares a guess makes certainly
     // safe (when it is safe) in the score of guessSearchDepth 0, on top of the chance
     // that it makes any: score = P(safe) x (1 - p_min x (1 - P(progress)) +
