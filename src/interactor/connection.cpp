@@ -218,8 +218,11 @@ WinBool FindGameWindowProc(WndHandle window, std::intptr_t param)
     }
     std::array<char, kTitleBufferSize> title{}; // the last byte stays zero
     desktop.GetWindowTextA(window, title.data(), kTitleMaxCount);
-    if (!desktop.IsWindowVisible(window)) return 1;
+    // The title first: most windows fail it, and each question to the
+    // window is a round trip to the X server, each a wait behind whatever
+    // another program asks of it.
     if (!IsGameTitle(title.data())) return 1;
+    if (!desktop.IsWindowVisible(window)) return 1;
     // A window passed over stays passed over for this connection: each
     // costs its waits (a restore, a repaint) once.
     if (interactor.WasPassedOver(window) || !interactor.ShowsTheGame(window, title.data())) return 1;
