@@ -14,7 +14,7 @@ set -euo pipefail
 packages=(
   g++ cmake make ninja-build pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libx11-dev libxdamage-dev libxext-dev xvfb xauth x11-utils openbox matchbox-window-manager python3
+  libx11-dev libx11-xcb-dev libxdamage-dev libxext-dev xvfb xauth x11-utils openbox matchbox-window-manager python3
   qt6-base-dev fonts-dejavu-core fonts-liberation2
   clang libclang-rt-14-dev clang-format clang-tidy
   help2man desktop-file-utils dpkg-dev file man-db gnuplot-nox ccache

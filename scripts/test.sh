@@ -52,9 +52,11 @@ LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt" \
 # driven without a toolkit (the sim tests in tests/presenter).
 # Left out of the x11 tests: demineur-batch on screens of other sizes, depths
 # and window managers (the same threads, five more minutes), the installed
-# batch (the same programs), and the one test whose threaded test program
-# forks a child that goes on without exec (a window churner, Xlib only): it
-# hung until its timeout under ThreadSanitizer alone. Also left out: the
+# batch (the same programs), the search beside another program's window
+# churn (its churner is a program of its own, started with exec, but under
+# ThreadSanitizer 2 of 5 runs failed: one round trip took up to 30 s and
+# searches ended at their bound, most likely because the slowed test
+# program reads the churn's X events more slowly than they come), the
 # 200-game batch beside an idle locker and the batches under sway (the same
 # threads as the other batches; the screen saver's and the lock's own code
 # runs here in the x11 desktop's screen tests and the mid-batch lock).

@@ -131,6 +131,13 @@ private:
 // WINDIR names (else this program's), Windows from its own search.
 std::string NoGameWindowLine(const BatchOutcome& outcome)
 {
+    switch (outcome.searchEnd) {
+    case TDemineurInteractor::SearchEnd::TimeBound:
+        return FormatLine("No game window: the search for it was stopped after %u seconds and %u windows (too many "
+                          "windows, or windows that change faster than it can look at them); no game was started.",
+                          {TDemineurInteractor::kSearchTimeoutMs / 1000, outcome.searchWindows});
+    case TDemineurInteractor::SearchEnd::Complete: break;
+    }
     const std::string none = "No game window: none titled \"Minesweeper\" or \"D\xE9mineur\" is open, and ";
     if (outcome.startFailedIn.empty())
         return none + FormatLine("winmine.exe, once started, showed no window within %u seconds.",
@@ -242,6 +249,8 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         outcome.end = game.DisplayAnswers() ? BatchEnd::NoGameWindow : BatchEnd::DisplayGone;
         outcome.startFailedIn = game.StartFailedIn();
         outcome.startError = game.StartError();
+        outcome.searchEnd = game.LastSearchEnd();
+        outcome.searchWindows = game.LastSearchWindows();
         Emit(notBegun, BatchEndLine(outcome, n));
         return outcome;
     }

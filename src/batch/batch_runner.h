@@ -77,6 +77,10 @@ struct BatchOutcome {
     // for the start (0 when it did not say).
     std::string startFailedIn;
     std::uint32_t startError = 0;
+    // A search for the game cut short at its time bound (no game started
+    // then), and the windows it looked at.
+    TDemineurInteractor::SearchEnd searchEnd = TDemineurInteractor::SearchEnd::Complete;
+    std::uint32_t searchWindows = 0;
 
     bool Began() const
     {

@@ -63,10 +63,14 @@ TDemineurInteractor::~TDemineurInteractor()
 bool TDemineurInteractor::SearchGameWindow()
 {
     Handle = 0;
+    LastSearchEnd = SearchEnd::Complete;
+    search_ = SearchProgress{desktop_.GetTickCount(), 0};
     desktop_.EnumChildWindows(desktop_.GetDesktopWindow(), FindGameWindowProc, reinterpret_cast<std::intptr_t>(this));
+    LastSearchWindows = search_->windows;
+    search_.reset();
     // The callback stops the enumeration only after storing a window, so a
     // stored Handle is the sure sign of a match; an enumeration that failed
-    // on its own leaves Handle at 0.
+    // on its own, or was cut at a bound, leaves Handle at 0.
     return Handle != 0;
 }
 
@@ -143,6 +147,7 @@ std::uint8_t TDemineurInteractor::TakeFoundWindow()
 std::uint8_t TDemineurInteractor::Connect()
 {
     if (SearchGameWindow()) return TakeFoundWindow();
+    if (LastSearchEnd != SearchEnd::Complete) return MSI_ERROR;
 
     // No game window: start the game once. A game that is slow to show its
     // window is waited for, never started a second time, and a game that
@@ -170,7 +175,7 @@ std::uint8_t TDemineurInteractor::Connect()
     for (int search = 0; search < kSearchesAfterStart; ++search) {
         desktop_.Sleep(kSearchPauseMs);
         if (SearchGameWindow()) return TakeFoundWindow();
-        if (!DisplayAnswers()) return MSI_ERROR;
+        if (LastSearchEnd != SearchEnd::Complete || !DisplayAnswers()) return MSI_ERROR;
     }
     return MSI_ERROR;
 }
@@ -202,10 +207,22 @@ WinBool FindGameWindowProc(WndHandle window, std::intptr_t param)
     auto& interactor = *reinterpret_cast<TDemineurInteractor*>(param);
     Desktop& desktop = interactor.desktop_;
 
+    // Within a search, each window is met within its time bound; a window
+    // that vanished under the walk counts as one met, and the walk goes on.
+    if (auto& search = interactor.search_) {
+        if (desktop.GetTickCount() - search->startedMs >= TDemineurInteractor::kSearchTimeoutMs) {
+            interactor.LastSearchEnd = TDemineurInteractor::SearchEnd::TimeBound;
+            return 0;
+        }
+        ++search->windows;
+    }
     std::array<char, kTitleBufferSize> title{}; // the last byte stays zero
     desktop.GetWindowTextA(window, title.data(), kTitleMaxCount);
-    if (!desktop.IsWindowVisible(window)) return 1;
+    // The title first: most windows fail it, and each question to the
+    // window is a round trip to the X server, each a wait behind whatever
+    // another program asks of it.
     if (!IsGameTitle(title.data())) return 1;
+    if (!desktop.IsWindowVisible(window)) return 1;
     // A window passed over stays passed over for this connection: each
     // costs its waits (a restore, a repaint) once.
     if (interactor.WasPassedOver(window) || !interactor.ShowsTheGame(window, title.data())) return 1;

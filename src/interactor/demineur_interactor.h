@@ -103,6 +103,14 @@ public:
     // The desktop's error code for that failed start (GetLastError), 0 when
     // it gave none.
     std::uint32_t StartError = 0;
+    // How the last search for the game's window ended: at the end of the
+    // window list (or at the game), or at its time bound, which holds
+    // whatever another program does to the windows meanwhile. A search cut
+    // short starts no game: the game may be among the windows it did not
+    // reach.
+    enum class SearchEnd { Complete, TimeBound };
+    SearchEnd LastSearchEnd = SearchEnd::Complete;
+    std::uint32_t LastSearchWindows = 0; // the windows it looked at
     // The readings of the game (board size, squares, counter, face) whose
     // repaint failed, since the connection: what they read is what the
     // window showed before, not the game as it is. The game loop looks at
@@ -121,6 +129,10 @@ public:
     // How long a started game has to show its window, for the messages
     // that say it did not.
     static constexpr std::uint32_t kStartWaitMs = kSearchesAfterStart * kSearchPauseMs;
+    // One search looks at windows for this long at most, the face checks
+    // of windows titled as the game included (about 1 s each): far beyond
+    // a screen of thousands of windows, searched in about 1.5 s.
+    static constexpr std::uint32_t kSearchTimeoutMs = 30000;
     // A minimised window asked to restore is looked at this many times,
     // 100 ms apart, before it counts as not restored: about 1 s. A window
     // titled as the game whose face does not read is read as often again
@@ -179,6 +191,12 @@ public:
     bool DisplayAnswers();
 
 private:
+    // The search under way: when it began, and the windows met so far.
+    struct SearchProgress {
+        std::uint32_t startedMs = 0;
+        std::uint32_t windows = 0;
+    };
+    std::optional<SearchProgress> search_;
     int startLevelIndex_ = -1;
     Desktop& desktop_;
     // The client area of the window when PlaceWindow last placed it, and

@@ -120,6 +120,13 @@ public:
     std::string StartFailedIn() const { return Interactor ? Interactor->StartFailedIn : std::string(); }
     // The desktop's error code for that start, 0 when it gave none.
     std::uint32_t StartError() const { return Interactor ? Interactor->StartError : 0; }
+    // How the last search for the game's window ended, and the windows it
+    // looked at.
+    TDemineurInteractor::SearchEnd LastSearchEnd() const
+    {
+        return Interactor ? Interactor->LastSearchEnd : TDemineurInteractor::SearchEnd::Complete;
+    }
+    std::uint32_t LastSearchWindows() const { return Interactor ? Interactor->LastSearchWindows : 0; }
     bool GameWindowExists();
     void Sleep(std::uint32_t milliseconds);
     std::uint32_t GetTickCount();

@@ -713,6 +713,31 @@ TEST(BatchRunner, WithoutAGameWindowItSaysSoOnceAndWritesNoSummary)
     EXPECT_EQ(sim.Launches()[0].commandLine, "winmine.exe --level beginner");
 }
 
+// A search that reaches its time bound ends there, says so, and starts no
+// game: the game may well be among the windows it did not reach (here it
+// is, below them all). Windows titled as the game that show no face cost
+// about a second each of face checks.
+TEST(BatchRunner, ASearchCutAtItsTimeBoundSaysSoAndStartsNoGame)
+{
+    SimDesktop sim;
+    sim.RegisterProgram("winmine.exe", SimDesktop::GameProgram({.seed = 5}));
+    for (std::uint32_t i = 0; i < TDemineurInteractor::kSearchTimeoutMs / 1000 + 5; ++i)
+        sim.OpenWindow({.title = "Minesweeper", .fill = 0xFFFFFF});
+    sim.OpenGameWindow({.seed = 6});
+    Recorded recorded;
+    const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(1));
+
+    EXPECT_EQ(outcome.end, BatchEnd::NoGameWindow);
+    EXPECT_EQ(outcome.searchEnd, TDemineurInteractor::SearchEnd::TimeBound);
+    EXPECT_EQ(outcome.played, 0);
+    ASSERT_FALSE(recorded.log.empty());
+    EXPECT_EQ(recorded.log.back(),
+              "No game window: the search for it was stopped after 30 seconds and 30 windows "
+              "(too many windows, or windows that change faster than it can look at them); no game "
+              "was started.");
+    EXPECT_TRUE(sim.Launches().empty()) << "a game was started beside the one not reached";
+}
+
 // A game the batch starts opens at the batch's level, so its window does
 // not appear at one size and change to another at once.
 TEST(BatchRunner, StartsTheGameAtTheLevelOfTheBatch)

@@ -102,8 +102,12 @@ TEST(Connect, WithTheGameOpenPlacesItTopMostAtVertsizeHorzsizeThenFocusesIt)
     TDemineurInteractor interactor(desktop);
 
     std::vector<std::string> expected{
+        // The search's clock: when it began, then at each window, against
+        // its bound.
+        "GetTickCount()",
         "GetDesktopWindow()",
         "EnumChildWindows(1)",
+        "GetTickCount()",
         "GetWindowTextA(10,255)",
         "IsWindowVisible(10)",
         // The face and the frame are read where the window is: they show

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/x11/window_outlines.h"
+
 namespace {
 
 constexpr long kTrackedWindowEvents = StructureNotifyMask | PropertyChangeMask | FocusChangeMask | ExposureMask;
@@ -246,14 +248,12 @@ bool WindowTracker::MeasureCoverage(TrackedWindow& record)
         std::size_t position = 0;
         while (position < siblings->children.size() && siblings->children[position] != chain[level]) ++position;
         if (position == siblings->children.size()) return false; // moved elsewhere meanwhile
-        for (std::size_t index = position + 1; index < siblings->children.size(); ++index) {
-            XWindowAttributes sibling{};
+        const std::vector<Window> siblingsAbove(siblings->children.begin() + static_cast<std::ptrdiff_t>(position) + 1,
+                                                siblings->children.end());
+        for (const std::optional<WindowOutline>& sibling : ReadWindowOutlines(display, siblingsAbove)) {
             // A sibling that has just gone covers nothing.
-            if (XGetWindowAttributes(display, siblings->children[index], &sibling) == 0) continue;
-            if (sibling.c_class == InputOnly || sibling.map_state != IsViewable) continue;
-            above.push_back(ScreenRect{parentX + sibling.x, parentY + sibling.y,
-                                       sibling.width + 2 * sibling.border_width,
-                                       sibling.height + 2 * sibling.border_width});
+            if (!sibling || !sibling->shown) continue;
+            above.push_back(ScreenRect{parentX + sibling->x, parentY + sibling->y, sibling->width, sibling->height});
         }
     }
     record.coverage = std::move(coverage);

@@ -33,14 +33,6 @@ constexpr long kSourceApplication = 1;
 
 constexpr auto kMapPollInterval = std::chrono::milliseconds(5);
 
-std::vector<Window> ChildrenTopFirst(X11Connection& connection, Window window)
-{
-    std::optional<X11Tree> tree = connection.QueryTree(window);
-    if (!tree) return {};
-    std::reverse(tree->children.begin(), tree->children.end()); // X lists the bottom of the stack first
-    return std::move(tree->children);
-}
-
 // A title in another encoding than STRING or UTF8_STRING (COMPOUND_TEXT in
 // practice), as UTF-8.
 std::string TextPropertyToUtf8(Display* display, const X11Property& property)
@@ -158,16 +150,28 @@ WinBool X11Desktop::EnumChildWindows(WndHandle parent, WindowEnumProc proc, std:
 {
     if (proc == nullptr || state_->dead()) return 1;
     X11Connection& connection = *state_->connection;
-    // Depth first: a window, then the windows inside it. A window that goes
-    // away during the walk simply has no children to visit.
-    const auto visit = [&](const auto& self, Window window) -> bool {
-        for (const Window child : ChildrenTopFirst(connection, window)) {
-            if (!proc(child, param)) return false;
-            if (state_->dead() || !self(self, child)) return false;
-        }
-        return true;
+    // Depth first: a window, then the windows inside it. Each window's
+    // children are listed once, when the walk reaches it: a window that goes
+    // away during the walk simply has no children to visit, and the walk
+    // goes on from the list it holds, never from the start. Windows still
+    // to visit wait on a stack of our own, so that windows nested however
+    // deep cost memory, not the thread's stack.
+    // X lists children bottom of the stack first: each level's list is
+    // taken from its end, topmost first.
+    std::vector<std::vector<Window>> pending; // per level, the windows left
+    const auto push = [&](Window window) {
+        std::optional<X11Tree> tree = connection.QueryTree(window);
+        if (tree && !tree->children.empty()) pending.push_back(std::move(tree->children));
     };
-    return visit(visit, parent == 0 ? state_->root() : ToWindow(parent)) ? 1 : 0;
+    push(parent == 0 ? state_->root() : ToWindow(parent));
+    while (!pending.empty()) {
+        const Window window = pending.back().back();
+        pending.back().pop_back();
+        if (pending.back().empty()) pending.pop_back();
+        if (!proc(window, param) || state_->dead()) return 0;
+        push(window);
+    }
+    return 1;
 }
 
 int X11Desktop::GetWindowTextA(WndHandle window, char* buffer, int maxCount)

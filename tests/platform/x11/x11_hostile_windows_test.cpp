@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +121,10 @@ protected:
     void ExpectInteractorFindsTheGame()
     {
         TDemineurInteractor interactor(*desktop_);
+        ExpectFoundTheGame(interactor);
+    }
+    void ExpectFoundTheGame(TDemineurInteractor& interactor)
+    {
         char title[256] = {};
         desktop_->GetWindowTextA(interactor.Handle, title, 255);
         EXPECT_EQ(interactor.Handle, gameWindow_) << "took the window titled \"" << title << "\"";
@@ -306,19 +311,22 @@ TEST_F(HostileWindows, WindowsDestroyedDuringTheSearchArePassedOver)
     EXPECT_EQ(interactor.GetGameState(), MSI_PLAYING);
 }
 
-// Another process makes and destroys windows, with children, as fast as the
-// server takes them, while the interactor searches again and again.
+// Another program (x11_window_churn) makes and destroys windows, with
+// children, as fast as the server takes them, while the interactor searches
+// again and again. It is started with exec, so that it shares nothing with
+// this test program's threads.
 class WindowChurn {
 public:
     WindowChurn()
     {
         int ready[2];
-        if (pipe(ready) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            Churn(ready[1]); // never returns
-        }
+        if (pipe2(ready, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
+        char* const argv[] = {const_cast<char*>(WINDOW_CHURN), nullptr};
+        if (posix_spawn(&pid_, WINDOW_CHURN, &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
         close(ready[1]);
         char byte = 0;
         started_ = pid_ > 0 && read(ready[0], &byte, 1) == 1;
@@ -336,44 +344,11 @@ public:
     bool started() const { return started_; }
 
 private:
-    // In the child: its own connection, nothing of the parent's. Titles that
-    // are the game's stay on hidden windows, so no churned window is one the
-    // search may take.
-    [[noreturn]] static void Churn(int readyFd)
-    {
-        Display* display = XOpenDisplay(nullptr);
-        if (display == nullptr) _exit(1);
-        const Window root = DefaultRootWindow(display);
-        constexpr std::size_t kLive = 300;
-        std::vector<Window> live;
-        unsigned made = 0;
-        const auto makeOne = [&] {
-            const bool hidden = made % 2 == 0;
-            const DecoyTitle title = hidden ? Utf8("Minesweeper") : Utf8("Churn " + std::to_string(made));
-            const Window window = MakeDecoy(display, root, title, !hidden);
-            MakeDecoy(display, window, Latin1("Child"), true);
-            MakeDecoy(display, window, Latin1("D\xE9mineur"), hidden);
-            live.push_back(window);
-            ++made;
-        };
-        while (live.size() < kLive) makeOne();
-        XSync(display, False);
-        const char byte = 1;
-        if (write(readyFd, &byte, 1) != 1) _exit(1);
-        close(readyFd);
-        for (std::size_t next = 0;; next = (next + 1) % kLive) {
-            XDestroyWindow(display, live[next]);
-            makeOne();
-            live[next] = live.back();
-            live.pop_back();
-            if (made % 16 == 0) XSync(display, False);
-        }
-    }
-
     pid_t pid_ = -1;
     bool started_ = false;
 };
 
+// What a person would see: every search finds the game, within its bound.
 TEST_F(HostileWindows, WindowsAnotherProgramDestroysDuringTheSearchArePassedOver)
 {
     WindowChurn churn;
@@ -383,7 +358,10 @@ TEST_F(HostileWindows, WindowsAnotherProgramDestroysDuringTheSearchArePassedOver
         // Each search raised the game: put it back under the churned windows.
         XLowerWindow(display_.get(), gameWindow_);
         XSync(display_.get(), False);
-        ExpectInteractorFindsTheGame();
+        TDemineurInteractor interactor(*desktop_);
+        EXPECT_EQ(interactor.LastSearchEnd, TDemineurInteractor::SearchEnd::Complete)
+            << "stopped at its bound after " << interactor.LastSearchWindows << " windows";
+        ExpectFoundTheGame(interactor);
     }
 }
 
