@@ -291,7 +291,8 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         // batch would spend hours giving up one game after another.
         unplayableInARow = result == MSI_ERROR ? unplayableInARow + 1 : 0;
         const std::int64_t number = n - i;
-        statistics.Record(result, elapsed, static_cast<std::int64_t>(up) + c + p, number);
+        const GiveUpCause giveUp = result == MSI_ERROR ? solver.LastGiveUpCause() : GiveUpCause::None;
+        statistics.Record(result, elapsed, static_cast<std::int64_t>(up) + c + p, number, giveUp);
         if (solver.ShowEachGame && (result == MSI_WON || result == MSI_LOST))
             Emit(callbacks.log, GameLine(result == MSI_WON, number, elapsed, up, c, p));
         if (callbacks.gameFinished)
@@ -302,7 +303,8 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
                                               .up = up,
                                               .c = c,
                                               .p = p,
-                                              .wonSoFar = statistics.Won()});
+                                              .wonSoFar = statistics.Won(),
+                                              .giveUp = giveUp});
         if (unplayableInARow >= kMaxUnplayableInARow) outcome.end = BatchEnd::GaveUp;
     }
     outcome.played = statistics.Played();
