@@ -801,6 +801,29 @@ TEST(BatchRunner, WithoutAGameWindowItSaysSoOnceAndWritesNoSummary)
     EXPECT_EQ(sim.Launches()[0].commandLine, "winmine.exe --level beginner");
 }
 
+// A stop asked while the batch waits for the game it started (a game that
+// never shows its window) ends the batch as a stop: the stop line and the
+// summary of no game, not "No game window". Before, the wait ran out and
+// the batch ended without a game, as if nobody had asked it to stop.
+TEST(BatchRunner, AStopDuringTheGamesStartEndsAsAStopWithItsSummary)
+{
+    SimDesktop sim;
+    sim.RegisterProgram("winmine.exe", SimDesktop::Program{}); // starts, shows nothing
+    bool stop = false;
+    sim.At(2000, [&stop] { stop = true; });
+    BatchSettings settings = Settings(3);
+    settings.stopRequested = [&stop] { return stop; };
+    Recorded recorded;
+    const BatchOutcome outcome = RunBatch(sim, settings, recorded.Callbacks(), SeededRandom(1));
+
+    EXPECT_EQ(outcome.end, BatchEnd::Stopped);
+    EXPECT_EQ(recorded.log,
+              (Lines{"Stopped by request: the batch stops after 0 of 3 games.", "", "Won 0 games out of 0 (0.00 %)",
+                     "Took 0.000 seconds to play 0 games (0.000 games/second = 0.000 seconds/game)",
+                     "Played 0 of the 3 games asked for."}));
+    EXPECT_EQ(sim.Launches().size(), 1u);
+}
+
 // A game the batch starts opens at the batch's level, so its window does
 // not appear at one size and change to another at once.
 TEST(BatchRunner, StartsTheGameAtTheLevelOfTheBatch)
