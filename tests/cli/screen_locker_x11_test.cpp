@@ -191,7 +191,7 @@ TEST_F(ScreenLockerDesktop, ADisplayBlankedByItsOwnSaverIsPlayedOn)
     ASSERT_TRUE(WaitUntil(std::chrono::seconds(30), [&] { return SaverOn(); }));
 
     const ProgramRun run =
-        RunProgram(DEMINEUR_BATCH_EXE, {"--games", "20", "--level", "expert"}, {{"DISPLAY", server_.name()}}, 600);
+        RunProgram(DEMINEUR_BATCH_EXE, {"--games", "20", "--level", "expert"}, {{"DISPLAY", server_.name()}}, 300);
     const std::vector<std::string> lines = SplitLines(run.out);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(CountLines(lines, kLockedLine), 0u) << run.out;
