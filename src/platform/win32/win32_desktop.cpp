@@ -595,10 +595,22 @@ InputDesktop CurrentInputDesktop()
     return InputDesktop::Own;
 }
 
+bool ScreenSaverRunning()
+{
+    BOOL running = FALSE;
+    return ::SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &running, 0) && running;
+}
+
+// A screen saver asked to close is looked at this often, this many times,
+// before it counts as still running: about a second.
+constexpr int kSaverEndChecks = 10;
+constexpr DWORD kSaverEndPauseMs = 100;
+
 // Ends a screen saver that runs on the person's own desktop, as input
-// would: its window, the foreground one, is asked to close. Only a window
-// of the screen savers' own class is: any other foreground window is the
-// person's. False when no such window was found.
+// would: its window, the foreground one, is asked to close, and its end is
+// waited for, so that the game is not read under it. Only a window of the
+// screen savers' own class is: any other foreground window is the person's.
+// False when no such window was found or the saver still runs.
 bool EndScreenSaver()
 {
     HWND foreground = ::GetForegroundWindow();
@@ -606,7 +618,9 @@ bool EndScreenSaver()
     wchar_t className[64] = {};
     if (::GetClassNameW(foreground, className, 64) == 0 || std::wcscmp(className, L"WindowsScreenSaverClass") != 0)
         return false;
-    return ::PostMessageW(foreground, WM_CLOSE, 0, 0) != 0;
+    if (::PostMessageW(foreground, WM_CLOSE, 0, 0) == 0) return false;
+    for (int check = 0; check < kSaverEndChecks && ScreenSaverRunning(); ++check) ::Sleep(kSaverEndPauseMs);
+    return !ScreenSaverRunning();
 }
 
 } // namespace
@@ -619,10 +633,7 @@ bool Win32Desktop::ScreenLocked()
     // that only went dark is woken by the batch's execution state.
     const InputDesktop input = CurrentInputDesktop();
     if (input == InputDesktop::Secure) return true;
-    BOOL saverRunning = FALSE;
-    const bool saver = input == InputDesktop::ScreenSaver ||
-                       (::SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &saverRunning, 0) && saverRunning);
-    if (!saver) return false;
+    if (input != InputDesktop::ScreenSaver && !ScreenSaverRunning()) return false;
     // A saver on a desktop of its own cannot be reached from this one: it
     // is waited for, as a lock is.
     return input == InputDesktop::ScreenSaver || !EndScreenSaver();
