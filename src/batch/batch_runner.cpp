@@ -226,9 +226,11 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
 
     const auto stopAsked = [&] { return settings.stopRequested && settings.stopRequested(); };
     if (!WaitForUnlockBeforeTheGame(desktop, stopAsked, callbacks.log)) {
-        // No game was looked for: there is nothing to sum up.
+        // No game was looked for, so no solver says whether to sum up: a
+        // stop ends as it does during play, with the summary of no game.
         outcome.end = BatchEnd::Stopped;
         Emit(callbacks.log, BatchEndLine(outcome, n));
+        for (const std::string& line : BatchStatistics().SummaryLines(n)) Emit(callbacks.log, line);
         return outcome;
     }
 
@@ -244,6 +246,15 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
     for (const PassedOverWindow& passed : game.PassedOver()) Emit(callbacks.log, PassedOverLine(passed));
     game.SelectGameMenuItem(settings.levelIndex + 2);
 
+    // A stop asked while the game was looked for or waited for (its start
+    // takes up to kStartWaitMs) ends as a stop, whatever the search found.
+    if (!game.Connected() && stopAsked()) {
+        outcome.end = BatchEnd::Stopped;
+        Emit(callbacks.log, BatchEndLine(outcome, n));
+        if (solver.ShowSummary)
+            for (const std::string& line : BatchStatistics().SummaryLines(n)) Emit(callbacks.log, line);
+        return outcome;
+    }
     // Without a game there is no batch to sum up: one line says so.
     if (!game.Connected()) {
         outcome.end = game.DisplayAnswers() ? BatchEnd::NoGameWindow : BatchEnd::DisplayGone;
@@ -300,7 +311,8 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         // batch would spend hours giving up one game after another.
         unplayableInARow = result == MSI_ERROR ? unplayableInARow + 1 : 0;
         const std::int64_t number = n - i;
-        statistics.Record(result, elapsed, static_cast<std::int64_t>(up) + c + p, number);
+        const GiveUpCause giveUp = result == MSI_ERROR ? solver.LastGiveUpCause() : GiveUpCause::None;
+        statistics.Record(result, elapsed, static_cast<std::int64_t>(up) + c + p, number, giveUp);
         if (solver.ShowEachGame && (result == MSI_WON || result == MSI_LOST))
             Emit(callbacks.log, GameLine(result == MSI_WON, number, elapsed, up, c, p));
         if (callbacks.gameFinished)
@@ -311,7 +323,8 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
                                               .up = up,
                                               .c = c,
                                               .p = p,
-                                              .wonSoFar = statistics.Won()});
+                                              .wonSoFar = statistics.Won(),
+                                              .giveUp = giveUp});
         if (unplayableInARow >= kMaxUnplayableInARow) outcome.end = BatchEnd::GaveUp;
     }
     outcome.played = statistics.Played();

@@ -15,14 +15,15 @@ class Desktop;
 // One finished game of the batch, reported once, after its statistics are
 // counted. The fronts derive their progress from it.
 struct GameReport {
-    std::int64_t number = 0;      // 1 to games: this game's place in the batch
-    std::int64_t games = 0;       // N, the size of the batch
-    std::uint8_t result = 0;      // MSI_WON, MSI_LOST, or MSI_ERROR for a game given up
-    std::uint32_t playTimeMs = 0; // PlayGame's time by the tick counter
-    std::int16_t up = 0;          // moves by unit propagation
-    std::int16_t c = 0;           // moves by contradiction
-    std::int16_t p = 0;           // moves by a guess on probability
-    std::int64_t wonSoFar = 0;    // games won in the batch, this one included
+    std::int64_t number = 0;                // 1 to games: this game's place in the batch
+    std::int64_t games = 0;                 // N, the size of the batch
+    std::uint8_t result = 0;                // MSI_WON, MSI_LOST, or MSI_ERROR for a game given up
+    std::uint32_t playTimeMs = 0;           // PlayGame's time by the tick counter
+    std::int16_t up = 0;                    // moves by unit propagation
+    std::int16_t c = 0;                     // moves by contradiction
+    std::int16_t p = 0;                     // moves by a guess on probability
+    std::int64_t wonSoFar = 0;              // games won in the batch, this one included
+    GiveUpCause giveUp = GiveUpCause::None; // why a game of result MSI_ERROR was given up
 };
 
 struct BatchCallbacks {

@@ -34,6 +34,8 @@
 #define isatty _isatty
 #define fileno _fileno
 #else
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -47,6 +49,7 @@ namespace {
 std::atomic<int> g_stopSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler writes g_stopSignal");
 
+#ifdef _WIN32
 extern "C" void OnStopSignal(int signal)
 {
     if (g_stopSignal.load() != 0) {
@@ -55,10 +58,42 @@ extern "C" void OnStopSignal(int signal)
         return;
     }
     g_stopSignal.store(signal);
-#ifdef _WIN32
     std::signal(signal, OnStopSignal); // the C runtime resets it at each call
-#endif
 }
+#else
+// A process that stops a program by signalling it and then its whole
+// process group delivers one request twice, a moment apart: a repeat from
+// the same sender within kSameRequestMs is that request, not a second one,
+// so that the stop line and the summary still reach their reader. Ctrl+C
+// twice comes from the terminal, no process, and still ends the program.
+constexpr long long kSameRequestMs = 1000;
+std::atomic<pid_t> g_stopSender{0};
+std::atomic<long long> g_stopAtMs{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<long long>::is_always_lock_free,
+              "the signal handler writes the first stop's sender and time");
+
+long long MonotonicMsInHandler()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now); // async-signal-safe
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+extern "C" void OnStopSignal(int signal, siginfo_t* info, void*)
+{
+    const pid_t sender = info != nullptr && info->si_code == SI_USER ? info->si_pid : 0;
+    const long long now = MonotonicMsInHandler();
+    if (g_stopSignal.load() != 0) {
+        if (sender != 0 && sender == g_stopSender.load() && now - g_stopAtMs.load() < kSameRequestMs) return;
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    g_stopSender.store(sender);
+    g_stopAtMs.store(now);
+    g_stopSignal.store(signal);
+}
+#endif
 
 void CatchStopSignals()
 {
@@ -67,7 +102,8 @@ void CatchStopSignals()
     std::signal(SIGTERM, OnStopSignal);
 #else
     struct sigaction action {};
-    action.sa_handler = OnStopSignal;
+    action.sa_sigaction = OnStopSignal;
+    action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
@@ -188,9 +224,12 @@ int main(int argc, char** argv)
     ProgressBar bar(stderr, lastGame - firstGame + 1);
 
     BatchCallbacks callbacks;
+    // Each line is flushed as it is written: a file or a pipe shows a wait's
+    // line while the batch waits, and a line the program dies with is not
+    // lost in its buffer.
     callbacks.log = [&](const std::string& line) {
         PrintLine(logOut, line, clearBar ? &bar : nullptr);
-        if (std::ferror(logOut) != 0) logLost = true;
+        if (std::fflush(logOut) != 0 || std::ferror(logOut) != 0) logLost = true;
     };
     if (options.trace)
         callbacks.trace = callbacks.log;

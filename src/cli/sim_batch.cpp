@@ -73,7 +73,7 @@ private:
             GameReport& r = f.report;
             // The game's number in the log counts down to 0 over the whole run.
             statistics_.Record(r.result, r.playTimeMs, static_cast<std::int64_t>(r.up) + r.c + r.p,
-                               settings_.runGames - node.key());
+                               settings_.runGames - node.key(), r.giveUp);
             ++played_;
             r.number = node.key() - settings_.firstGame + 1;
             r.games = settings_.lastGame - settings_.firstGame + 1;

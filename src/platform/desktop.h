@@ -101,9 +101,11 @@ public:
     // the state before, 0 on failure. A desktop without a screen to keep
     // awake keeps this default.
     virtual std::uint32_t SetThreadExecutionState(std::uint32_t /*flags*/) { return 0; }
-    // Whether a screen saver or a locker holds the screen, so that no window
-    // shows until the person comes back. No one Win32 call answers this:
-    // each backend tells it in its own way.
+    // Whether a locker holds the screen, so that no window shows until the
+    // person comes back. A screen that only went dark or blank (a screen
+    // saver that nobody's lock follows) is no lock: the backend wakes it, as
+    // input would, and answers false. No one Win32 call answers this: each
+    // backend tells it in its own way.
     virtual bool ScreenLocked() { return false; }
     // The one player of the screen, a call of our own (the window system
     // has none). A batch holds it for its length: two batches on one screen

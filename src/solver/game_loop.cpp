@@ -134,6 +134,7 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
     P = 0;
     Queue.Clear();
     screenLockedMs_ = 0;
+    giveUpCause_ = GiveUpCause::None;
 
     std::vector<std::uint8_t> previousBoard;
     std::int16_t previousMinesLeft = -1;
@@ -160,6 +161,7 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
         // wait is not read square by square either.
         if (!Interactor->GameWindowExists()) {
             LogAbandoned("The game window is gone: this game is abandoned.");
+            giveUpCause_ = GiveUpCause::WindowGone;
             return MSI_ERROR;
         }
         if (StopRequested && StopRequested()) return MSI_PLAYING;
@@ -195,6 +197,7 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
                 turn.fit = Interactor->FitOf(Interactor->Handle);
                 verdict = DecideUnreadableTurn(turn);
                 LogAbandoned(verdict.line);
+                giveUpCause_ = GiveUpCause::Unreadable;
                 return MSI_ERROR;
             }
             unreadableTurns = turn.turnsInARow;
@@ -211,6 +214,7 @@ std::uint8_t TMinesweeperAI::PlayGame(std::int16_t& UP, std::int16_t& C, std::in
                 LogAbandoned(FormatLine("The board has not changed for %u turns: this game is abandoned.",
                                         {kMaxUnchangedTurns}));
                 Queue.Clear();
+                giveUpCause_ = GiveUpCause::BoardUnchanged;
                 return MSI_ERROR;
             }
         } else {

@@ -15,6 +15,7 @@
 #include "core/log_event.h"
 #include "interactor/demineur_interactor.h"
 #include "solver/classic_strategies.h"
+#include "solver/give_up_cause.h"
 #include "solver/move_queue.h"
 
 class Desktop;
@@ -77,6 +78,8 @@ public:
     // How long the last PlayGame waited for a locked screen, in
     // milliseconds of the tick counter: time in which nothing was played.
     std::uint32_t ScreenLockedMs() const { return screenLockedMs_; }
+    // Why the last PlayGame gave its game up; None when it did not.
+    GiveUpCause LastGiveUpCause() const { return giveUpCause_; }
 
     // Loads a board without a game, for tests and benchmarks: one text row
     // per board row, one character per square: '0'-'8' numbers, '.' or ' '
@@ -177,6 +180,7 @@ private:
     TurnEngine turnEngine_;
     TLogEvent onGameAbandoned_;
     std::uint32_t screenLockedMs_ = 0;
+    GiveUpCause giveUpCause_ = GiveUpCause::None;
     // OnLog as the sink the named steps hand to the strategies.
     TLogEvent logSink_;
 };

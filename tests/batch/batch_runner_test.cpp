@@ -551,13 +551,12 @@ TEST(BatchRunner, GamesOfWhichNothingCanBeReadAreGivenUpAndThreeInARowStopTheBat
     // board; the summary speaks of the three games played.
     const std::string abandoned = "No square of the board could be read for 10 turns (the game window is covered, off "
                                   "the screen or not answering): this game is abandoned.";
-    EXPECT_EQ(recorded.log,
-              (Lines{abandoned, abandoned, abandoned,
-                     "The game could not be played 3 times in a row: the batch stops after 3 of 5 games.", "",
-                     "Won 0 games out of 3 (0.00 %)",
-                     "Took 13.500 seconds to play 3 games (0.222 games/second = 4.500 seconds/game)",
-                     "0 of 3 (0.0%) losses occurred within the first 5 moves ",
-                     "0 of 3 (0.0%) losses occurred within the first 10 moves", "Played 3 of the 5 games asked for."}));
+    EXPECT_EQ(recorded.log, (Lines{abandoned, abandoned, abandoned,
+                                   "The game could not be played 3 times in a row: the batch stops after 3 of 5 games.",
+                                   "", "Won 0 games out of 3 (0.00 %)",
+                                   "Took 13.500 seconds to play 3 games (0.222 games/second = 4.500 seconds/game)",
+                                   "3 games were given up, not lost: the game window could not be read (3).",
+                                   "Played 3 of the 5 games asked for."}));
 }
 
 TEST(BatchRunner, AGameGivenUpBetweenPlayedGamesDoesNotStopTheBatch)
@@ -577,6 +576,95 @@ TEST(BatchRunner, AGameGivenUpBetweenPlayedGamesDoesNotStopTheBatch)
     EXPECT_EQ(CountPrefixed(recorded.log, "No square of the board could be read"), 1u);
     EXPECT_EQ(recorded.Numbers().back(), 3);
 }
+
+// Batches with games given up, and the summary as the person reads it: the
+// early-loss lines count the games lost, and one line says how many games
+// were given up and why. Before, a given-up game counted as a loss ("0 of 3
+// (0.0%) losses ...") and nothing said that games were given up. The lines
+// of times (which depend on the games) are left out.
+struct GivenUpCase {
+    const char* name;
+    int games;
+    std::vector<int> covered; // the games played under a top-most window
+    std::vector<int> stalled; // the games decided by an engine that never moves
+    Lines summary;
+};
+
+class GivenUp : public testing::TestWithParam<GivenUpCase> {};
+
+TEST_P(GivenUp, TheSummaryTellsGivenUpGamesFromLostOnes)
+{
+    const GivenUpCase& c = GetParam();
+    const auto in = [](const std::vector<int>& games, std::int64_t game) {
+        return std::find(games.begin(), games.end(), game) != games.end();
+    };
+    SimDesktop sim;
+    const WndHandle window = sim.OpenGameWindow({.seed = 6});
+    TMinesweeperAI* solver = nullptr;
+    const TurnEngine stall = [](const BoardSnapshot&, bool) { return TurnDecision{AI_UNIT_PROPAGATION, {}, {}}; };
+    // Each game's fault is set before it starts: before the first game by
+    // prepareSolver, before each later one after the game before it.
+    const auto arrange = [&](std::int64_t game) {
+        if (in(c.covered, game))
+            sim.CoverWindow(window, kBoard, true);
+        else
+            sim.Uncover(window);
+        solver->SetTurnEngine(in(c.stalled, game) ? stall : TurnEngine());
+    };
+    Recorded recorded;
+    recorded.afterGame = [&](std::int64_t finished) { arrange(finished + 1); };
+    const BatchOutcome outcome = RunBatch(sim,
+                                          Settings(c.games, 0,
+                                                   [&](TMinesweeperAI& ai) {
+                                                       solver = &ai;
+                                                       arrange(1);
+                                                   }),
+                                          recorded.Callbacks(), SeededRandom(6));
+
+    EXPECT_EQ(outcome.played, c.games);
+    for (const GameReport& report : recorded.reports)
+        EXPECT_EQ(report.result == MSI_ERROR, in(c.covered, report.number) || in(c.stalled, report.number))
+            << report.number;
+    Lines summary;
+    for (const std::string& line : recorded.log)
+        if (line.starts_with("Won ") || line.find("losses occurred") != std::string::npos ||
+            line.find("given up") != std::string::npos)
+            summary.push_back(line);
+    EXPECT_EQ(summary, c.summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, GivenUp,
+    testing::Values(
+        GivenUpCase{"NoneGivenUp",
+                    4,
+                    {},
+                    {},
+                    {"Won 3 games out of 4 (75.00 %)", "0 of 1 (0.0%) losses occurred within the first 5 moves ",
+                     "0 of 1 (0.0%) losses occurred within the first 10 moves"}},
+        GivenUpCase{"OneCoveredAmongGamesPlayed",
+                    4,
+                    {2},
+                    {},
+                    {"Won 2 games out of 4 (50.00 %)", "0 of 1 (0.0%) losses occurred within the first 5 moves ",
+                     "0 of 1 (0.0%) losses occurred within the first 10 moves",
+                     "1 game was given up, not lost: the game window could not be read (1)."}},
+        GivenUpCase{"EveryGameGivenUpNoneLost",
+                    2,
+                    {1},
+                    {2},
+                    {"Won 0 games out of 2 (0.00 %)",
+                     "2 games were given up, not lost: the game window could not be read (1), the board stopped "
+                     "changing (1)."}},
+        GivenUpCase{"BothCausesBesideWinsAndLosses",
+                    6,
+                    {2, 5},
+                    {3},
+                    {"Won 1 games out of 6 (16.67 %)", "1 of 2 (50.0%) losses occurred within the first 5 moves ",
+                     "1 of 2 (50.0%) losses occurred within the first 10 moves",
+                     "3 games were given up, not lost: the game window could not be read (2), the board stopped "
+                     "changing (1)."}}),
+    [](const testing::TestParamInfo<GivenUpCase>& info) { return std::string(info.param.name); });
 
 // A window that is not top-most over the game (the game lost its place on
 // top; on X11 also a game left on another desktop) goes below it again at
@@ -736,6 +824,29 @@ TEST(BatchRunner, ASearchCutAtItsTimeBoundSaysSoAndStartsNoGame)
               "(too many windows, or windows that change faster than it can look at them); no game "
               "was started.");
     EXPECT_TRUE(sim.Launches().empty()) << "a game was started beside the one not reached";
+}
+
+// A stop asked while the batch waits for the game it started (a game that
+// never shows its window) ends the batch as a stop: the stop line and the
+// summary of no game, not "No game window". Before, the wait ran out and
+// the batch ended without a game, as if nobody had asked it to stop.
+TEST(BatchRunner, AStopDuringTheGamesStartEndsAsAStopWithItsSummary)
+{
+    SimDesktop sim;
+    sim.RegisterProgram("winmine.exe", SimDesktop::Program{}); // starts, shows nothing
+    bool stop = false;
+    sim.At(2000, [&stop] { stop = true; });
+    BatchSettings settings = Settings(3);
+    settings.stopRequested = [&stop] { return stop; };
+    Recorded recorded;
+    const BatchOutcome outcome = RunBatch(sim, settings, recorded.Callbacks(), SeededRandom(1));
+
+    EXPECT_EQ(outcome.end, BatchEnd::Stopped);
+    EXPECT_EQ(recorded.log,
+              (Lines{"Stopped by request: the batch stops after 0 of 3 games.", "", "Won 0 games out of 0 (0.00 %)",
+                     "Took 0.000 seconds to play 0 games (0.000 games/second = 0.000 seconds/game)",
+                     "Played 0 of the 3 games asked for."}));
+    EXPECT_EQ(sim.Launches().size(), 1u);
 }
 
 // A game the batch starts opens at the batch's level, so its window does

@@ -18,6 +18,7 @@ struct Game {
     std::uint8_t result;
     std::uint32_t ms;
     std::int64_t moves;
+    GiveUpCause cause = GiveUpCause::None; // for a game given up
 };
 
 // Records the games in order as the batch runner numbers them: the first
@@ -26,7 +27,7 @@ BatchStatistics Played(const std::vector<Game>& games, std::int64_t n)
 {
     BatchStatistics statistics;
     std::int64_t i = 1;
-    for (const Game& game : games) statistics.Record(game.result, game.ms, game.moves, n - i++);
+    for (const Game& game : games) statistics.Record(game.result, game.ms, game.moves, n - i++, game.cause);
     return statistics;
 }
 
@@ -156,19 +157,30 @@ INSTANTIATE_TEST_SUITE_P(
         // No time at all: 0 games per second rather than a division by zero;
         // a won game of 0 ms is both the fastest and the slowest.
         RecordCase{"ZeroTotalTime",
-                   {{MSI_WON, 0, 12}, {MSI_ERROR, 0, 0}},
+                   {{MSI_WON, 0, 12}, {MSI_ERROR, 0, 0, GiveUpCause::Unreadable}},
                    {"", "Won 1 games out of 2 (50.00 %)",
                     "Took 0.000 seconds to play 2 games (0.000 games/second = 0.000 seconds/game)",
                     "Fastest game (1) was won in 0.0000 seconds", "Slowest game (1) was won in 0.0000 seconds",
-                    "0 of 1 (0.0%) losses occurred within the first 5 moves ",
-                    "0 of 1 (0.0%) losses occurred within the first 10 moves"}},
-        // Neither won nor lost: only its time counts.
-        RecordCase{"AnErrorCountsOnlyInTheTime",
-                   {{MSI_ERROR, 500, 3}},
+                    "1 game was given up, not lost: the game window could not be read (1)."}},
+        // Neither won nor lost: its time counts, and it is no loss, with or
+        // without a cause the batch knows.
+        RecordCase{"AGivenUpGameCountsInTheTimeNotAsALoss",
+                   {{MSI_ERROR, 500, 3, GiveUpCause::BoardUnchanged}},
                    {"", "Won 0 games out of 1 (0.00 %)",
                     "Took 0.500 seconds to play 1 games (2.000 games/second = 0.500 seconds/game)",
-                    "0 of 1 (0.0%) losses occurred within the first 5 moves ",
-                    "0 of 1 (0.0%) losses occurred within the first 10 moves"}}),
+                    "1 game was given up, not lost: the board stopped changing (1)."}},
+        RecordCase{"GivenUpGamesOfEveryCauseBesideALoss",
+                   {{MSI_ERROR, 100, 3, GiveUpCause::WindowGone},
+                    {MSI_LOST, 100, 4},
+                    {MSI_ERROR, 100, 0, GiveUpCause::Unreadable},
+                    {MSI_ERROR, 100, 9, GiveUpCause::None},
+                    {MSI_ERROR, 100, 0, GiveUpCause::Unreadable}},
+                   {"", "Won 0 games out of 5 (0.00 %)",
+                    "Took 0.500 seconds to play 5 games (10.000 games/second = 0.100 seconds/game)",
+                    "1 of 1 (100.0%) losses occurred within the first 5 moves ",
+                    "1 of 1 (100.0%) losses occurred within the first 10 moves",
+                    "4 games were given up, not lost: the game window could not be read (2), the game window went "
+                    "away (1)."}}),
     [](const testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
 
 struct EarlyStopCase {
@@ -209,14 +221,19 @@ INSTANTIATE_TEST_SUITE_P(
                        "1 of 1 (100.0%) losses occurred within the first 5 moves ",
                        "1 of 1 (100.0%) losses occurred within the first 10 moves",
                        "Played 2 of the 5 games asked for."}},
-        // A game given up counts among the games played and not won.
+        // A game given up counts among the games played and not won, and
+        // apart from the losses.
         EarlyStopCase{"FourGamesOneGivenUp",
-                      {{MSI_LOST, 500, 12}, {MSI_ERROR, 1500, 3}, {MSI_WON, 800, 40}, {MSI_LOST, 200, 2}},
+                      {{MSI_LOST, 500, 12},
+                       {MSI_ERROR, 1500, 3, GiveUpCause::Unreadable},
+                       {MSI_WON, 800, 40},
+                       {MSI_LOST, 200, 2}},
                       {"", "Won 1 games out of 4 (25.00 %)",
                        "Took 3.000 seconds to play 4 games (1.333 games/second = 0.750 seconds/game)",
                        "Fastest game (2) was won in 0.8000 seconds", "Slowest game (2) was won in 0.8000 seconds",
-                       "1 of 3 (33.3%) losses occurred within the first 5 moves ",
-                       "1 of 3 (33.3%) losses occurred within the first 10 moves",
+                       "1 of 2 (50.0%) losses occurred within the first 5 moves ",
+                       "1 of 2 (50.0%) losses occurred within the first 10 moves",
+                       "1 game was given up, not lost: the game window could not be read (1).",
                        "Played 4 of the 5 games asked for."}}),
     [](const testing::TestParamInfo<EarlyStopCase>& info) { return std::string(info.param.name); });
 

@@ -226,7 +226,9 @@ TEST_P(LockedScreenWait, EndsOnAStopOrAClosedGame)
 constexpr std::uint64_t kTenMinutesMs = 600'000;
 
 // A batch that waits for the unlock before its first game still ends on a
-// stop request, and touches no game meanwhile.
+// stop request, and touches no game meanwhile. It ends as a stop during play
+// does, with the stop line and the summary of the games played (before, the
+// stop line alone).
 TEST(LockedScreenBeforeTheBatch, WaitEndsOnAStop)
 {
     SimBatch run;
@@ -240,7 +242,11 @@ TEST(LockedScreenBeforeTheBatch, WaitEndsOnAStop)
     EXPECT_EQ(outcome.played, 0);
     EXPECT_EQ(CountLines(run.log, kLockedLine), 1u);
     EXPECT_EQ(CountLines(run.log, kUnlockedLine), 0u);
-    EXPECT_EQ(CountLines(run.log, BatchEndLine(outcome, run.games)), 1u);
+    EXPECT_EQ(run.log,
+              (std::vector<std::string>{kLockedLine, "Stopped by request: the batch stops after 0 of 5 games.", "",
+                                        "Won 0 games out of 0 (0.00 %)",
+                                        "Took 0.000 seconds to play 0 games (0.000 games/second = 0.000 seconds/game)",
+                                        "Played 0 of the 5 games asked for."}));
     EXPECT_LT(run.sim.NowMs(), 24 * kHourMs);
     EXPECT_EQ(FindGameWindow(run.sim), WndHandle{0}); // the game was not started
     EXPECT_EQ(run.sim.ExecutionState(), ES_CONTINUOUS);

@@ -3,18 +3,24 @@
 // long batch running: on an X server of the test's own under openbox, a
 // locker that locks once the idle time passes 3 s (i3lock, started by
 // tests/support/idle_locker.sh) never locks during the batch, and a lock
-// taken and released in the middle of a batch costs no game.
+// taken and released in the middle of a batch costs no game. A display
+// whose own saver blanked it before the batch is played on; a stop during
+// a wait before the first game prints the stop line and the summary.
 #include <gtest/gtest.h> // before any X11 header, whose None and Bool are macros
 
 #include <unistd.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
+#include <csignal>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -73,15 +79,33 @@ protected:
         fs::remove_all(folder_, ignored);
     }
 
-    std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& argv, std::FILE* out = nullptr)
+    std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& argv, std::FILE* out = nullptr,
+                                        const std::map<std::string, std::optional<std::string>>& environment = {})
     {
         ProcessOptions options;
+        options.environment = environment;
         options.environment["DISPLAY"] = server_.name();
         options.searchPath = true;
         options.noInput = true;
         options.quiet = true;
         options.out = out;
         return std::make_unique<ChildProcess>(argv, options);
+    }
+
+    bool SaverOn()
+    {
+        XScreenSaverInfo* info = XScreenSaverAllocInfo();
+        const bool on = XScreenSaverQueryInfo(own_, DefaultRootWindow(own_), info) != 0 && info->state == ScreenSaverOn;
+        XFree(info);
+        return on;
+    }
+    // Another client holds the keyboard: a locker has taken the screen.
+    bool KeyboardHeldElsewhere()
+    {
+        const int grab = XGrabKeyboard(own_, DefaultRootWindow(own_), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (grab == GrabSuccess) XUngrabKeyboard(own_, CurrentTime);
+        XSync(own_, False);
+        return grab == AlreadyGrabbed || grab == GrabFrozen;
     }
 
     PrivateXServer server_;
@@ -153,5 +177,99 @@ TEST_F(ScreenLockerDesktop, ALockTakenAndReleasedMidBatchCostsNoGame)
                     csvLines[row].find(",lost,") != std::string::npos)
             << csvLines[row];
 }
+
+// The display's own saver blanked it before the batch, as it does on any
+// display left idle (xset s 3 3, then nobody there). Nothing holds the
+// screen: the batch ends the saver and plays every game. Before, it read
+// the blank screen as locked and waited for ever ("The screen is locked:
+// the batch waits until it is unlocked.", 0 of 20 games).
+TEST_F(ScreenLockerDesktop, ADisplayBlankedByItsOwnSaverIsPlayedOn)
+{
+    XSetScreenSaver(own_, 3, 3, DefaultBlanking, DefaultExposures);
+    XResetScreenSaver(own_);
+    XSync(own_, False);
+    ASSERT_TRUE(WaitUntil(std::chrono::seconds(30), [&] { return SaverOn(); }));
+
+    const ProgramRun run =
+        RunProgram(DEMINEUR_BATCH_EXE, {"--games", "20", "--level", "expert"}, {{"DISPLAY", server_.name()}}, 300);
+    const std::vector<std::string> lines = SplitLines(run.out);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(CountLines(lines, kLockedLine), 0u) << run.out;
+    EXPECT_EQ(CountPrefixed(lines, "Won "), 1u) << run.out;
+    EXPECT_EQ(CountPrefixed(lines, "Played "), 0u) << run.out; // every game asked for
+    EXPECT_EQ(AbandonedLines(lines), 0u) << run.out;
+}
+
+// A stop (SIGTERM) during a wait before the first game ends as a stop
+// during play does: the stop line and the summary of the games played, on
+// standard output to a file. The same signal twice from one sender (as a
+// process that signals the program and then its process group sends it) is
+// one stop. Before, the lock line reached the file only at the end, the
+// summary never did, the signal sent twice killed the program with nothing
+// written, and a stop during the game's start ended with "no game window".
+struct WaitCase {
+    const char* name;
+    bool locked; // a locker holds the screen (and the server's saver is on); else the game never shows
+    int signals; // SIGTERMs sent back to back
+};
+
+class StopDuringAWait : public ScreenLockerDesktop, public testing::WithParamInterface<WaitCase> {};
+
+TEST_P(StopDuringAWait, PrintsTheStopLineAndTheSummary)
+{
+    const WaitCase& c = GetParam();
+    // For the start: this program alone in a folder, beside a "game" that
+    // never shows a window, and a PATH that holds no other.
+    const fs::path batchExe = folder_ / "demineur-batch";
+    const fs::path started = folder_ / "game.pid";
+    fs::copy_file(DEMINEUR_BATCH_EXE, batchExe);
+    {
+        std::ofstream game(folder_ / "winmine.exe");
+        game << "#!/bin/sh\necho $$ > '" << started.string() << "'\nexec sleep 60\n";
+    }
+    fs::permissions(folder_ / "winmine.exe", fs::perms::owner_all);
+    if (c.locked) {
+        locker_ = Start({"i3lock", "-n"});
+        ASSERT_TRUE(locker_->started()) << "i3lock could not be started (scripts/install-deps.sh)";
+        ASSERT_TRUE(WaitUntil(std::chrono::seconds(30), [&] { return KeyboardHeldElsewhere(); }));
+        XForceScreenSaver(own_, ScreenSaverActive);
+        XSync(own_, False);
+    }
+    const fs::path outPath = folder_ / "out.txt";
+    std::FILE* out = std::fopen(outPath.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    auto batch = Start({batchExe.string(), "--games", "20", "--level", "expert"}, out, {{"PATH", "/usr/bin:/bin"}});
+    std::fclose(out);
+    ASSERT_TRUE(batch->started());
+
+    // In the wait: the lock's line is in the file while the batch waits (a
+    // generous bound; it comes at once), or the game was started.
+    ASSERT_TRUE(WaitUntil(
+        std::chrono::seconds(30),
+        [&] { return c.locked ? ReadFile(outPath).find(kLockedLine) != std::string::npos : fs::exists(started); },
+        50ms))
+        << ReadFile(outPath);
+    for (int i = 0; i < c.signals; ++i) batch->Signal(SIGTERM);
+    const int status = batch->WaitForExit(std::chrono::seconds(60));
+    if (!c.locked) {
+        std::ifstream pid(started);
+        pid_t game = 0;
+        if (pid >> game) EndProcess(game);
+    }
+
+    EXPECT_EQ(status, 128 + SIGTERM) << ReadFile(outPath);
+    const std::vector<std::string> lines = SplitLines(ReadFile(outPath));
+    EXPECT_EQ(CountLines(lines, kLockedLine), c.locked ? 1u : 0u) << ReadFile(outPath);
+    EXPECT_EQ(CountLines(lines, "Stopped by request: the batch stops after 0 of 20 games."), 1u) << ReadFile(outPath);
+    EXPECT_EQ(CountLines(lines, "Won 0 games out of 0 (0.00 %)"), 1u) << ReadFile(outPath);
+    EXPECT_EQ(CountLines(lines, "Played 0 of the 20 games asked for."), 1u) << ReadFile(outPath);
+    EXPECT_EQ(CountPrefixed(lines, "No game window"), 0u) << ReadFile(outPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, StopDuringAWait,
+                         testing::Values(WaitCase{"LockedScreen", true, 1},
+                                         WaitCase{"LockedScreenSignalledTwice", true, 2},
+                                         WaitCase{"GamesStart", false, 1}),
+                         [](const testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -577,16 +577,66 @@ std::uint32_t Win32Desktop::SetThreadExecutionState(std::uint32_t flags)
     return ::SetThreadExecutionState(flags);
 }
 
-bool Win32Desktop::ScreenLocked()
+namespace {
+
+// The input desktop as the session shows it: the person's own, the secure
+// one (locked, or Ctrl+Alt+Del), or a screen saver's desktop of its own.
+enum class InputDesktop { Own, Secure, ScreenSaver };
+
+InputDesktop CurrentInputDesktop()
 {
-    BOOL saverRunning = FALSE;
-    if (::SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &saverRunning, 0) && saverRunning) return true;
     HDESK input = ::OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
-    if (input == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;
+    if (input == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED ? InputDesktop::Secure : InputDesktop::Own;
     wchar_t name[64] = {};
     const bool named = ::GetUserObjectInformationW(input, UOI_NAME, name, sizeof name, nullptr) != 0;
     ::CloseDesktop(input);
-    return named && (std::wcscmp(name, L"Winlogon") == 0 || std::wcscmp(name, L"Screen-saver") == 0);
+    if (named && std::wcscmp(name, L"Winlogon") == 0) return InputDesktop::Secure;
+    if (named && std::wcscmp(name, L"Screen-saver") == 0) return InputDesktop::ScreenSaver;
+    return InputDesktop::Own;
+}
+
+bool ScreenSaverRunning()
+{
+    BOOL running = FALSE;
+    return ::SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &running, 0) && running;
+}
+
+// A screen saver asked to close is looked at this often, this many times,
+// before it counts as still running: about a second.
+constexpr int kSaverEndChecks = 10;
+constexpr DWORD kSaverEndPauseMs = 100;
+
+// Ends a screen saver that runs on the person's own desktop, as input
+// would: its window, the foreground one, is asked to close, and its end is
+// waited for, so that the game is not read under it. Only a window of the
+// screen savers' own class is: any other foreground window is the person's.
+// False when no such window was found or the saver still runs.
+bool EndScreenSaver()
+{
+    HWND foreground = ::GetForegroundWindow();
+    if (foreground == nullptr) return false;
+    wchar_t className[64] = {};
+    if (::GetClassNameW(foreground, className, 64) == 0 || std::wcscmp(className, L"WindowsScreenSaverClass") != 0)
+        return false;
+    if (::PostMessageW(foreground, WM_CLOSE, 0, 0) == 0) return false;
+    for (int check = 0; check < kSaverEndChecks && ScreenSaverRunning(); ++check) ::Sleep(kSaverEndPauseMs);
+    return !ScreenSaverRunning();
+}
+
+} // namespace
+
+bool Win32Desktop::ScreenLocked()
+{
+    // A locked workstation waits for the person; a screen saver that runs
+    // with no lock is ended, and a lock that follows it (a saver set to lock
+    // on resume) shows as the secure desktop at the next look. A display
+    // that only went dark is woken by the batch's execution state.
+    const InputDesktop input = CurrentInputDesktop();
+    if (input == InputDesktop::Secure) return true;
+    if (input != InputDesktop::ScreenSaver && !ScreenSaverRunning()) return false;
+    // A saver on a desktop of its own cannot be reached from this one: it
+    // is waited for, as a lock is.
+    return input == InputDesktop::ScreenSaver || !EndScreenSaver();
 }
 
 bool Win32Desktop::ClaimPlayer()

@@ -91,9 +91,11 @@ public:
     void Sleep(std::uint32_t milliseconds) override;
     std::uint32_t GetTickCount() override;
     std::uint32_t SetThreadExecutionState(std::uint32_t flags) override;
-    // A screen saver running (SPI_GETSCREENSAVERRUNNING), or the input
-    // desktop is the secure one (locked, or Ctrl+Alt+Del): ours cannot open
-    // it, or it is named so.
+    // The input desktop is the secure one (locked, or Ctrl+Alt+Del): ours
+    // cannot open it, or it is named so. A screen saver running
+    // (SPI_GETSCREENSAVERRUNNING) on our desktop is no lock: its window is
+    // asked to close and the answer is false; one on a desktop of its own,
+    // or whose window is not found, is waited for as a lock.
     bool ScreenLocked() override;
     // A mutex named in the session's namespace: the session is the screen,
     // and the system closes the handle when the process ends, however it

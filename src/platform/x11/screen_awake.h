@@ -38,8 +38,11 @@ public:
     // is kIdleResetMs old; the desktop calls it from the calls a batch makes
     // all the time.
     void Tick();
-    // Resets the idle time now.
+    // Resets the idle time now; an active server saver ends, as on input.
     void ResetIdle();
+    // Whether the session's screen-saver service says that its saver is
+    // active (session_inhibitor.h): the same connection asks it.
+    bool SessionSaverActive() { return inhibitor_.SaverActive(); }
 
 private:
     Display* display_;

@@ -54,7 +54,12 @@ bool KeyboardGrabbedElsewhere(Display* display, Window root)
 
 bool LooksLocked(const ScreenLockSigns& signs)
 {
-    return signs.saverOn || (signs.fullScreenOverrideTop && signs.keyboardGrabbedElsewhere);
+    return (signs.fullScreenOverrideTop && signs.keyboardGrabbedElsewhere) || signs.sessionSaverActive;
+}
+
+bool OnlyBlanked(const ScreenLockSigns& signs)
+{
+    return signs.saverOn && !LooksLocked(signs);
 }
 
 ScreenLockSigns ReadScreenLockSigns(Display* display, Window root, bool saverExtension)

@@ -19,14 +19,19 @@ SessionInhibitor::~SessionInhibitor()
     if (bus_ != nullptr) sd_bus_flush_close_unref(bus_);
 }
 
-bool SessionInhibitor::Inhibit(const std::string& application, const std::string& reason)
+sd_bus* SessionInhibitor::Bus()
 {
-    if (inhibiting_) return true;
     if (!busTried_) {
         busTried_ = true;
         if (sd_bus_open_user(&bus_) < 0) bus_ = nullptr;
     }
-    if (bus_ == nullptr) return false;
+    return bus_;
+}
+
+bool SessionInhibitor::Inhibit(const std::string& application, const std::string& reason)
+{
+    if (inhibiting_) return true;
+    if (Bus() == nullptr) return false;
     sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
     sd_bus_error error{}; // empty, as SD_BUS_ERROR_NULL (a C compound literal)
@@ -58,4 +63,20 @@ void SessionInhibitor::UnInhibit()
     sd_bus_error_free(&error);
     sd_bus_message_unref(reply);
     sd_bus_message_unref(call);
+}
+
+bool SessionInhibitor::SaverActive()
+{
+    if (Bus() == nullptr) return false;
+    sd_bus_error error{}; // empty, as SD_BUS_ERROR_NULL (a C compound literal)
+    sd_bus_message* call = nullptr;
+    sd_bus_message* reply = nullptr;
+    int active = 0;
+    const bool answered = sd_bus_message_new_method_call(bus_, &call, kService, kPath, kInterface, "GetActive") >= 0 &&
+                          sd_bus_call(bus_, call, kCallTimeoutUs, &error, &reply) >= 0 &&
+                          sd_bus_message_read(reply, "b", &active) >= 0;
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(reply);
+    sd_bus_message_unref(call);
+    return answered && active != 0;
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The desktop's screen-saver service on the session bus
 // (org.freedesktop.ScreenSaver): a desktop whose own idle watch decides when
-// to lock the screen is asked not to while a batch plays. Optional: without a
-// session bus, or without the service on it, nothing is asked and nothing
-// fails.
+// to lock the screen is asked not to while a batch plays, and is asked
+// whether its saver (its lock screen) is active. Optional: without a session
+// bus, or without the service on it, nothing is asked and nothing fails.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +29,15 @@ public:
     // Gives the cookie back; nothing when none is held.
     void UnInhibit();
     bool Inhibiting() const { return inhibiting_; }
+    // Whether the service says that its saver is active (GetActive); false
+    // without the service, or when it does not answer.
+    bool SaverActive();
 
 private:
+    // The session bus, reached on the first call that needs it; null when
+    // there is none.
+    sd_bus* Bus();
+
     sd_bus* bus_ = nullptr;
     bool busTried_ = false;
     bool inhibiting_ = false;

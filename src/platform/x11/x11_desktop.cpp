@@ -649,10 +649,15 @@ std::uint32_t X11Desktop::SetThreadExecutionState(std::uint32_t flags)
 bool X11Desktop::ScreenLocked()
 {
     if (state_->dead()) return false;
-    const bool locked =
-        LooksLocked(ReadScreenLockSigns(state_->display(), state_->root(), state_->extensions.screenSaver));
+    ScreenLockSigns signs = ReadScreenLockSigns(state_->display(), state_->root(), state_->extensions.screenSaver);
+    // The session bus is asked only when the screen shows no locker.
+    if (!LooksLocked(signs)) signs.sessionSaverActive = state_->awake.SessionSaverActive();
+    // The server blanked the screen on its own: nobody holds it, and the
+    // batch's clicks are no input that would end the saver. It is ended as
+    // input would end it, and the game shows again.
+    if (OnlyBlanked(signs)) state_->awake.ResetIdle();
     state_->HandleAlreadyQueuedEvents();
-    return locked;
+    return LooksLocked(signs);
 }
 
 bool X11Desktop::ClaimPlayer()

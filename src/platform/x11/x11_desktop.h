@@ -144,8 +144,10 @@ public:
     // ES_CONTINUOUS alone takes all that back. ES_DISPLAY_REQUIRED alone
     // resets the idle time once.
     std::uint32_t SetThreadExecutionState(std::uint32_t flags) override;
-    // The server's screen saver on, or a locker's window over the screen
-    // with the keyboard held (screen_lock.h).
+    // A locker's window over the screen with the keyboard held, or the
+    // session's screen-saver service active (screen_lock.h). The server's
+    // own saver is no lock: found on, with no locker, it is ended
+    // (XForceScreenSaver with ScreenSaverReset, as input does).
     bool ScreenLocked() override;
 
 private:

@@ -117,8 +117,13 @@ TEST_F(ScreenTest, KeptAwakeTheSaverStaysOffAndComesBackOnceLetGo)
 
     EXPECT_EQ(desktop_->SetThreadExecutionState(ES_CONTINUOUS), kAwake);
     EXPECT_TRUE(WaitUntil(kPatience, [&] { return SaverState() == ScreenSaverOn; }));
-    // The server's saver on is a screen nobody can see the game on.
-    EXPECT_TRUE(desktop_->ScreenLocked());
+    // The server's saver on is no lock: the look at the screen ends it, as
+    // input would, and the game shows again. Before, it read as locked, and a
+    // batch waited for a person who was not coming.
+    EXPECT_FALSE(desktop_->ScreenLocked());
+    // The reset went on the desktop's connection: the server may answer
+    // this one first.
+    EXPECT_TRUE(WaitUntil(kPatience, [&] { return SaverState() == ScreenSaverOff; }));
 }
 
 class ScreenLock;
@@ -130,6 +135,9 @@ struct LockCase {
     std::function<void(ScreenLock&, Display*)> arrange;
     bool locked;
     bool testHoldsKeyboard;
+    // The server's saver on after the look: a locker's saver is left as it
+    // is, a saver that nobody holds is ended.
+    bool saverOnAfter = false;
 };
 
 class ScreenLock : public ScreenTest, public ::testing::WithParamInterface<LockCase> {
@@ -141,11 +149,20 @@ public:
     bool Grab(Window window) { return GrabKeyboard(window); }
 };
 
-TEST_P(ScreenLock, IsTheSaverOrAFullScreenUnmanagedWindowHoldingTheKeyboard)
+TEST_P(ScreenLock, IsAFullScreenUnmanagedWindowHoldingTheKeyboardNeverTheServersSaverAlone)
 {
+    // No session bus: only the screen's own signs count.
+    const ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/demineur-test-bus");
+    const ScopedEnv noRuntimeDir("XDG_RUNTIME_DIR", nullptr);
     GetParam().arrange(*this, own_);
     XSync(own_, False);
     EXPECT_EQ(desktop_->ScreenLocked(), GetParam().locked);
+    // A reset goes on the desktop's connection, and the server may answer
+    // this one first: an ended saver is waited for, one left on is not.
+    if (GetParam().saverOnAfter)
+        EXPECT_EQ(SaverState(), ScreenSaverOn);
+    else
+        EXPECT_TRUE(WaitUntil(kPatience, [&] { return SaverState() == ScreenSaverOff; }));
     // The desktop's look at the keyboard leaves it as it was: free when it
     // was, held by the test when it was.
     Display* other = XOpenDisplay(server_.name().c_str());
@@ -160,34 +177,46 @@ constexpr int kScreenHeight = 480;
 
 INSTANTIATE_TEST_SUITE_P(
     Signs, ScreenLock,
-    testing::Values(
-        LockCase{"NothingOnTop", [](ScreenLock&, Display*) {}, false, false},
-        LockCase{"SaverOn", [](ScreenLock&, Display* own) { XForceScreenSaver(own, ScreenSaverActive); }, true, false},
-        LockCase{"FullScreenUnmanagedWindowHoldingTheKeyboard",
-                 [](ScreenLock& test, Display*) {
-                     ASSERT_TRUE(test.Grab(test.Map(0, 0, kScreenWidth, kScreenHeight, true)));
-                 },
-                 true, true},
-        // A window some program left over the screen: the game loop gives a
-        // covered game up rather than wait for ever.
-        LockCase{"FullScreenUnmanagedWindowAlone",
-                 [](ScreenLock& test, Display*) { test.Map(0, 0, kScreenWidth, kScreenHeight, true); }, false, false},
-        LockCase{"PartOfTheScreenHoldingTheKeyboard",
-                 [](ScreenLock& test, Display*) {
-                     ASSERT_TRUE(test.Grab(test.Map(0, 0, kScreenWidth, kScreenHeight - 40, true)));
-                 },
-                 false, true},
-        LockCase{"ManagedFullScreenWindowHoldingTheKeyboard",
-                 [](ScreenLock& test, Display*) {
-                     ASSERT_TRUE(test.Grab(test.Map(0, 0, kScreenWidth, kScreenHeight, false)));
-                 },
-                 false, true},
-        LockCase{"UnderAnotherWindow",
-                 [](ScreenLock& test, Display*) {
-                     ASSERT_TRUE(test.Grab(test.Map(0, 0, kScreenWidth, kScreenHeight, true)));
-                     test.Map(10, 10, 50, 50, false);
-                 },
-                 false, true}),
+    testing::Values(LockCase{"NothingOnTop", [](ScreenLock&, Display*) {}, false, false},
+                    // The server's own saver, on after its idle time: nobody holds the
+                    // screen, and the look ends the saver.
+                    LockCase{"ServersSaverOn",
+                             [](ScreenLock&, Display* own) { XForceScreenSaver(own, ScreenSaverActive); }, false,
+                             false},
+                    LockCase{"FullScreenUnmanagedWindowHoldingTheKeyboard",
+                             [](ScreenLock& test, Display*) {
+                                 ASSERT_TRUE(test.Grab(test.Map(0, 0, kScreenWidth, kScreenHeight, true)));
+                             },
+                             true, true},
+                    // A locker that also turned the server's saver on: locked, and the
+                    // saver is the locker's business.
+                    LockCase{"ServersSaverOnUnderALocker",
+                             [](ScreenLock& test, Display* own) {
+                                 ASSERT_TRUE(test.Grab(test.Map(0, 0, kScreenWidth, kScreenHeight, true)));
+                                 XForceScreenSaver(own, ScreenSaverActive);
+                             },
+                             true, true, true},
+                    // A window some program left over the screen: the game loop gives a
+                    // covered game up rather than wait for ever.
+                    LockCase{"FullScreenUnmanagedWindowAlone",
+                             [](ScreenLock& test, Display*) { test.Map(0, 0, kScreenWidth, kScreenHeight, true); },
+                             false, false},
+                    LockCase{"PartOfTheScreenHoldingTheKeyboard",
+                             [](ScreenLock& test, Display*) {
+                                 ASSERT_TRUE(test.Grab(test.Map(0, 0, kScreenWidth, kScreenHeight - 40, true)));
+                             },
+                             false, true},
+                    LockCase{"ManagedFullScreenWindowHoldingTheKeyboard",
+                             [](ScreenLock& test, Display*) {
+                                 ASSERT_TRUE(test.Grab(test.Map(0, 0, kScreenWidth, kScreenHeight, false)));
+                             },
+                             false, true},
+                    LockCase{"UnderAnotherWindow",
+                             [](ScreenLock& test, Display*) {
+                                 ASSERT_TRUE(test.Grab(test.Map(0, 0, kScreenWidth, kScreenHeight, true)));
+                                 test.Map(10, 10, 50, 50, false);
+                             },
+                             false, true}),
     [](const testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
 
 // A session bus of the test's own (dbus-daemon), and on it a screen-saver
@@ -222,6 +251,8 @@ public:
     FakeScreenSaverService& operator=(const FakeScreenSaverService&) = delete;
 
     bool ready() const { return ready_; }
+    // What GetActive answers from now on.
+    void SetActive(bool active) { active_ = active ? 1 : 0; }
     std::vector<std::string> Calls()
     {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -246,6 +277,10 @@ private:
         static_cast<FakeScreenSaverService*>(self)->Record("UnInhibit " + std::to_string(cookie));
         return sd_bus_reply_method_return(message, "");
     }
+    static int GetActive(sd_bus_message* message, void* self, sd_bus_error*)
+    {
+        return sd_bus_reply_method_return(message, "b", static_cast<FakeScreenSaverService*>(self)->active_.load());
+    }
     void Record(const std::string& call)
     {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -256,48 +291,85 @@ private:
         SD_BUS_VTABLE_START(0),
         SD_BUS_METHOD("Inhibit", "ss", "u", Inhibit, SD_BUS_VTABLE_UNPRIVILEGED),
         SD_BUS_METHOD("UnInhibit", "u", "", UnInhibit, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("GetActive", "", "b", GetActive, SD_BUS_VTABLE_UNPRIVILEGED),
         SD_BUS_VTABLE_END,
     };
 
     sd_bus* bus_ = nullptr;
     bool ready_ = false;
     std::atomic<bool> stop_{false};
+    std::atomic<int> active_{0};
     std::thread loop_;
     std::mutex mutex_;
     std::vector<std::string> calls_;
 };
 
+// A session bus of the test's own (dbus-daemon), named by
+// DBUS_SESSION_BUS_ADDRESS while it lives, with the fake service on it.
+class SessionBusTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        namespace fs = std::filesystem;
+        const fs::path addressFile = fs::temp_directory_path() / ("demineur-bus-" + std::to_string(getpid()));
+        std::FILE* out = std::fopen(addressFile.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        ProcessOptions options;
+        options.searchPath = true;
+        options.quiet = true;
+        options.noInput = true;
+        options.out = out;
+        daemon_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"}, options);
+        std::fclose(out);
+        ASSERT_TRUE(daemon_->started()) << "dbus-daemon could not be started";
+        std::string address;
+        ASSERT_TRUE(WaitUntil(kPatience, [&] {
+            std::ifstream in(addressFile);
+            return static_cast<bool>(std::getline(in, address)) && !address.empty();
+        }));
+        fs::remove(addressFile);
+        bus_ = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", address.c_str());
+        service_ = std::make_unique<FakeScreenSaverService>(address);
+        ASSERT_TRUE(service_->ready());
+    }
+    void TearDown() override
+    {
+        desktop_.reset();
+        service_.reset();
+        bus_.reset();
+        daemon_.reset();
+        ScreenTest::TearDown();
+    }
+
+    std::unique_ptr<ChildProcess> daemon_;
+    std::unique_ptr<ScopedEnv> bus_;
+    std::unique_ptr<FakeScreenSaverService> service_;
+};
+
 // The desktop's screen-saver service on the session bus is asked to hold
 // off while the screen is kept awake, and let go with the cookie it gave.
-TEST_F(ScreenTest, TheSessionScreenSaverServiceIsInhibitedWhileKeptAwake)
+TEST_F(SessionBusTest, TheSessionScreenSaverServiceIsInhibitedWhileKeptAwake)
 {
-    namespace fs = std::filesystem;
-    const fs::path addressFile = fs::temp_directory_path() / ("demineur-bus-" + std::to_string(getpid()));
-    std::FILE* out = std::fopen(addressFile.c_str(), "w");
-    ASSERT_NE(out, nullptr);
-    ProcessOptions options;
-    options.searchPath = true;
-    options.quiet = true;
-    options.noInput = true;
-    options.out = out;
-    ChildProcess daemon({"dbus-daemon", "--session", "--nofork", "--print-address=1"}, options);
-    std::fclose(out);
-    ASSERT_TRUE(daemon.started()) << "dbus-daemon could not be started";
-    std::string address;
-    ASSERT_TRUE(WaitUntil(kPatience, [&] {
-        std::ifstream in(addressFile);
-        return static_cast<bool>(std::getline(in, address)) && !address.empty();
-    }));
-    std::filesystem::remove(addressFile);
-    const ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", address.c_str());
-    FakeScreenSaverService service(address);
-    ASSERT_TRUE(service.ready());
+    FakeScreenSaverService& service = *service_;
 
     desktop_->SetThreadExecutionState(kAwake);
     EXPECT_EQ(service.Calls(), (std::vector<std::string>{"Inhibit demineur"}));
     desktop_->SetThreadExecutionState(kAwake); // already kept: not asked again
     desktop_->SetThreadExecutionState(ES_CONTINUOUS);
     EXPECT_EQ(service.Calls(), (std::vector<std::string>{"Inhibit demineur", "UnInhibit 4711"}));
+}
+
+// The session's screen-saver service that says its saver is active is a
+// lock, whatever the X screen shows; once it says inactive, the screen is
+// back. Before, the service was never asked.
+TEST_F(SessionBusTest, TheSessionScreenSaverServiceActiveIsALock)
+{
+    service_->SetActive(true);
+    EXPECT_TRUE(desktop_->ScreenLocked());
+    service_->SetActive(false);
+    EXPECT_FALSE(desktop_->ScreenLocked());
 }
 
 // A real locker: i3lock maps its window over the screen and grabs the
