@@ -77,6 +77,9 @@ struct BatchOutcome {
     // for the start (0 when it did not say).
     std::string startFailedIn;
     std::uint32_t startError = 0;
+    // No game was started because a window titled as the game that could
+    // not be read (covered, or for a cause not told) was passed over.
+    bool gameUnreadable = false;
 
     bool Began() const
     {
