@@ -1108,6 +1108,43 @@ INSTANTIATE_TEST_SUITE_P(Openbox, GameLeftAsFound,
                              return std::string(info.param.name);
                          });
 
+// The person's window fills the screen and has the focus (openbox keeps a
+// focused full-screen window above every other, the game's top-most one
+// included): the game cannot be read. Each batch says why in one line,
+// true, and starts no second game beside it: one game on the display
+// however often the person tries.
+TEST(OnRealDesktopWithOpenbox, AGameKeptUnderAFullScreenWindowIsSaidCoveredAndNoSecondGameStarts)
+{
+    PrivateDesktop desktop(24, true, "1280x1024");
+    ASSERT_TRUE(desktop.ready(true));
+    Display* display = desktop.display();
+    ASSERT_NE(desktop.StartGame(), None);
+    const int screen = DefaultScreen(display);
+    const Window person = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1280, 1024, 0,
+                                              BlackPixel(display, screen), WhitePixel(display, screen));
+    XStoreName(display, person, "Slides");
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(display, person, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&fullScreen), 1);
+    XMapWindow(display, person);
+    XSync(display, False);
+    ASSERT_TRUE(WaitFor([&] { return desktop.Viewable(person) && WmState(display, person).has_value(); }));
+    desktop.AskWindowManager(person, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
+    ASSERT_TRUE(WaitFor([&] { return ActiveWindow(display) == person; }));
+
+    const std::string covered =
+        "A window titled \"Minesweeper\" was passed over: the game window is covered by another "
+        "window that the window manager keeps above it.\n";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const ProgramRun run = RunBatchOn(desktop, {"--games", "3", "--level", "expert"});
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_EQ(run.out, covered) << "attempt " << attempt;
+        EXPECT_TRUE(Contains(run.err, "no second game is started")) << run.err;
+        EXPECT_EQ(GamesOn(desktop.name()).size(), 1u) << "attempt " << attempt;
+    }
+    EXPECT_EQ(ActiveWindow(display), person);
+}
+
 // ---- a tiling window manager (i3) -------------------------------------------
 
 // An i3 configuration of the test's own: no bar, no first-start dialog, the
