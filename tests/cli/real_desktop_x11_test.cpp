@@ -1318,8 +1318,15 @@ TEST(OnI3, TheGameTiledBesideAFocusedTerminalNeverTakesTheFocus)
 
     XSizeHints hints{};
     long supplied = 0;
-    ASSERT_TRUE(XGetWMNormalHints(display, game, &hints, &supplied) != 0 && (hints.flags & PMaxSize) != 0);
-    EXPECT_TRUE(ShowsLightGreyBeyondTheGame(display, game, hints.max_width, hints.max_height));
+    // Its size declared fixed, at the level the batch chose (it opened at
+    // the beginner's): what makes a tiling manager float it by default.
+    ASSERT_TRUE(XGetWMNormalHints(display, game, &hints, &supplied) != 0);
+    EXPECT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+    EXPECT_EQ(hints.min_width, layout::ClientWidth(30));
+    EXPECT_EQ(hints.max_width, layout::ClientWidth(30));
+    EXPECT_EQ(hints.min_height, layout::ClientHeight(16));
+    EXPECT_EQ(hints.max_height, layout::ClientHeight(16));
+    EXPECT_TRUE(ShowsLightGreyBeyondTheGame(display, game, layout::ClientWidth(30), layout::ClientHeight(16)));
     kill(terminal, SIGKILL);
     waitpid(terminal, nullptr, 0);
     std::remove(typedPath.c_str());
