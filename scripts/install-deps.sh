@@ -7,8 +7,8 @@
 # and its tests, and xdotool and ImageMagick, for the pictures of
 # tests/windows/screenshots.sh;
 # --cluster: also Slurm, munge and GNU parallel, for strength runs on
-# several machines and the tests labelled cluster; --wayland: also sway,
-# Xwayland and xterm, for the tests of a Wayland desktop)
+# several machines and the tests labelled cluster; --wayland: also sway and
+# Xwayland, for the tests of a Wayland desktop)
 set -euo pipefail
 
 packages=(
@@ -33,6 +33,9 @@ packages+=(libxrandr-dev)
 # XTest, for the tests that type real keys; xrandr, to change the size of
 # a test's screen by hand.
 packages+=(libxtst-dev x11-xserver-utils)
+# A tiling window manager (i3) and a terminal that keeps the focus (xterm):
+# the x11 tests of the game under a floating window and tiled beside it.
+packages+=(i3 xterm)
 windows=0 cluster=0 wayland=0
 for arg in "$@"; do
   case "$arg" in
@@ -43,9 +46,9 @@ for arg in "$@"; do
   esac
 done
 # Wayland desktops through Xwayland: the x11 tests of demineur-batch under
-# sway (headless) beside an X terminal.
+# sway (headless) beside an X terminal (xterm, installed above).
 if [[ $wayland -eq 1 ]]; then
-  packages+=(sway xwayland xterm)
+  packages+=(sway xwayland)
 fi
 if [[ $windows -eq 1 ]]; then
   packages+=(g++-mingw-w64-x86-64 wine wine64 xdotool imagemagick)

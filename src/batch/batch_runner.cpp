@@ -49,6 +49,8 @@ std::string PassedOverLine(const PassedOverWindow& passed)
     case PassedOverWindow::Reason::FaceUnreadable:
         return passedOver + "the game's face could not be read in it, even on top (covered by a top-most window, "
                             "off the screen or not answering).";
+    case PassedOverWindow::Reason::Covered:
+        return passedOver + "the game window is covered by another window that the window manager keeps above it.";
     case PassedOverWindow::Reason::HeldSmaller:
         return passedOver + "the window manager keeps the window smaller than the game, so the board cannot show "
                             "whole (a tiled window: let it float).";
@@ -138,6 +140,9 @@ std::string NoGameWindowLine(const BatchOutcome& outcome)
                           {TDemineurInteractor::kSearchTimeoutMs / 1000, outcome.searchWindows});
     case TDemineurInteractor::SearchEnd::Complete: break;
     }
+    if (outcome.gameUnreadable)
+        return "No game window to play: the one open cannot be read (above), and no second game is started beside "
+               "it.";
     const std::string none = "No game window: none titled \"Minesweeper\" or \"D\xE9mineur\" is open, and ";
     if (outcome.startFailedIn.empty())
         return none + FormatLine("winmine.exe, once started, showed no window within %u seconds.",
@@ -262,6 +267,11 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         outcome.startError = game.StartError();
         outcome.searchEnd = game.LastSearchEnd();
         outcome.searchWindows = game.LastSearchWindows();
+        outcome.gameUnreadable =
+            std::any_of(game.PassedOver().begin(), game.PassedOver().end(), [](const auto& passed) {
+                return passed.reason == PassedOverWindow::Reason::Covered ||
+                       passed.reason == PassedOverWindow::Reason::FaceUnreadable;
+            });
         Emit(notBegun, BatchEndLine(outcome, n));
         return outcome;
     }

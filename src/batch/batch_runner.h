@@ -82,6 +82,9 @@ struct BatchOutcome {
     // then), and the windows it looked at.
     TDemineurInteractor::SearchEnd searchEnd = TDemineurInteractor::SearchEnd::Complete;
     std::uint32_t searchWindows = 0;
+    // No game was started because a window titled as the game that could
+    // not be read (covered, or for a cause not told) was passed over.
+    bool gameUnreadable = false;
 
     bool Began() const
     {

@@ -85,6 +85,14 @@ bool TDemineurInteractor::WasPassedOver(WndHandle window) const
                        [window](const PassedOverWindow& passed) { return passed.window == window; });
 }
 
+bool TDemineurInteractor::PassedOverUnreadableGame() const
+{
+    return std::any_of(PassedOver.begin(), PassedOver.end(), [](const PassedOverWindow& passed) {
+        return passed.reason == PassedOverWindow::Reason::Covered ||
+               passed.reason == PassedOverWindow::Reason::FaceUnreadable;
+    });
+}
+
 bool TDemineurInteractor::Restore(WndHandle window)
 {
     if (!desktop_.IsIconic(window)) return true;
@@ -127,10 +135,13 @@ bool TDemineurInteractor::ShowsTheGame(WndHandle window, const char* title)
     if (face == FaceReading::Unreadable) {
         // Nothing of a window that its window manager keeps cut off or off
         // the screen can be read, on top or not: say so rather than guess.
+        // One whole on the screen whose points still do not show lies under
+        // a window that stays above it whatever it is asked.
         switch (FitOf(window)) {
         case WindowFit::HeldSmaller: reason = PassedOverWindow::Reason::HeldSmaller; break;
         case WindowFit::OffScreen: reason = PassedOverWindow::Reason::OffScreen; break;
-        default: reason = PassedOverWindow::Reason::FaceUnreadable; break;
+        case WindowFit::Fits: reason = PassedOverWindow::Reason::Covered; break;
+        case WindowFit::Unknown: reason = PassedOverWindow::Reason::FaceUnreadable; break;
         }
     }
     PassedOver.push_back({window, title, reason});
@@ -148,6 +159,10 @@ std::uint8_t TDemineurInteractor::Connect()
 {
     if (SearchGameWindow()) return TakeFoundWindow();
     if (LastSearchEnd != SearchEnd::Complete) return MSI_ERROR;
+    // A covered window titled as the game is most likely the game: another
+    // would open under the same cover, and one more would be left open at
+    // every try.
+    if (PassedOverUnreadableGame()) return MSI_ERROR;
 
     // No game window: start the game once. A game that is slow to show its
     // window is waited for, never started a second time, and a game that
@@ -175,7 +190,9 @@ std::uint8_t TDemineurInteractor::Connect()
     for (int search = 0; search < kSearchesAfterStart; ++search) {
         desktop_.Sleep(kSearchPauseMs);
         if (SearchGameWindow()) return TakeFoundWindow();
-        if (LastSearchEnd != SearchEnd::Complete || !DisplayAnswers()) return MSI_ERROR;
+        // The game started is there, under a cover: no use looking on.
+        if (LastSearchEnd != SearchEnd::Complete || PassedOverUnreadableGame() || !DisplayAnswers())
+            return MSI_ERROR;
     }
     return MSI_ERROR;
 }

@@ -15,6 +15,7 @@ struct PassedOverWindow {
     enum class Reason {
         NoGameFace,     // it shows colours where the game shows its face: not the game
         FaceUnreadable, // nothing can be read where the face would be, even on top
+        Covered,        // whole on the screen, yet another window stays above it: its window manager keeps it there
         NotRestored,    // minimised, and it did not come back when restored
         HeldSmaller,    // the window manager keeps the window smaller than the game it holds
         OffScreen,      // it lies off the screen, and the window manager did not move it onto it
@@ -122,6 +123,9 @@ public:
     std::uint8_t Width = 0;
     std::uint8_t Height = 0;
 
+    // Connect starts no game while a window titled as the game was passed
+    // over as covered, or unreadable for a cause it cannot tell: one game
+    // window a display, found again by the next connection.
     // After starting the game, Connect looks for its window this many times,
     // 100 ms apart, before it gives up: about 10 s in all.
     static constexpr int kSearchesAfterStart = 100;
@@ -184,6 +188,11 @@ private:
     // left where it was put, no longer top-most.
     bool ShowsTheGame(WndHandle window, const char* title);
     bool WasPassedOver(WndHandle window) const;
+    // Whether a window passed over could not be read while it lies whole on
+    // the screen (covered, or the desktop cannot tell why): it may well be
+    // the game, and a game started beside it would open under the same
+    // cover.
+    bool PassedOverUnreadableGame() const;
 
 public:
     // Whether the display still answers: false once the window system is

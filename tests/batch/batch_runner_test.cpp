@@ -782,6 +782,32 @@ TEST(BatchRunner, AMinimisedGameIsRestoredAndPlayedWithoutStartingAnother)
     EXPECT_EQ(CountPrefixed(recorded.log, "A window titled"), 0u);
 }
 
+// The game's window kept under a window that stays above it: the batch says
+// so in one line (the sim desktop cannot tell a cover from other causes),
+// the end line does not claim that no game is open, and no second game is
+// started beside it, at this try or the next.
+TEST(BatchRunner, AGameKeptCoveredIsReportedOnceAndNoSecondGameIsStarted)
+{
+    SimDesktop sim;
+    RegisterGame(sim, 7);
+    const WndHandle game = sim.OpenGameWindow({.seed = 6});
+    sim.CoverWindow(game, {0, 0, 484, 316}, true);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Recorded recorded;
+        const BatchOutcome outcome = RunBatch(sim, Settings(3), recorded.Callbacks(), SeededRandom(1));
+
+        EXPECT_EQ(outcome.end, BatchEnd::NoGameWindow);
+        EXPECT_EQ(outcome.played, 0);
+        EXPECT_EQ(recorded.log, (std::vector<std::string>{
+                                    "A window titled \"Minesweeper\" was passed over: the game's face could not be "
+                                    "read in it, even on top (covered by a top-most window, off the screen or not "
+                                    "answering).",
+                                    "No game window to play: the one open cannot be read (above), and no second game "
+                                    "is started beside it."}));
+        EXPECT_TRUE(sim.Launches().empty()) << "attempt " << attempt;
+    }
+}
+
 TEST(BatchRunner, WithoutAGameWindowItSaysSoOnceAndWritesNoSummary)
 {
     SimDesktop sim; // no game open and no program to start

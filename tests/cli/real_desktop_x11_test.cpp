@@ -8,7 +8,9 @@
 // behind by a desktop switch or hidden by "show desktop" during the batch
 // (openbox). With the person at the desktop (openbox): their keyboard
 // focus, a screen that shrinks during a batch, the game left as it was
-// found, and Esc typed into the window demineur.
+// found, and Esc typed into the window demineur. Under a tiling window
+// manager (i3): the game under a floating window, and tiled beside a
+// terminal that keeps the focus.
 #include <gtest/gtest.h> // before the X11 headers, whose None and Bool are macros
 
 #include <X11/Xatom.h>
@@ -1105,6 +1107,230 @@ INSTANTIATE_TEST_SUITE_P(Openbox, GameLeftAsFound,
                          [](const testing::TestParamInfo<LeftAsFoundCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The person's window fills the screen and has the focus (openbox keeps a
+// focused full-screen window above every other, the game's top-most one
+// included): the game cannot be read. Each batch says why in one line,
+// true, and starts no second game beside it: one game on the display
+// however often the person tries.
+TEST(OnRealDesktopWithOpenbox, AGameKeptUnderAFullScreenWindowIsSaidCoveredAndNoSecondGameStarts)
+{
+    PrivateDesktop desktop(24, true, "1280x1024");
+    ASSERT_TRUE(desktop.ready(true));
+    Display* display = desktop.display();
+    ASSERT_NE(desktop.StartGame(), None);
+    const int screen = DefaultScreen(display);
+    const Window person = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1280, 1024, 0,
+                                              BlackPixel(display, screen), WhitePixel(display, screen));
+    XStoreName(display, person, "Slides");
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(display, person, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&fullScreen), 1);
+    XMapWindow(display, person);
+    XSync(display, False);
+    ASSERT_TRUE(WaitFor([&] { return desktop.Viewable(person) && WmState(display, person).has_value(); }));
+    desktop.AskWindowManager(person, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
+    ASSERT_TRUE(WaitFor([&] { return ActiveWindow(display) == person; }));
+
+    const std::string covered =
+        "A window titled \"Minesweeper\" was passed over: the game window is covered by another "
+        "window that the window manager keeps above it.\n";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const ProgramRun run = RunBatchOn(desktop, {"--games", "3", "--level", "expert"});
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_EQ(run.out, covered) << "attempt " << attempt;
+        EXPECT_TRUE(Contains(run.err, "no second game is started")) << run.err;
+        EXPECT_EQ(GamesOn(desktop.name()).size(), 1u) << "attempt " << attempt;
+    }
+    EXPECT_EQ(ActiveWindow(display), person);
+}
+
+// ---- a tiling window manager (i3) -------------------------------------------
+
+// An i3 configuration of the test's own: no bar, no first-start dialog, the
+// focus not following the mouse; extra lines (window rules) after. The file
+// goes with the object.
+class I3Config {
+public:
+    explicit I3Config(const std::string& extra)
+    {
+        char name[] = "/tmp/demineur-i3-XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0) return;
+        close(fd);
+        path_ = name;
+        std::ofstream(path_) << "# i3 config file (v4)\n"
+                                "font pango:monospace 8\n"
+                                "focus_follows_mouse no\n"
+                             << extra;
+    }
+    ~I3Config()
+    {
+        if (!path_.empty()) std::remove(path_.c_str());
+    }
+    I3Config(const I3Config&) = delete;
+    I3Config& operator=(const I3Config&) = delete;
+
+    std::vector<std::string> Command() const { return {"i3", "-c", path_}; }
+
+private:
+    std::string path_;
+};
+
+// A window of the person's that i3 floats (a dialog), at the centre of the
+// screen, where i3 also opens the game it floats; None when i3 does not
+// give it the focus.
+Window OpenFloatingDialogAtTheCentre(PrivateDesktop& desktop, int width, int height)
+{
+    Display* display = desktop.display();
+    const int screen = DefaultScreen(display);
+    const int x = (DisplayWidth(display, screen) - width) / 2;
+    const int y = (DisplayHeight(display, screen) - height) / 2;
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, BlackPixel(display, screen), WhitePixel(display, screen));
+    XStoreName(display, window, "Notes");
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = x;
+    hints.y = y;
+    hints.width = width;
+    hints.height = height;
+    XSetWMNormalHints(display, window, &hints);
+    const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dialog), 1);
+    XMapWindow(display, window);
+    XSync(display, False);
+    return WaitFor([&] { return desktop.Viewable(window) && ActiveWindow(display) == window; }) ? window : None;
+}
+
+// i3 floats the game (its size is fixed) at the centre of the screen, below
+// the person's floating window that has the focus: the batch brings it up
+// without taking the focus and plays every game, in the one game it started.
+TEST(OnI3, TheGameStartedUnderAFloatingWindowIsPlayedAndTheFocusStays)
+{
+    const I3Config config("");
+    PrivateDesktop desktop(24, true, "1280x1024", 0, config.Command());
+    ASSERT_TRUE(desktop.ready(true));
+    const Window dialog = OpenFloatingDialogAtTheCentre(desktop, 600, 400);
+    ASSERT_NE(dialog, None) << "i3 did not give the floating window the focus";
+    ActiveWindowWatch watch(desktop.name());
+    ASSERT_TRUE(watch.WaitReady());
+
+    const ProgramRun run = RunBatchOn(desktop, {"--games", "20", "--level", "expert"});
+    const std::vector<Window> active = watch.Stop();
+
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, " games out of 20 (")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "passed over")) << run.out;
+    EXPECT_EQ(GamesOn(desktop.name()).size(), 1u);
+    for (const Window window : active) EXPECT_EQ(window, dialog) << "the active window went:" << Hex(active);
+    EXPECT_EQ(ActiveWindow(desktop.display()), dialog);
+}
+
+// Every point of a row or a column of the window, beyond the game's own
+// size, as the window shows it.
+bool ShowsLightGreyBeyondTheGame(Display* display, Window window, int gameWidth, int gameHeight)
+{
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
+    if (attributes.width <= gameWidth && attributes.height <= gameHeight) return false;
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    const unsigned long grey = (0xC0ul << 16) | (0xC0ul << 8) | 0xC0ul; // 24-bit TrueColor
+    bool greyEverywhere = true;
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x)
+            if ((x >= gameWidth || y >= gameHeight) && (XGetPixel(image, x, y) & 0xFFFFFF) != grey)
+                greyEverywhere = false;
+    XDestroyImage(image);
+    return greyEverywhere;
+}
+
+// The game tiled beside a terminal that has the focus, in the space i3
+// gives it (larger than the game): the keys the person types during the
+// batch all reach the terminal (typed into the game, 1, 2 and 3 would
+// change its level), the focus never moves to the game, and the game's
+// window shows nothing stale beyond its board.
+TEST(OnI3, TheGameTiledBesideAFocusedTerminalNeverTakesTheFocus)
+{
+    const I3Config config("for_window [class=\"Winmine\"] floating disable\n");
+    PrivateDesktop desktop(24, true, "1280x1024", 0, config.Command());
+    ASSERT_TRUE(desktop.ready(true));
+    Display* display = desktop.display();
+    const Window game = desktop.StartGame();
+    ASSERT_NE(game, None);
+    char typedName[] = "/tmp/demineur-typed-XXXXXX";
+    const int typedFd = mkstemp(typedName);
+    ASSERT_GE(typedFd, 0);
+    close(typedFd);
+    const std::string typedPath = typedName;
+    const pid_t terminal =
+        Spawn({"xterm", "-class", "DemineurTerm", "-e", "sh", "-c", "cat >" + typedPath}, desktop.name());
+    ASSERT_GT(terminal, 0) << "xterm is not installed (scripts/install-deps.sh)";
+    Window focused = None;
+    ASSERT_TRUE(WaitFor([&] {
+        focused = ActiveWindow(display);
+        return focused != None && focused != game;
+    })) << "i3 did not give the terminal the focus";
+    ActiveWindowWatch watch(desktop.name());
+    ASSERT_TRUE(watch.WaitReady());
+
+    // The person types a line every 100 ms while the batch plays.
+    std::atomic<bool> batchDone{false};
+    std::atomic<int> linesTyped{0};
+    std::thread person([&] {
+        Display* own = XOpenDisplay(desktop.name().c_str());
+        if (own == nullptr) return;
+        while (!batchDone) {
+            for (const KeySym key : {XK_1, XK_2, XK_3, XK_Return}) {
+                XTestFakeKeyEvent(own, XKeysymToKeycode(own, key), True, CurrentTime);
+                XTestFakeKeyEvent(own, XKeysymToKeycode(own, key), False, CurrentTime);
+            }
+            XSync(own, False);
+            ++linesTyped;
+            std::this_thread::sleep_for(100ms);
+        }
+        XCloseDisplay(own);
+    });
+    const ProgramRun run = RunBatchOn(desktop, {"--games", "20", "--level", "expert"});
+    batchDone = true;
+    person.join();
+    const std::vector<Window> active = watch.Stop();
+
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, " games out of 20 (")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "board, not the expert board")) << run.out;
+    EXPECT_EQ(GamesOn(desktop.name()).size(), 1u);
+    for (const Window window : active) EXPECT_EQ(window, focused) << "the active window went:" << Hex(active);
+    EXPECT_EQ(ActiveWindow(display), focused);
+    const auto typedLines = [&] {
+        std::ifstream typed(typedPath);
+        int lines = 0;
+        for (std::string line; std::getline(typed, line);) lines += line == "123" ? 1 : 0;
+        return lines;
+    };
+    EXPECT_TRUE(WaitFor([&] { return typedLines() == linesTyped; }))
+        << typedLines() << " of " << linesTyped << " lines reached the terminal";
+    EXPECT_GT(linesTyped, 0);
+
+    XSizeHints hints{};
+    long supplied = 0;
+    // Its size declared fixed, at the level the batch chose (it opened at
+    // the beginner's): what makes a tiling manager float it by default.
+    ASSERT_TRUE(XGetWMNormalHints(display, game, &hints, &supplied) != 0);
+    EXPECT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+    EXPECT_EQ(hints.min_width, layout::ClientWidth(30));
+    EXPECT_EQ(hints.max_width, layout::ClientWidth(30));
+    EXPECT_EQ(hints.min_height, layout::ClientHeight(16));
+    EXPECT_EQ(hints.max_height, layout::ClientHeight(16));
+    EXPECT_TRUE(ShowsLightGreyBeyondTheGame(display, game, layout::ClientWidth(30), layout::ClientHeight(16)));
+    kill(terminal, SIGKILL);
+    waitpid(terminal, nullptr, 0);
+    std::remove(typedPath.c_str());
+}
 
 #ifdef DEMINEUR_EXE
 // Real input, as a person's mouse and keyboard give it (XTest).

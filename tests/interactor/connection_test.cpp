@@ -552,8 +552,8 @@ TEST(ConnectFit, AnUnreadableWindowIsPassedOverForWhatItsPlaceAndSizeTell)
         Reason reason;
     } cases[] = {
         {"the desktop cannot tell", std::nullopt, 1280, Fit::Unknown, Reason::FaceUnreadable},
-        {"whole and on the screen", WinRect{390, 352, 890, 671}, 1280, Fit::Fits, Reason::FaceUnreadable},
-        {"stretched over the screen", WinRect{0, 0, 1280, 1024}, 1280, Fit::Fits, Reason::FaceUnreadable},
+        {"whole and on the screen", WinRect{390, 352, 890, 671}, 1280, Fit::Fits, Reason::Covered},
+        {"stretched over the screen", WinRect{0, 0, 1280, 1024}, 1280, Fit::Fits, Reason::Covered},
         {"tiled narrower than the game", WinRect{1026, 25, 1278, 1022}, 1280, Fit::HeldSmaller, Reason::HeldSmaller},
         {"tiled lower than the game", WinRect{0, 0, 640, 300}, 1280, Fit::HeldSmaller, Reason::HeldSmaller},
         {"past the right edge", WinRect{1000, 100, 1500, 419}, 1280, Fit::OffScreen, Reason::OffScreen},

@@ -328,22 +328,29 @@ TEST_F(InteractorOnSim, AGameWhoseFaceIsCoveredIsBroughtOnTopAndTaken)
     EXPECT_EQ(interactor.GetGameState(), MSI_PLAYING);
 }
 
-TEST_F(InteractorOnSim, AWindowWhoseFaceStaysCoveredOnTopIsUnpinnedReportedAndLookedAtOnce)
+// A window titled as the game that stays covered on top is most likely the
+// game: it is reported (the sim desktop cannot tell where a window lies, so
+// not as covered but as unreadable) and no second game is started beside it
+// (one would open under the same cover, and each try would leave one more
+// open); the next connection looks at the same window.
+TEST_F(InteractorOnSim, AWindowWhoseFaceStaysCoveredOnTopIsUnpinnedReportedAndNoSecondGameIsStarted)
 {
     sim.RegisterProgram("winmine.exe", SimDesktop::GameProgram({}, 250));
     const WndHandle hidden = sim.OpenGameWindow({});
     sim.CoverWindow(hidden, {70, 20, 90, 40}, true); // a top-most window over the face
-    TDemineurInteractor interactor(sim);
-
-    ASSERT_NE(interactor.Handle, 0u);
-    EXPECT_NE(interactor.Handle, hidden);
-    EXPECT_FALSE(sim.IsTopmost(hidden));
-    ASSERT_EQ(interactor.PassedOver.size(), 1u);
-    EXPECT_EQ(interactor.PassedOver[0].reason, PassedOverWindow::Reason::FaceUnreadable);
+    for (int connection = 0; connection < 2; ++connection) {
+        TDemineurInteractor interactor(sim);
+        EXPECT_EQ(interactor.Handle, 0u);
+        EXPECT_FALSE(sim.IsTopmost(hidden));
+        ASSERT_EQ(interactor.PassedOver.size(), 1u);
+        EXPECT_EQ(interactor.PassedOver[0].window, hidden);
+        EXPECT_EQ(interactor.PassedOver[0].reason, PassedOverWindow::Reason::FaceUnreadable);
+    }
+    EXPECT_TRUE(sim.Launches().empty());
     int placements = 0;
     for (const SimDesktop::WindowPosCall& call : sim.WindowPosCalls())
         placements += call.window == hidden && call.insertAfter == HWND_TOPMOST;
-    EXPECT_EQ(placements, 1); // not again by the searches after the start
+    EXPECT_EQ(placements, 2); // once by each connection
 }
 
 TEST_F(InteractorOnSim, AGameMinimisedDuringPlayIsRestoredOnRequest)

@@ -113,6 +113,8 @@ X11GameWindow::X11GameWindow(Display* display, WinmineGame& game, const WinmineO
     game_.SetClock(NowMs());
     width_ = game_.ClientWidth();
     height_ = game_.ClientHeight();
+    windowWidth_ = width_;
+    windowHeight_ = height_;
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None; // every exposure is copied from the pixmap
     attributes.event_mask = kWindowEvents;
@@ -235,6 +237,10 @@ void X11GameWindow::FitToGame()
     SetFixedSize();
     XResizeWindow(display_, window_, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
     CreateBackingPixmap();
+    // A window held at its size shows the former game's pixels beyond the
+    // new game's size until they are painted over.
+    Repaint(XRectangle{0, 0, static_cast<unsigned short>(std::min(windowWidth_, USHRT_MAX)),
+                       static_cast<unsigned short>(std::min(windowHeight_, USHRT_MAX))});
 }
 
 std::uint64_t X11GameWindow::NowMs() const
@@ -314,6 +320,25 @@ void X11GameWindow::CopyToWindow(const XRectangle& area)
     XCopyArea(display_, backing_, window_, gc_, area.x, area.y, area.width, area.height, area.x, area.y);
 }
 
+void X11GameWindow::Repaint(const XRectangle& area)
+{
+    const int right = area.x + area.width;
+    const int bottom = area.y + area.height;
+    if (area.x < width_ && area.y < height_)
+        CopyToWindow(XRectangle{area.x, area.y, static_cast<unsigned short>(std::min(right, width_) - area.x),
+                                static_cast<unsigned short>(std::min(bottom, height_) - area.y)});
+    if (right <= width_ && bottom <= height_) return;
+    XSetForeground(display_, gc_, PixelConverter(*visual_)(palette::kLightGrey));
+    if (right > width_) {
+        const int left = std::max<int>(area.x, width_);
+        XFillRectangle(display_, window_, gc_, left, area.y, static_cast<unsigned>(right - left), area.height);
+    }
+    if (bottom > height_) {
+        const int top = std::max<int>(area.y, height_);
+        XFillRectangle(display_, window_, gc_, area.x, top, area.width, static_cast<unsigned>(bottom - top));
+    }
+}
+
 void X11GameWindow::RepeatLostMapRequest(std::uint64_t now)
 {
     if (mappedOnce_ || now < nextMapRequest_) return;
@@ -390,9 +415,8 @@ bool X11GameWindow::HandleEvent(const XEvent& event)
     switch (event.type) {
     case Expose: {
         const XExposeEvent& exposed = event.xexpose;
-        CopyToWindow(XRectangle{static_cast<short>(exposed.x), static_cast<short>(exposed.y),
-                                static_cast<unsigned short>(exposed.width),
-                                static_cast<unsigned short>(exposed.height)});
+        Repaint(XRectangle{static_cast<short>(exposed.x), static_cast<short>(exposed.y),
+                           static_cast<unsigned short>(exposed.width), static_cast<unsigned short>(exposed.height)});
         return true;
     }
     case ButtonPress:
@@ -426,6 +450,13 @@ bool X11GameWindow::HandleEvent(const XEvent& event)
     case ClientMessage: return HandleClientMessage(event.xclient);
     case MapNotify:
         if (event.xmap.window == window_) mappedOnce_ = true;
+        return true;
+    case ConfigureNotify:
+        // The parts it gains are exposed, and painted then.
+        if (event.xconfigure.window == window_) {
+            windowWidth_ = event.xconfigure.width;
+            windowHeight_ = event.xconfigure.height;
+        }
         return true;
     case DestroyNotify:
         if (event.xdestroywindow.window == window_) {

@@ -9,7 +9,8 @@
 // repaint is on its way to the server.
 //
 // Painting keeps the last frame in a server-side pixmap, and the window
-// always shows the pixmap: when the game changes, only the rectangle of
+// always shows the pixmap (and, where a window manager makes the window
+// larger than the game, the game's light grey beyond it): when the game changes, only the rectangle of
 // changed pixels is sent and copied to the window; a part of the window
 // that the server reports exposed is copied back from the pixmap.
 #pragma once
@@ -59,6 +60,9 @@ private:
     // Paints the game into the pixmap; answers the rectangles that changed.
     std::vector<XRectangle> UploadChangedPixels();
     void CopyToWindow(const XRectangle& area);
+    // Paints an exposed part of the window: the game from the pixmap, and
+    // what lies beyond the game's size in the game's light grey.
+    void Repaint(const XRectangle& area);
     // Asks again for the window to be mapped when the first request was
     // lost: nothing mapped the window and no window manager took it.
     void RepeatLostMapRequest(std::uint64_t now);
@@ -72,8 +76,12 @@ private:
     int depth_;
     Atoms atoms_{};
 
-    int width_ = 0; // the window's client size
+    int width_ = 0; // the game's client size
     int height_ = 0;
+    // The window's size as the server has it: larger than the game's when a
+    // window manager stretches it against its size hints (a tiling one).
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
     bool stale_ = true; // the game changed since it was last painted
     int paintedTimer_ = -1;
     bool mappedOnce_ = false;          // a MapNotify came: the map request was carried out

@@ -21,6 +21,7 @@
 #include "platform/win_values.h"
 #include "platform/x11/player_selection.h"
 #include "platform/x11/screen_lock.h"
+#include "platform/x11/window_raise.h"
 #include "platform/x11/x11_desktop_state.h"
 #include "protocol/x11_protocol.h"
 
@@ -460,11 +461,20 @@ WinBool X11Desktop::SetWindowPos(WndHandle window, WndHandle insertAfter, int x,
         XResizeWindow(display, target, static_cast<unsigned>(cx), static_cast<unsigned>(cy));
 
     if ((flags & SWP_NOZORDER) == 0) {
+        // Raised so as to move no keyboard focus (window_raise.h); a window
+        // not yet shown is raised as it maps.
+        const auto raise = [&] {
+            const ScreenPoint movedTo{x, y};
+            if (attributes.map_state == IsViewable)
+                RaiseWithoutFocus(connection, target, (flags & SWP_NOMOVE) == 0 ? &movedTo : nullptr);
+            else
+                XRaiseWindow(display, target);
+        };
         if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
             SetKeepAbove(connection, target, insertAfter == HWND_TOPMOST, mapped);
-            XRaiseWindow(display, target);
+            raise();
         } else if (insertAfter == HWND_TOP) {
-            XRaiseWindow(display, target);
+            raise();
         } else if (insertAfter == HWND_BOTTOM) {
             XLowerWindow(display, target);
         } else {
