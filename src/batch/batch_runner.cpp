@@ -207,6 +207,7 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
     BatchOutcome outcome;
     const std::int64_t n = settings.games;
     const auto& notBegun = callbacks.notBegun ? callbacks.notBegun : callbacks.log;
+    const auto& closing = callbacks.closing ? callbacks.closing : callbacks.log;
 
     // Claimed before the game is looked for: a second player must not
     // start, raise or click the first one's game.
@@ -221,7 +222,7 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
     if (!WaitForUnlockBeforeTheGame(desktop, stopAsked, callbacks.log)) {
         // No game was looked for: there is nothing to sum up.
         outcome.end = BatchEnd::Stopped;
-        Emit(callbacks.log, BatchEndLine(outcome, n));
+        Emit(closing, BatchEndLine(outcome, n));
         return outcome;
     }
 
@@ -307,9 +308,9 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
     }
     outcome.played = statistics.Played();
     outcome.won = statistics.Won();
-    if (outcome.end != BatchEnd::Played) Emit(callbacks.log, BatchEndLine(outcome, n));
+    if (outcome.end != BatchEnd::Played) Emit(closing, BatchEndLine(outcome, n));
 
     if (solver.ShowSummary)
-        for (const std::string& line : statistics.SummaryLines(n)) Emit(callbacks.log, line);
+        for (const std::string& line : statistics.SummaryLines(n)) Emit(closing, line);
     return outcome;
 }
