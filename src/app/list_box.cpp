@@ -52,6 +52,24 @@ int TListBox::addString(const QString& text)
     return row;
 }
 
+void TListBox::setStrings(const QVector<QString>& lines)
+{
+    // The widest line ever shown keeps the horizontal range: measuring every
+    // line again would cost a font's measure for each of them.
+    lines_ = lines;
+    if (current_ >= 0) {
+        current_ = -1;
+        emit currentRowChanged(current_);
+    }
+    updateScrollRange();
+    viewport()->update();
+}
+
+bool TListBox::showsWhole(const QString& text) const
+{
+    return fontMetrics().horizontalAdvance(text) + 2 * kTextIndent <= viewport()->width();
+}
+
 void TListBox::setItemHeight(int height)
 {
     itemHeight_ = std::max(1, height);
