@@ -67,7 +67,12 @@ void TListBox::setStrings(const QVector<QString>& lines)
 
 bool TListBox::showsWhole(const QString& text) const
 {
-    return fontMetrics().horizontalAdvance(text) + 2 * kTextIndent <= viewport()->width();
+    // Measured with the vertical scroll bar in place: a log that holds few
+    // lines still has none, and gets it within a few more.
+    const bool scrollBarShown = verticalScrollBar()->isVisibleTo(this);
+    const int room =
+        viewport()->width() - (scrollBarShown ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    return fontMetrics().horizontalAdvance(text) + 2 * kTextIndent <= room;
 }
 
 void TListBox::setItemHeight(int height)

@@ -27,12 +27,13 @@ using WindowBatchTest = FormFixture;
 using AddLogTest = FormFixture;
 
 // The log's lines as written: a row that continues a wrapped line (it
-// starts with four blanks) joined to the one before.
+// starts with four blanks, where the trace's own indented lines have five)
+// joined to the one before.
 std::vector<std::string> Unwrapped(const std::vector<std::string>& rows)
 {
     std::vector<std::string> lines;
     for (const std::string& row : rows) {
-        if (row.starts_with("    ") && !lines.empty())
+        if (row.starts_with("    ") && row.size() > 4 && row[4] != ' ' && !lines.empty())
             lines.back() += " " + row.substr(4);
         else
             lines.push_back(row);

@@ -490,20 +490,14 @@ bool ReportCaption(HWND label)
     return wrong.empty();
 }
 
-// The widest of the log's rows from `from` to `to`, in pixels of its font.
+// The widest of the log's rows from `from` to `to`, in pixels of the
+// window's regular font, the log's (measured here: a font of another process
+// cannot be selected into a DC of this one).
 int WidestRow(HWND log, int from, int to)
 {
-    HDC dc = ::GetDC(log);
-    const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(log, WM_GETFONT, 0, 0)));
     int widest = 0;
-    for (int i = from; i < to; ++i) {
-        const std::wstring row = LogLine(log, i);
-        SIZE size{};
-        ::GetTextExtentPoint32W(dc, row.c_str(), static_cast<int>(row.size()), &size);
-        widest = std::max(widest, static_cast<int>(size.cx));
-    }
-    ::SelectObject(dc, old);
-    ::ReleaseDC(log, dc);
+    for (int i = from; i < to; ++i)
+        widest = std::max(widest, static_cast<int>(TextSize(Utf8(LogLine(log, i)), false).cx));
     return widest;
 }
 
@@ -565,12 +559,13 @@ int Play(const char* games, int level, bool strong)
         ::Sleep(250);
     }
     for (int i = before; i < count; ++i) std::printf("log: %s\n", Utf8(LogLine(log, i)).c_str());
-    // The lines as written: a row that goes on a wrapped line (four blanks)
-    // joined to the one before.
+    // The lines as written: a row that goes on a wrapped line (four blanks,
+    // where the trace's own indented lines have five) joined to the one
+    // before.
     std::wstring line;
     for (int i = before; i < count; ++i) {
         const std::wstring row = LogLine(log, i);
-        if (i > before && row.rfind(L"    ", 0) == 0) {
+        if (i > before && row.rfind(L"    ", 0) == 0 && row.size() > 4 && row[4] != L' ') {
             line += L" " + row.substr(4);
             continue;
         }

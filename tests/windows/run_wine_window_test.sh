@@ -142,7 +142,7 @@ expect_line '^caption shown: whole$'
 expect_line '^progress: 1 of 0\.\.1$'
 lines=$(grep -c '^log: ' "$wine_test_log")
 expect_line "^selected: $((lines - 1)) of $lines\$"
-grep -E '^log: (=== |Won|Took|Fastest|Slowest|[0-9]+ of [0-9]+ | )' "$wine_test_log" | sed 's/^/  /'
+grep -E '^log: (=== |Won|Took|Fastest|Slowest|[0-9]+ of [0-9]+ |    [^ ])' "$wine_test_log" | sed 's/^/  /'
 # The batch's first line and its summary are wrapped to the log's width
 # ("Took ..." is wider than the log); the log scrolls sideways to its
 # longest line of play.
@@ -151,7 +151,7 @@ first=$(sed -n 's/^widest first line: //p' "$wine_test_log")
 summary=$(sed -n 's/^widest summary row: //p' "$wine_test_log")
 [[ -n $width && -n $first && -n $summary && $first -le $width && $summary -le $width ]] ||
   fail "the first line (${first:-?} pixels) and the summary (${summary:-?}) should fit the log (${width:-?})"
-[[ $(grep -c '^log: Took ' "$wine_test_log") == 1 && $(grep -c '^log:     ' "$wine_test_log") -ge 1 ]] ||
+grep -A1 '^log: Took ' "$wine_test_log" | tail -n 1 | grep -q '^log:     [^ ]' ||
   fail "the Took line should be wrapped on rows that go on indented"
 say "  the log is $width pixels wide and scrolls to $extent; its widest summary row is $summary pixels"
 

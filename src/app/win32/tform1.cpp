@@ -607,9 +607,13 @@ bool TForm1::LogRowFits(const std::string& row) const
     const std::wstring line = WideFromUtf8(Windows1252ToUtf8(row));
     SIZE size{};
     ::GetTextExtentPoint32W(measureDc_, line.c_str(), static_cast<int>(line.size()), &size);
+    // Measured with the vertical scroll bar in place: a log that holds few
+    // lines still has none, and gets it within a few more.
     RECT client{};
     ::GetClientRect(log, &client);
-    return size.cx + kLogTextMargin <= client.right;
+    const bool scrollBarShown = (::GetWindowLongW(log, GWL_STYLE) & WS_VSCROLL) != 0;
+    const int room = client.right - (scrollBarShown ? 0 : ::GetSystemMetrics(SM_CXVSCROLL));
+    return size.cx + kLogTextMargin <= room;
 }
 
 void TForm1::ShowProgress(int position, int maximum)
