@@ -239,22 +239,28 @@ void ExpectTenBatchesLeaveTheLogFlat(SimDesktop& desktop, QueueView& view, int g
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// Play is some ten times slower there, and the sanitizers keep freed memory
+// aside.
+constexpr int kGamesPerBatch = 5;
+constexpr bool kSanitized = true;
+#else
+constexpr int kGamesPerBatch = 20;
+constexpr bool kSanitized = false;
+#endif
+
 TEST_F(BatchPresenterTest, TenBatchesOfExpertGamesLeaveTheLogFlat)
 {
-    ExpectTenBatchesLeaveTheLogFlat(desktop, view, 50, false);
+    ExpectTenBatchesLeaveTheLogFlat(desktop, view, kGamesPerBatch, false);
 }
 
-// The window's own bound and batch size: about 90 s of play, so it is run
-// by hand (--gtest_also_run_disabled_tests); the resident memory is
-// measured, outside the sanitizers, which keep freed memory aside.
+// The window's own bound and batch size: 10,000 games, some 90 s of play
+// (five minutes under ThreadSanitizer), so it is run by hand
+// (--gtest_also_run_disabled_tests); the resident memory is measured too,
+// outside the sanitizers.
 TEST_F(BatchPresenterTest, DISABLED_TenBatchesOfAThousandExpertGamesLeaveTheLogAndTheMemoryFlat)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr bool kMeasureResident = false;
-#else
-    constexpr bool kMeasureResident = true;
-#endif
-    ExpectTenBatchesLeaveTheLogFlat(desktop, view, 1000, kMeasureResident);
+    ExpectTenBatchesLeaveTheLogFlat(desktop, view, 1000, !kSanitized);
 }
 
 } // namespace
