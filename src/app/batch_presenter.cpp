@@ -15,8 +15,16 @@ constexpr int kMaxGames = 1000;
 
 } // namespace
 
-BatchPresenter::BatchPresenter(Desktop& desktop, BatchView& view, BatchEngine engine)
-    : desktop_(desktop), view_(view), engine_(engine)
+std::string BatchHeadline(int games, int levelIndex, BatchEngine engine)
+{
+    static constexpr const char* kLevels[] = {"beginner", "intermediate", "expert"};
+    const char* level = levelIndex >= 0 && levelIndex <= 2 ? kLevels[levelIndex] : "unknown";
+    return FormatLine("=== Batch of %d games at %s level, %s engine ===",
+                      {games, level, engine == BatchEngine::Strong ? "strong" : "classic"});
+}
+
+BatchPresenter::BatchPresenter(Desktop& desktop, BatchView& view, std::size_t maxPlayLines)
+    : desktop_(desktop), view_(view), log_(maxPlayLines)
 {
 }
 
@@ -26,7 +34,7 @@ BatchPresenter::~BatchPresenter()
     if (thread_.joinable()) thread_.join();
 }
 
-bool BatchPresenter::Start(int games, int levelIndex)
+bool BatchPresenter::Start(int games, int levelIndex, BatchEngine engine)
 {
     if (running_) return false;
     if (thread_.joinable()) thread_.join(); // ended, its last reports handed over
@@ -38,9 +46,13 @@ bool BatchPresenter::Start(int games, int levelIndex)
         threadDone_ = false;
         reports_.clear();
     }
+    const std::size_t from = log_.Size();
+    log_.BeginBatch(BatchHeadline(gameCount_, levelIndex, engine),
+                    [this](const std::string& row) { return view_.LogRowFits(row); });
+    ShowLogFrom(from);
     view_.ShowProgress(0, gameCount_);
     view_.BatchRunningChanged(true);
-    thread_ = std::thread([this, games = gameCount_, levelIndex] { Run(games, levelIndex); });
+    thread_ = std::thread([this, games = gameCount_, levelIndex, engine] { Run(games, levelIndex, engine); });
     return true;
 }
 
@@ -49,16 +61,20 @@ void BatchPresenter::RequestStop()
     if (running_) stop_ = true;
 }
 
-void BatchPresenter::Run(int games, int levelIndex)
+void BatchPresenter::Run(int games, int levelIndex, BatchEngine engine)
 {
     BatchSettings settings;
     settings.games = games;
     settings.levelIndex = levelIndex;
     settings.stopRequested = [this] { return stop_.load(); };
-    if (engine_ == BatchEngine::Strong)
-        settings.prepareSolver = [](TMinesweeperAI& solver) { UseStrongEngine(solver); };
+    if (engine == BatchEngine::Strong) settings.prepareSolver = [](TMinesweeperAI& solver) { UseStrongEngine(solver); };
     BatchCallbacks callbacks;
     callbacks.log = [this](const std::string& line) { Post({Report::Kind::Line, line}); };
+    const auto kept = [this](const std::string& line) {
+        Post({.kind = Report::Kind::Line, .line = line, .lineKind = LogLineKind::Kept});
+    };
+    callbacks.closing = kept;
+    callbacks.notBegun = kept;
     callbacks.gameFinished = [this](const GameReport& report) {
         Post({Report::Kind::Progress, {}, report.number, report.games});
     };
@@ -87,14 +103,15 @@ void BatchPresenter::Deliver()
         const std::lock_guard<std::mutex> lock(mutex_);
         reports.swap(reports_);
     }
-    std::vector<std::string> lines;
+    const LogRowFits fits = [this](const std::string& row) { return view_.LogRowFits(row); };
+    std::size_t from = log_.Size();
     const auto flushLines = [&] {
-        if (!lines.empty()) view_.AddLogLines(lines);
-        lines.clear();
+        ShowLogFrom(from);
+        from = log_.Size();
     };
     for (Report& report : reports) {
         switch (report.kind) {
-        case Report::Kind::Line: lines.push_back(std::move(report.line)); break;
+        case Report::Kind::Line: log_.Add(report.line, report.lineKind, fits); break;
         case Report::Kind::Progress:
             flushLines();
             view_.ShowProgress(static_cast<int>(report.number), static_cast<int>(report.games));
@@ -109,6 +126,20 @@ void BatchPresenter::Deliver()
         }
     }
     flushLines();
+}
+
+void BatchPresenter::ShowLogFrom(std::size_t from)
+{
+    if (log_.Trims() != trimsShown_) {
+        trimsShown_ = log_.Trims();
+        view_.ShowWholeLog(log_);
+        return;
+    }
+    if (from >= log_.Size()) return;
+    std::vector<std::string> rows;
+    rows.reserve(log_.Size() - from);
+    for (std::size_t i = from; i < log_.Size(); ++i) rows.push_back(log_.Row(i));
+    view_.AddLogLines(rows);
 }
 
 bool BatchPresenter::StopAndWait(std::chrono::milliseconds bound)

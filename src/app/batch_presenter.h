@@ -22,9 +22,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/batch_log.h"
+
 class Desktop;
 
 enum class BatchEngine { Classic, Strong };
+
+// The line a batch begins with in the log: what it plays.
+std::string BatchHeadline(int games, int levelIndex, BatchEngine engine);
 
 // The window, as the presenter sees it. Every call but WakeUp comes on the
 // window's thread, from Start or Deliver.
@@ -34,8 +39,15 @@ public:
     // From the batch's thread: the window should call Deliver soon (post an
     // event to its own thread). Not called again until Deliver has run.
     virtual void WakeUp() = 0;
-    // Lines for the log (Windows-1252 bytes), oldest first; one may be empty.
+    // Rows for the end of the log (Windows-1252 bytes), oldest first; one
+    // may be empty.
     virtual void AddLogLines(const std::vector<std::string>& lines) = 0;
+    // The log let older lines go: it shows the log's rows in place of all
+    // it showed.
+    virtual void ShowWholeLog(const BatchLog& log) = 0;
+    // Whether the row shows whole in the log's box, without the scroll bar
+    // (a summary line that does not is wrapped).
+    virtual bool LogRowFits(const std::string& /*row*/) const { return true; }
     virtual void ShowProgress(int position, int maximum) = 0;
     // The caption of Label5 (Windows-1252 bytes).
     virtual void ShowCaption(const std::string& caption) = 0;
@@ -47,23 +59,26 @@ class BatchPresenter {
 public:
     // The desktop is the one the batches play on; both must outlive the
     // presenter.
-    BatchPresenter(Desktop& desktop, BatchView& view, BatchEngine engine = BatchEngine::Classic);
+    BatchPresenter(Desktop& desktop, BatchView& view, std::size_t maxPlayLines = BatchLog::kMaxPlayLines);
     // Stops a batch still running and waits for it.
     ~BatchPresenter();
     BatchPresenter(const BatchPresenter&) = delete;
     BatchPresenter& operator=(const BatchPresenter&) = delete;
 
     // "Jouer !": starts a batch of `games` games (clamped to 1 .. 1000) at
-    // the level (0 beginner, 1 intermediate, 2 expert) and answers true;
-    // while a batch runs it does nothing and answers false, so a click made
-    // during a batch never starts a second one.
-    bool Start(int games, int levelIndex);
+    // the level (0 beginner, 1 intermediate, 2 expert) with the engine, its
+    // first line in the log, and answers true; while a batch runs it does
+    // nothing and answers false, so a click made during a batch never
+    // starts a second one.
+    bool Start(int games, int levelIndex, BatchEngine engine);
     // Esc, or the window closing: the batch stops at the next turn of its
     // game, writes the stop line and the summary of the games played.
     void RequestStop();
     bool Running() const { return running_; }
     // The number of games of the current or last batch.
     std::int32_t GameCount() const { return gameCount_; }
+    // The log as the window shows it (on the window's thread).
+    const BatchLog& Log() const { return log_; }
 
     // On the window's thread: hands the view what the batch reported since
     // the last call; after the batch's last report, ends it.
@@ -79,13 +94,18 @@ private:
         std::string line;
         std::int64_t number = 0;
         std::int64_t games = 0;
+        LogLineKind lineKind = LogLineKind::Play;
     };
     void Post(Report report);
-    void Run(int games, int levelIndex);
+    void Run(int games, int levelIndex, BatchEngine engine);
+    // Hands the view the log's rows from `from` on, or the whole log when
+    // older lines were let go since it last saw it.
+    void ShowLogFrom(std::size_t from);
 
     Desktop& desktop_;
     BatchView& view_;
-    BatchEngine engine_;
+    BatchLog log_;                // the window's thread's
+    std::int64_t trimsShown_ = 0; // the log's trims the view has seen
     std::thread thread_;
     bool running_ = false; // the window's thread's view: Start to the end's Deliver
     std::int32_t gameCount_ = 0;

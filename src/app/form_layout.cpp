@@ -99,6 +99,18 @@ std::vector<ControlLayout> MakeControls()
          .tabOrder = 2,
          .caption = "Statistiques (Efface scores)",
          .checked = false},
+        // The engine of the next batch: the classic one unless checked. In
+        // the strip below the number of games, where it crosses nothing.
+        {.name = "CheckBox2",
+         .kind = K::CheckBox,
+         .parent = "GroupBox1",
+         .left = 16,
+         .top = 143,
+         .width = 120,
+         .height = 16,
+         .tabOrder = 5,
+         .caption = "Moteur fort",
+         .checked = false},
         // "Action": the start button and the progress.
         {.name = "GroupBox3",
          .kind = K::GroupBox,

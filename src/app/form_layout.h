@@ -84,7 +84,7 @@ struct Rect {
 
 const WindowLayout& FormWindow();
 
-// The twenty controls, top to bottom; a parent comes before its controls.
+// The controls, top to bottom; a parent comes before its controls.
 const std::vector<ControlLayout>& FormControls();
 
 // The control of that name; nullptr for a name that is none of them.

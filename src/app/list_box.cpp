@@ -52,6 +52,29 @@ int TListBox::addString(const QString& text)
     return row;
 }
 
+void TListBox::setStrings(const QVector<QString>& lines)
+{
+    // The widest line ever shown keeps the horizontal range: measuring every
+    // line again would cost a font's measure for each of them.
+    lines_ = lines;
+    if (current_ >= 0) {
+        current_ = -1;
+        emit currentRowChanged(current_);
+    }
+    updateScrollRange();
+    viewport()->update();
+}
+
+bool TListBox::showsWhole(const QString& text) const
+{
+    // Measured with the vertical scroll bar in place: a log that holds few
+    // lines still has none, and gets it within a few more.
+    const bool scrollBarShown = verticalScrollBar()->isVisibleTo(this);
+    const int room =
+        viewport()->width() - (scrollBarShown ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    return fontMetrics().horizontalAdvance(text) + 2 * kTextIndent <= room;
+}
+
 void TListBox::setItemHeight(int height)
 {
     itemHeight_ = std::max(1, height);

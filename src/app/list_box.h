@@ -30,6 +30,11 @@ public:
 
     // Adds the line at the end and answers its index.
     int addString(const QString& text);
+    // The lines in place of all the box held; none is selected.
+    void setStrings(const QVector<QString>& lines);
+    // Whether the text shows whole in the box, without the horizontal
+    // scroll bar.
+    bool showsWhole(const QString& text) const;
     int count() const { return static_cast<int>(lines_.size()); }
     // The line's text; empty for an index outside the lines.
     QString text(int row) const;

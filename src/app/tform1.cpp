@@ -95,13 +95,14 @@ T* Control(const QHash<QString, QWidget*>& controls, const char* name)
 } // namespace
 
 TForm1::TForm1(Desktop& desktop, BatchEngine engine, QWidget* parent)
-    : QWidget(parent), desktop_(desktop), presenter_(desktop_, *this, engine)
+    : QWidget(parent), desktop_(desktop), presenter_(desktop_, *this)
 {
     const WindowLayout& window = FormWindow();
     setObjectName(QString::fromLatin1(window.name));
     setWindowTitle(QString::fromLatin1(window.name));
     setFont(WindowFont());
     CreateControls();
+    CheckBox2->setChecked(engine == BatchEngine::Strong);
     OrderForTab();
     metrics_ = Metrics();
     log->setItemHeight(Scaled(FindControl("log")->itemHeight, metrics_.scale));
@@ -174,6 +175,7 @@ void TForm1::CreateControls()
     RadioGroup1 = Control<TRadioGroup>(controls, "RadioGroup1");
     Edit1 = Control<QLineEdit>(controls, "Edit1");
     CheckBox1 = Control<QCheckBox>(controls, "CheckBox1");
+    CheckBox2 = Control<QCheckBox>(controls, "CheckBox2");
     GroupBox2 = Control<QGroupBox>(controls, "GroupBox2");
     RGNiveau = Control<TRadioGroup>(controls, "RGNiveau");
     SpinEdit1 = Control<TSpinEdit>(controls, "SpinEdit1");
@@ -292,7 +294,12 @@ void TForm1::Button1Click()
     // a text that is no number) before it is read, also when the click did
     // not take the focus away from the field.
     SpinEdit1->interpretText();
-    if (presenter_.Start(SpinEdit1->value(), RGNiveau->itemIndex())) GameCount = presenter_.GameCount();
+    if (presenter_.Start(SpinEdit1->value(), RGNiveau->itemIndex(), Engine())) GameCount = presenter_.GameCount();
+}
+
+BatchEngine TForm1::Engine() const
+{
+    return CheckBox2->isChecked() ? BatchEngine::Strong : BatchEngine::Classic;
 }
 
 void TForm1::StopBatch()
@@ -350,6 +357,21 @@ void TForm1::AddLogLines(const std::vector<std::string>& lines)
     if (!log) return;
     for (const std::string& line : lines) log->addString(QStringFromWindows1252(line));
     log->setCurrentRow(log->count() - 1); // selects the newest and scrolls it into view
+}
+
+void TForm1::ShowWholeLog(const BatchLog& whole)
+{
+    if (!log) return;
+    QVector<QString> rows;
+    rows.reserve(static_cast<qsizetype>(whole.Size()));
+    for (std::size_t i = 0; i < whole.Size(); ++i) rows.append(QStringFromWindows1252(whole.Row(i)));
+    log->setStrings(rows);
+    log->setCurrentRow(log->count() - 1);
+}
+
+bool TForm1::LogRowFits(const std::string& row) const
+{
+    return !log || log->showsWhole(QStringFromWindows1252(row));
 }
 
 void TForm1::ShowProgress(int position, int maximum)

@@ -36,7 +36,8 @@ class TForm1 : public QWidget, private QAbstractNativeEventFilter, private Batch
     Q_OBJECT
 public:
     // The desktop is the one the batches play on; it must outlive the form,
-    // and nothing else may use it while a batch runs.
+    // and nothing else may use it while a batch runs. The engine is the one
+    // the form shows chosen at its start.
     explicit TForm1(Desktop& desktop, BatchEngine engine = BatchEngine::Classic, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -46,6 +47,8 @@ public:
 
     // True from "Jouer !" until the batch's summary is in the log.
     bool BatchRunning() const { return presenter_.Running(); }
+    // The engine chosen for the next batch.
+    BatchEngine Engine() const;
 
     // Appends the line (Windows-1252 bytes) to the log, selects it, scrolls
     // it into view and answers its index; -1 when the log list box is gone.
@@ -57,6 +60,7 @@ public:
     TRadioGroup* RadioGroup1;
     QLineEdit* Edit1;
     QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2; // the strong engine, else the classic one
     QGroupBox* GroupBox2;
     TRadioGroup* RGNiveau;
     TSpinEdit* SpinEdit1;
@@ -117,6 +121,8 @@ private:
     // BatchView.
     void WakeUp() override;
     void AddLogLines(const std::vector<std::string>& lines) override;
+    void ShowWholeLog(const BatchLog& whole) override;
+    bool LogRowFits(const std::string& row) const override;
     void ShowProgress(int position, int maximum) override;
     void ShowCaption(const std::string& caption) override;
 

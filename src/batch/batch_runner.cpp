@@ -219,6 +219,7 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
     BatchOutcome outcome;
     const std::int64_t n = settings.games;
     const auto& notBegun = callbacks.notBegun ? callbacks.notBegun : callbacks.log;
+    const auto& closing = callbacks.closing ? callbacks.closing : callbacks.log;
 
     // Claimed before the game is looked for: a second player must not
     // start, raise or click the first one's game.
@@ -234,8 +235,8 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
         // No game was looked for, so no solver says whether to sum up: a
         // stop ends as it does during play, with the summary of no game.
         outcome.end = BatchEnd::Stopped;
-        Emit(callbacks.log, BatchEndLine(outcome, n));
-        for (const std::string& line : BatchStatistics().SummaryLines(n)) Emit(callbacks.log, line);
+        Emit(closing, BatchEndLine(outcome, n));
+        for (const std::string& line : BatchStatistics().SummaryLines(n)) Emit(closing, line);
         return outcome;
     }
 
@@ -339,9 +340,9 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
     }
     outcome.played = statistics.Played();
     outcome.won = statistics.Won();
-    if (outcome.end != BatchEnd::Played) Emit(callbacks.log, BatchEndLine(outcome, n));
+    if (outcome.end != BatchEnd::Played) Emit(closing, BatchEndLine(outcome, n));
 
     if (solver.ShowSummary)
-        for (const std::string& line : statistics.SummaryLines(n)) Emit(callbacks.log, line);
+        for (const std::string& line : statistics.SummaryLines(n)) Emit(closing, line);
     return outcome;
 }

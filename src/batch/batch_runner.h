@@ -34,6 +34,10 @@ struct BatchCallbacks {
     // the screen, no game window): when unset it goes to log as well.
     // demineur-batch prints it as its error.
     std::function<void(const std::string& line)> notBegun;
+    // The lines that close a batch that began: why it ended and its summary.
+    // When unset they go to log as well; the window keeps them when it lets
+    // older lines go.
+    std::function<void(const std::string& line)> closing;
     std::function<void(const GameReport& report)> gameFinished;
 };
 

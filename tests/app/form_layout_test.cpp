@@ -16,7 +16,7 @@ namespace {
 TEST(FormLayoutTest, NamesAreUniqueAndEveryParentComesBeforeItsControls)
 {
     std::set<std::string> seen = {FormWindow().name};
-    ASSERT_EQ(FormControls().size(), 20u);
+    ASSERT_EQ(FormControls().size(), 21u);
     for (const ControlLayout& c : FormControls()) {
         EXPECT_TRUE(seen.count(c.parent)) << c.name << " comes before its parent " << c.parent;
         EXPECT_TRUE(seen.insert(c.name).second) << c.name << " twice";
@@ -55,8 +55,8 @@ TEST(FormLayoutTest, TabVisitsGroupBoxByGroupBoxInTheirOrder)
 {
     std::vector<std::string> names;
     for (const ControlLayout* c : FocusChain()) names.emplace_back(c->name);
-    const std::vector<std::string> expected = {"RadioGroup1", "Edit1",   "CheckBox1", "RGNiveau",
-                                               "SpinEdit1",   "Button2", "log",       "Button1"};
+    const std::vector<std::string> expected = {"RadioGroup1", "Edit1",   "CheckBox1", "RGNiveau", "SpinEdit1",
+                                               "CheckBox2",   "Button2", "log",       "Button1"};
     EXPECT_EQ(names, expected);
 }
 

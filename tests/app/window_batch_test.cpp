@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/tform1.h"
+#include "app/window_options.h"
 #include "core/log_format.h"
 #include "form_fixture.h"
 #include "support/lines.h"
@@ -24,6 +25,21 @@ namespace {
 
 using WindowBatchTest = FormFixture;
 using AddLogTest = FormFixture;
+
+// The log's lines as written: a row that continues a wrapped line (it
+// starts with four blanks, where the trace's own indented lines have five)
+// joined to the one before.
+std::vector<std::string> Unwrapped(const std::vector<std::string>& rows)
+{
+    std::vector<std::string> lines;
+    for (const std::string& row : rows) {
+        if (row.starts_with("    ") && row.size() > 4 && row[4] != ' ' && !lines.empty())
+            lines.back() += " " + row.substr(4);
+        else
+            lines.push_back(row);
+    }
+    return lines;
+}
 
 void SetGames(TForm1& form, const QString& typed)
 {
@@ -203,8 +219,9 @@ TEST_F(WindowBatchTest, WhileAnotherBatchPlaysOnTheDisplayJouerSaysSoInTheLogAnd
     ClickAndWaitForBatch();
 
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(LogLines(),
-              std::vector<std::string>{"Another batch is already playing on this display: this one does not start."});
+    EXPECT_EQ(Unwrapped(LogLines()),
+              (std::vector<std::string>{BatchHeadline(2, 0, BatchEngine::Classic),
+                                        "Another batch is already playing on this display: this one does not start."}));
     EXPECT_EQ(form->progressControl->value(), 0);
 
     desktop.ReleasePlayer();
@@ -325,6 +342,91 @@ TEST_F(AddLogTest, WithoutTheLogListBoxNothingIsAdded)
     delete form->log.data();
     ASSERT_TRUE(form->log.isNull());
     EXPECT_EQ(form->AddLog("after"), -1);
+}
+
+// The engine is chosen on the form: the check box beside the level sets
+// the engine of the next batch, and the batch's first line names it. The
+// strong engine names its opening corner; the classic one never does.
+TEST_F(WindowBatchTest, TheEngineCheckBoxChoosesTheEngineOfTheNextBatch)
+{
+    ShowAndActivate();
+    SetGames(*form, QStringLiteral("2"));
+    EXPECT_FALSE(form->CheckBox2->isChecked()) << "the classic engine by default";
+    EXPECT_EQ(form->Engine(), BatchEngine::Classic);
+    ClickAndWaitForBatch();
+
+    QTest::mouseClick(form->CheckBox2, Qt::LeftButton, {},
+                      QPoint(4, form->CheckBox2->height() / 2)); // on the box itself
+    EXPECT_TRUE(form->CheckBox2->isChecked());
+    EXPECT_EQ(form->Engine(), BatchEngine::Strong);
+    ClickAndWaitForBatch();
+
+    const std::vector<std::string> lines = LogLines();
+    const std::vector<std::size_t> classic = RowsStartingWith(lines, BatchHeadline(2, 0, BatchEngine::Classic));
+    const std::vector<std::size_t> strong = RowsStartingWith(lines, BatchHeadline(2, 0, BatchEngine::Strong));
+    ASSERT_EQ(classic, std::vector<std::size_t>{0}) << "the first batch begins the log";
+    ASSERT_EQ(strong.size(), 1u);
+    EXPECT_TRUE(RowsStartingWith(lines, "First move: ", 0).size() > 0);
+    EXPECT_LT(strong.front(), RowsStartingWith(lines, "First move: ").front())
+        << "only the second batch played with the strong engine";
+    EXPECT_EQ(RowsStartingWith(lines, "Won ", strong.front()).size(), 1u);
+}
+
+// The command line's --engine sets the same check box, and that choice
+// plays.
+TEST(WindowEngineTest, TheCommandLineSetsTheControl)
+{
+    QtTestApp();
+    struct Case {
+        std::vector<std::string> args;
+        bool checked;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"--engine", "classic"}, false},
+        {{"--engine", "strong"}, true},
+        {{"--engine=strong"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? std::string("no argument") : c.args.back());
+        const WindowOptions options = ParseWindowOptions(c.args, HelpSystem::Linux);
+        ASSERT_TRUE(options.error.empty()) << options.error;
+        SimDesktop desktop;
+        TForm1 form(desktop, options.engine);
+        EXPECT_EQ(form.CheckBox2->isChecked(), c.checked);
+        EXPECT_EQ(form.Engine(), c.checked ? BatchEngine::Strong : BatchEngine::Classic);
+    }
+}
+
+// Batch after batch: each begins with its line, and the lines the log keeps
+// (the first line, the summary) show whole in the box, wrapped where they
+// are wider; the lines of play keep their one row.
+TEST_F(WindowBatchTest, EachBatchBeginsWithItsLineAndItsSummaryShowsWhole)
+{
+    ShowAndActivate();
+    SetGames(*form, QStringLiteral("2"));
+    form->RGNiveau->button(2)->click();
+    ClickAndWaitForBatch();
+    ClickAndWaitForBatch();
+
+    const std::vector<std::string> lines = LogLines();
+    const std::string headline = BatchHeadline(2, 2, BatchEngine::Classic);
+    const std::vector<std::size_t> batches = RowsStartingWith(lines, headline);
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0], 0u);
+    const std::vector<std::size_t> summaries = RowsStartingWith(lines, "Won ");
+    ASSERT_EQ(summaries.size(), 2u);
+    EXPECT_LT(summaries[0], batches[1]);
+    for (const std::size_t first : {batches[0], summaries[0], summaries[1]}) {
+        // The kept rows: the first line, or the summary to its batch's end.
+        const std::size_t last = first == batches[0] ? first : (first == summaries[0] ? batches[1] : lines.size()) - 1;
+        for (std::size_t row = first; row <= last; ++row)
+            EXPECT_TRUE(form->log->showsWhole(form->log->text(static_cast<int>(row)))) << lines[row];
+    }
+    const std::vector<std::string> whole = Unwrapped(lines);
+    EXPECT_EQ(RowsStartingWith(whole, "Took ").size(), 2u);
+    for (const std::size_t took : RowsStartingWith(whole, "Took "))
+        EXPECT_NE(whole[took].find(" games/second = "), std::string::npos) << whole[took];
 }
 
 } // namespace

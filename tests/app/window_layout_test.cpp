@@ -55,7 +55,7 @@ struct ControlCase {
     int captionsWithin;
 };
 
-// The twenty controls, top to bottom. The group boxes are at their docked
+// The controls, top to bottom. The group boxes are at their docked
 // places in the window's 409 x 509 client area.
 const ControlCase kControls[] = {
     {"GroupBox1", "QGroupBox", "Form1", {0, 0, 409, 161}, "Configuration", true, 0, 2},
@@ -67,6 +67,7 @@ const ControlCase kControls[] = {
     {"SpinEdit1", "TSpinEdit", "GroupBox1", {48, 120, 48, 22}, "", false, 2, 0},
     {"Label2", "QLabel", "GroupBox1", {98, 124, kAutoSize, kAutoSize}, "Parties D'affilée.", false, 2, 0},
     {"CheckBox1", "QCheckBox", "GroupBox1", {214, 124, 153, 17}, "Statistiques (Efface scores)", false, 2, 0},
+    {"CheckBox2", "QCheckBox", "GroupBox1", {16, 143, 120, 16}, "Moteur fort", false, 2, 0},
     {"GroupBox3", "QGroupBox", "Form1", {0, 161, 409, 112}, "Action", true, 2, 1},
     {"Button1", "QPushButton", "GroupBox3", {152, 15, 73, 25}, "Jouer !", false, 1, 0},
     {"Label4", "QLabel", "GroupBox3", {8, 40, kAutoSize, kAutoSize}, "Etat du jeu : Gagné !", false, 1, 0},
@@ -141,25 +142,16 @@ TEST_F(WindowLayoutTest, EveryControlHasItsNameKindParentPlaceCaptionAndWeight)
 TEST_F(WindowLayoutTest, MembersAreTheNamedControls)
 {
     const std::vector<std::pair<QWidget*, const char*>> members = {
-        {form->GroupBox1, "GroupBox1"},
-        {form->RadioGroup1, "RadioGroup1"},
-        {form->Edit1, "Edit1"},
-        {form->CheckBox1, "CheckBox1"},
-        {form->GroupBox2, "GroupBox2"},
-        {form->RGNiveau, "RGNiveau"},
-        {form->SpinEdit1, "SpinEdit1"},
-        {form->Label1, "Label1"},
-        {form->Label2, "Label2"},
-        {form->Label3, "Label3"},
-        {form->GroupBox3, "GroupBox3"},
-        {form->Button1, "Button1"},
-        {form->Label4, "Label4"},
-        {form->Label5, "Label5"},
-        {form->Label6, "Label6"},
-        {form->Label7, "Label7"},
-        {form->Button2, "Button2"},
-        {form->Bevel1, "Bevel1"},
-        {form->progressControl, "progressControl"},
+        {form->GroupBox1, "GroupBox1"}, {form->RadioGroup1, "RadioGroup1"},
+        {form->Edit1, "Edit1"},         {form->CheckBox1, "CheckBox1"},
+        {form->CheckBox2, "CheckBox2"}, {form->GroupBox2, "GroupBox2"},
+        {form->RGNiveau, "RGNiveau"},   {form->SpinEdit1, "SpinEdit1"},
+        {form->Label1, "Label1"},       {form->Label2, "Label2"},
+        {form->Label3, "Label3"},       {form->GroupBox3, "GroupBox3"},
+        {form->Button1, "Button1"},     {form->Label4, "Label4"},
+        {form->Label5, "Label5"},       {form->Label6, "Label6"},
+        {form->Label7, "Label7"},       {form->Button2, "Button2"},
+        {form->Bevel1, "Bevel1"},       {form->progressControl, "progressControl"},
         {form->log.data(), "log"},
     };
     ASSERT_EQ(members.size(), std::size(kControls));
@@ -203,6 +195,7 @@ TEST_F(WindowLayoutTest, SettingsAtStart)
     EXPECT_EQ(form->progressControl->maximum(), 100);
     EXPECT_EQ(form->progressControl->value(), 0);
     EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_FALSE(form->CheckBox2->isChecked()) << "the classic engine";
     EXPECT_EQ(form->log->count(), 0);
     EXPECT_EQ(form->log->currentRow(), -1);
     EXPECT_EQ(form->GameCount, 0);
@@ -230,6 +223,7 @@ TEST_F(WindowLayoutTest, TabVisitsTheControlsInTheirOrder)
         form->CheckBox1,
         form->RGNiveau->button(0),
         form->SpinEdit1,
+        form->CheckBox2,
         form->Button2,
         form->log.data(),
         form->Button1,

@@ -7,13 +7,17 @@
 //                                settings, the order Tab visits them, and
 //                                the docking when the window is resized;
 //                                exit code 1 on any difference
-//   form_probe.exe play GAMES [LEVEL]
+//   form_probe.exe play GAMES [LEVEL [classic|strong]]
 //                                types GAMES into the games field, clicks the
 //                                level's radio button (0 beginner, 1
-//                                intermediate, 2 expert) when given, presses
+//                                intermediate, 2 expert) when given, sets the
+//                                engine's check box ("Moteur fort"), presses
 //                                "Jouer !" (BM_CLICK) and waits up to 480 s
 //                                for the batch's summary; prints the new log
-//                                lines ("log: ..."), then the selected line,
+//                                rows ("log: ..."), the lines they hold, a
+//                                wrapped line joined again ("line: ..."),
+//                                the widest of the batch's first row and of
+//                                its summary rows, then the selected line,
 //                                the log's width and horizontal extent,
 //                                "field: ...", the caption as "caption
 //                                ..." lines (see below), "progress: POS of
@@ -486,7 +490,18 @@ bool ReportCaption(HWND label)
     return wrong.empty();
 }
 
-int Play(const char* games, int level)
+// The widest of the log's rows from `from` to `to`, in pixels of the
+// window's regular font, the log's (measured here: a font of another process
+// cannot be selected into a DC of this one).
+int WidestRow(HWND log, int from, int to)
+{
+    int widest = 0;
+    for (int i = from; i < to; ++i)
+        widest = std::max(widest, static_cast<int>(TextSize(Utf8(LogLine(log, i)), false).cx));
+    return widest;
+}
+
+int Play(const char* games, int level, bool strong)
 {
     HWND form = FindForm();
     if (form == nullptr) {
@@ -510,6 +525,9 @@ int Play(const char* games, int level)
         }
         ::SendMessageW(item, BM_CLICK, 0, 0);
     }
+    // The engine's check box, clicked as a person would.
+    if (strong != (::SendMessageW(at("CheckBox2"), BM_GETCHECK, 0, 0) == BST_CHECKED))
+        ::SendMessageW(at("CheckBox2"), BM_CLICK, 0, 0);
     // Posted, as a click is.
     ::PostMessageW(at("Button1"), BM_CLICK, 0, 0);
 
@@ -541,6 +559,25 @@ int Play(const char* games, int level)
         ::Sleep(250);
     }
     for (int i = before; i < count; ++i) std::printf("log: %s\n", Utf8(LogLine(log, i)).c_str());
+    // The lines as written: a row that goes on a wrapped line (four blanks,
+    // where the trace's own indented lines have five) joined to the one
+    // before.
+    std::wstring line;
+    for (int i = before; i < count; ++i) {
+        const std::wstring row = LogLine(log, i);
+        if (i > before && row.rfind(L"    ", 0) == 0 && row.size() > 4 && row[4] != L' ') {
+            line += L" " + row.substr(4);
+            continue;
+        }
+        if (i > before) std::printf("line: %s\n", Utf8(line).c_str());
+        line = row;
+    }
+    if (count > before) std::printf("line: %s\n", Utf8(line).c_str());
+    int wonAt = count;
+    for (int i = before; i < count; ++i)
+        if (LogLine(log, i).rfind(L"Won ", 0) == 0) wonAt = i;
+    std::printf("widest first line: %d\n", WidestRow(log, before, before + 1));
+    std::printf("widest summary row: %d\n", WidestRow(log, wonAt, count));
     std::printf("selected: %d of %d\n", static_cast<int>(::SendMessageW(log, LB_GETCURSEL, 0, 0)), count);
     RECT logClient{};
     ::GetClientRect(log, &logClient);
@@ -720,8 +757,9 @@ int main(int argc, char** argv)
 {
     const std::string_view mode = argc >= 2 ? argv[1] : "";
     if (mode == "layout" && argc == 2) return CheckLayout();
-    if (mode == "play" && argc == 3) return Play(argv[2], -1);
-    if (mode == "play" && argc == 4) return Play(argv[2], std::atoi(argv[3]));
+    if (mode == "play" && argc == 3) return Play(argv[2], -1, false);
+    if (mode == "play" && argc == 4) return Play(argv[2], std::atoi(argv[3]), false);
+    if (mode == "play" && argc == 5) return Play(argv[2], std::atoi(argv[3]), std::string(argv[4]) == "strong");
     if (mode == "decimal" && argc == 3) return SetDecimal(argv[2]);
     if (mode == "close" && argc == 3) return Close(argv[2]);
     if (mode == "move" && argc == 5) return Move(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
@@ -732,7 +770,8 @@ int main(int argc, char** argv)
     if (mode == "caption" && argc == 4) return Caption(argv[2], argv[3]);
     if (mode == "field" && argc == 3) return Field(argv[2]);
     std::fprintf(stderr,
-                 "usage: form_probe.exe layout | play GAMES [LEVEL 0-2] | decimal SEP | close TITLE | move TITLE X Y | "
+                 "usage: form_probe.exe layout | play GAMES [LEVEL 0-2 [classic|strong]] | decimal SEP | close TITLE | "
+                 "move TITLE X Y | "
                  "client TITLE | screen NAME | text NAME | caption NAME TEXT | field NAME | copied all|selected\n");
     return 2;
 }

@@ -13,12 +13,16 @@
 #     it, WM_SETTEXT) widens its label to its text and shows whole on the
 #     screen;
 #  2. 1 game: "Jouer !" starts winmine.exe, plays a game through its
-#     pixels and clicks, and the log holds the trace and the summary; the
+#     pixels and clicks, and the log holds the batch's first line (what it
+#     plays), the trace and the summary, the first line and the summary
+#     wrapped to the log's width; the
 #     caption reads "Partie 1/1", shows whole, and the progress bar is full;
 #     the log is copied, whole through its context menu and one line by
 #     Ctrl+C (xdotool's real clicks and keys), and the clipboard read back;
 #  3. the regional settings give a comma as decimal separator, the game is
-#     closed, the window started again, and 10 expert games: the game is
+#     closed, the window started again, and 10 expert games with the
+#     strong engine ("Moteur fort" checked, named by the batch's first
+#     line, its opening corner in the trace): the game is
 #     started again, set to expert and started anew for each game through
 #     its first menu (under this Wine, from the identifiers the game
 #     publishes: docs/windows.md); the summary speaks of 10 games, with
@@ -129,20 +133,27 @@ play 1
 expect_line '^log: Creating new 9 x 9 board$'
 expect_line '^log: GetPlayState\(\): 10 mines left and 81 blanks \('
 expect_line '^log: Queue executed!$'
-expect_line '^log: Won [01] games out of 1 \([0-9]+\.[0-9]{2} %\)$'
-expect_line '^log: Took [0-9]+\.[0-9]{3} seconds to play 1 games \('
+expect_line '^line: === Batch of 1 games at beginner level, classic engine ===$'
+expect_line '^line: Won [01] games out of 1 \([0-9]+\.[0-9]{2} %\)$'
+expect_line '^line: Took [0-9]+\.[0-9]{3} seconds to play 1 games \('
 expect_line '^field: 1$'
 expect_line '^caption: Partie 1/1$'
 expect_line '^caption shown: whole$'
 expect_line '^progress: 1 of 0\.\.1$'
 lines=$(grep -c '^log: ' "$wine_test_log")
 expect_line "^selected: $((lines - 1)) of $lines\$"
-grep -E '^log: (Won|Took|Fastest|Slowest|[0-9]+ of [0-9]+ )' "$wine_test_log" | sed 's/^/  /'
-# The "Took ..." line is wider than the log: the log scrolls sideways to it.
+grep -E '^log: (=== |Won|Took|Fastest|Slowest|[0-9]+ of [0-9]+ |    [^ ])' "$wine_test_log" | sed 's/^/  /'
+# The batch's first line and its summary are wrapped to the log's width
+# ("Took ..." is wider than the log); the log scrolls sideways to its
+# longest line of play.
 read -r width extent < <(sed -n 's/^log width: \([0-9]*\), scrolls to \([0-9]*\)$/\1 \2/p' "$wine_test_log")
-[[ -n $width && $extent -gt $width ]] ||
-  fail "the log (${width:-?} pixels wide) should scroll sideways to its longest line, extent ${extent:-?}"
-say "  the log is $width pixels wide and scrolls to $extent"
+first=$(sed -n 's/^widest first line: //p' "$wine_test_log")
+summary=$(sed -n 's/^widest summary row: //p' "$wine_test_log")
+[[ -n $width && -n $first && -n $summary && $first -le $width && $summary -le $width ]] ||
+  fail "the first line (${first:-?} pixels) and the summary (${summary:-?}) should fit the log (${width:-?})"
+grep -A1 '^log: Took ' "$wine_test_log" | tail -n 1 | grep -q '^log:     [^ ]' ||
+  fail "the Took line should be wrapped on rows that go on indented"
+say "  the log is $width pixels wide and scrolls to $extent; its widest summary row is $summary pixels"
 
 say "  copying the log: \"Copier tout le journal\" from its context menu, then Ctrl+C on a line"
 probe close Minesweeper || fail "the game window did not close" # it stands over the log
@@ -160,28 +171,30 @@ xdotool key ctrl+c
 probe copied selected >"$wine_test_log" || fail "Ctrl+C did not copy the selected line"
 sed 's/^/  /' "$wine_test_log"
 
-say "3. a comma as decimal separator, the game closed, the window started again, games 10, expert"
+say "3. a comma as decimal separator, the game closed, the window started again, games 10, expert, strong engine"
 close_window
 probe close Minesweeper || fail "the game window did not close"
 [[ $(count_games) == 0 ]] || fail "the game window is still open"
 probe decimal , || fail "could not change the decimal separator"
 start_window
-play 10 2
+play 10 2 strong
 [[ $(count_games) == 1 ]] || fail "the second batch should have started winmine.exe again"
 if grep -q 'the batch stops after' "$wine_test_log"; then fail "the batch stopped before its 10 games"; fi
 if grep -q 'is abandoned' "$wine_test_log"; then fail "a game was abandoned instead of played to its end"; fi
 expect_line '^log: Creating new 30 x 16 board$'
 [[ $(grep -c '^log: GetPlayState(): 99 mines left and 480 blanks (' "$wine_test_log") -ge 10 ]] ||
   fail "each of the 10 games should start on an untouched expert board"
-expect_line '^log: Won ([0-9]|10) games out of 10 \([0-9]+,[0-9]{2} %\)$'
-expect_line '^log: Took [0-9]+,[0-9]{3} seconds to play 10 games \('
-expect_line '^log: ([0-9]|10) of ([0-9]|10) \([0-9]+,[0-9]%\) losses occurred within the first 10 moves$'
+expect_line '^line: === Batch of 10 games at expert level, strong engine ===$'
+expect_line '^log: First move: ' # the strong engine's opening corner
+expect_line '^line: Won ([0-9]|10) games out of 10 \([0-9]+,[0-9]{2} %\)$'
+expect_line '^line: Took [0-9]+,[0-9]{3} seconds to play 10 games \('
+expect_line '^line: ([0-9]|10) of ([0-9]|10) \([0-9]+,[0-9]%\) losses occurred within the first 10 moves$'
 expect_line '^caption: Partie 10/10$'
 grep -E '^caption' "$wine_test_log" | sed 's/^/  /'
 expect_line '^caption shown: whole$'
 expect_line '^progress: 10 of 0\.\.10$'
 lines=$(grep -c '^log: ' "$wine_test_log")
 expect_line "^selected: $((lines - 1)) of $lines\$"
-grep -E '^log: (The game|Won|Took|[0-9]+ of [0-9]+ )' "$wine_test_log" | sed 's/^/  /'
+grep -E '^line: (===|The game|Won|Took|[0-9]+ of [0-9]+ )' "$wine_test_log" | sed 's/^/  /'
 close_window
 say "passed in $((SECONDS - start)) s"

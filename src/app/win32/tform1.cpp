@@ -236,7 +236,7 @@ HFONT MakeFont(bool bold)
 
 } // namespace
 
-TForm1::TForm1(Desktop& desktop, BatchEngine engine) : presenter_(desktop, *this, engine) {}
+TForm1::TForm1(Desktop& desktop, BatchEngine engine) : presenter_(desktop, *this), startEngine_(engine) {}
 
 TForm1::~TForm1()
 {
@@ -277,6 +277,8 @@ bool TForm1::Create(HINSTANCE instance)
     RadioGroup1 = WindowOf("RadioGroup1");
     Edit1 = WindowOf("Edit1");
     CheckBox1 = WindowOf("CheckBox1");
+    CheckBox2 = WindowOf("CheckBox2");
+    ::SendMessageW(CheckBox2, BM_SETCHECK, startEngine_ == BatchEngine::Strong ? BST_CHECKED : BST_UNCHECKED, 0);
     GroupBox2 = WindowOf("GroupBox2");
     RGNiveau = WindowOf("RGNiveau");
     SpinEdit1 = WindowOf("SpinEdit1");
@@ -538,7 +540,12 @@ void TForm1::Button1Click()
     // A number typed into the field is settled before it is read, also when
     // the click did not take the focus away from the field.
     SettleSpinEdit();
-    if (presenter_.Start(SpinValue(), LevelIndex())) GameCount = presenter_.GameCount();
+    if (presenter_.Start(SpinValue(), LevelIndex(), Engine())) GameCount = presenter_.GameCount();
+}
+
+BatchEngine TForm1::Engine() const
+{
+    return ::SendMessageW(CheckBox2, BM_GETCHECK, 0, 0) == BST_CHECKED ? BatchEngine::Strong : BatchEngine::Classic;
 }
 
 void TForm1::WakeUp()
@@ -571,6 +578,42 @@ void TForm1::AddLogLines(const std::vector<std::string>& lines)
     ::SendMessageW(log, LB_SETCURSEL, static_cast<WPARAM>(last), 0);
     ::SendMessageW(log, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(log, nullptr, TRUE);
+}
+
+// Older lines were let go: the box is filled again, drawn once. Its
+// horizontal extent stays that of the widest line it showed.
+void TForm1::ShowWholeLog(const BatchLog& whole)
+{
+    if (log == nullptr) return;
+    ::SendMessageW(log, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(log, LB_RESETCONTENT, 0, 0);
+    ::SendMessageW(log, LB_INITSTORAGE, static_cast<WPARAM>(whole.Size()),
+                   static_cast<LPARAM>(2 * (whole.TextBytes() + whole.Size())));
+    int last = -1;
+    for (std::size_t i = 0; i < whole.Size(); ++i) {
+        const std::wstring line = WideFromUtf8(Windows1252ToUtf8(whole.Row(i)));
+        const auto index =
+            static_cast<int>(::SendMessageW(log, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str())));
+        if (index >= 0) last = index;
+    }
+    ::SendMessageW(log, LB_SETCURSEL, static_cast<WPARAM>(last), 0);
+    ::SendMessageW(log, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(log, nullptr, TRUE);
+}
+
+bool TForm1::LogRowFits(const std::string& row) const
+{
+    if (log == nullptr) return true;
+    const std::wstring line = WideFromUtf8(Windows1252ToUtf8(row));
+    SIZE size{};
+    ::GetTextExtentPoint32W(measureDc_, line.c_str(), static_cast<int>(line.size()), &size);
+    // Measured with the vertical scroll bar in place: a log that holds few
+    // lines still has none, and gets it within a few more.
+    RECT client{};
+    ::GetClientRect(log, &client);
+    const bool scrollBarShown = (::GetWindowLongW(log, GWL_STYLE) & WS_VSCROLL) != 0;
+    const int room = client.right - (scrollBarShown ? 0 : ::GetSystemMetrics(SM_CXVSCROLL));
+    return size.cx + kLogTextMargin <= room;
 }
 
 void TForm1::ShowProgress(int position, int maximum)

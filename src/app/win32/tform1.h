@@ -25,7 +25,8 @@ struct ControlLayout;
 class TForm1 : private BatchView {
 public:
     // The desktop is the one the batches play on; it must outlive the form,
-    // and nothing else may use it while a batch runs.
+    // and nothing else may use it while a batch runs. The engine is the one
+    // the form shows chosen at its start.
     explicit TForm1(Desktop& desktop, BatchEngine engine = BatchEngine::Classic);
     ~TForm1();
     TForm1(const TForm1&) = delete;
@@ -40,6 +41,8 @@ public:
     void PlaceBesideGame(int horizontalMm, int verticalMm);
     // True from "Jouer !" until the batch's summary is in the log.
     bool BatchRunning() const { return presenter_.Running(); }
+    // The engine chosen for the next batch.
+    BatchEngine Engine() const;
 
     // Appends the line (Windows-1252 bytes) to the log, selects it, and
     // answers its index; -1 when there is no log list box, the list box's
@@ -55,6 +58,7 @@ public:
     HWND RadioGroup1 = nullptr;
     HWND Edit1 = nullptr;
     HWND CheckBox1 = nullptr;
+    HWND CheckBox2 = nullptr; // the strong engine, else the classic one
     HWND GroupBox2 = nullptr;
     HWND RGNiveau = nullptr;
     HWND SpinEdit1 = nullptr;
@@ -97,10 +101,13 @@ private:
     // BatchView.
     void WakeUp() override;
     void AddLogLines(const std::vector<std::string>& lines) override;
+    void ShowWholeLog(const BatchLog& whole) override;
+    bool LogRowFits(const std::string& row) const override;
     void ShowProgress(int position, int maximum) override;
     void ShowCaption(const std::string& caption) override;
 
     BatchPresenter presenter_;
+    BatchEngine startEngine_;
     HWND window_ = nullptr;
     std::vector<HWND> controls_; // by their place in the layout table
     HWND spinArrows_ = nullptr;
