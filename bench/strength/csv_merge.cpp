@@ -128,7 +128,8 @@ bool MergeCsvRows(std::vector<CsvRow> rows, long games, const std::string& csvPa
     BatchStatistics statistics;
     for (const auto& [game, row] : byGame) {
         const std::uint8_t result = row->result == "won" ? MSI_WON : row->result == "lost" ? MSI_LOST : MSI_PLAYING;
-        statistics.Record(result, static_cast<std::uint32_t>(row->ms), row->moves, games - game);
+        // The CSV keeps no cause of a game given up: its line counts it alone.
+        statistics.Record(result, static_cast<std::uint32_t>(row->ms), row->moves, games - game, GiveUpCause::None);
     }
     SetLogDecimalSeparator(UserDecimalSeparator());
     for (const std::string& line : statistics.SummaryLines(games)) std::fprintf(out, "%s\n", line.c_str());

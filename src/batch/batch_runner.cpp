@@ -256,9 +256,9 @@ BatchOutcome RunBatch(Desktop& desktop, const BatchSettings& settings, const Bat
     // takes up to kStartWaitMs) ends as a stop, whatever the search found.
     if (!game.Connected() && stopAsked()) {
         outcome.end = BatchEnd::Stopped;
-        Emit(callbacks.log, BatchEndLine(outcome, n));
+        Emit(closing, BatchEndLine(outcome, n));
         if (solver.ShowSummary)
-            for (const std::string& line : BatchStatistics().SummaryLines(n)) Emit(callbacks.log, line);
+            for (const std::string& line : BatchStatistics().SummaryLines(n)) Emit(closing, line);
         return outcome;
     }
     // Without a game there is no batch to sum up: one line says so.
