@@ -63,6 +63,7 @@ TDemineurInteractor::~TDemineurInteractor()
 bool TDemineurInteractor::SearchGameWindow()
 {
     Handle = 0;
+    GameMayHaveChanged();
     desktop_.EnumChildWindows(desktop_.GetDesktopWindow(), FindGameWindowProc, reinterpret_cast<std::intptr_t>(this));
     // The callback stops the enumeration only after storing a window, so a
     // stored Handle is the sure sign of a match; an enumeration that failed
@@ -215,6 +216,7 @@ WinBool FindGameWindowProc(WndHandle window, std::intptr_t param)
 
 void TDemineurInteractor::Sleep(std::uint32_t milliseconds)
 {
+    GameMayHaveChanged(); // the game runs on meanwhile, and a person may click it
     desktop_.Sleep(milliseconds);
 }
 
