@@ -83,6 +83,17 @@ WinBool FuzzDesktop::UpdateWindow(WndHandle window)
     return IsWindow(window);
 }
 
+bool FuzzDesktop::CaptureClient(WndHandle window, ClientImage& image)
+{
+    image.Reset(0, 0);
+    if (!IsWindow(window) || scene_.clientRectFails) return false;
+    image.Reset(scene_.clientWidth, scene_.clientHeight);
+    if (scene_.dcFails) return true;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) image.Row(y)[x] = PixelAt(x, y);
+    return true;
+}
+
 DcHandle FuzzDesktop::GetDC(WndHandle window)
 {
     if (window != 0 && (!IsWindow(window) || scene_.dcFails)) return 0;

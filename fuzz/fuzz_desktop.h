@@ -55,6 +55,7 @@ public:
     WinBool GetClientRect(WndHandle window, WinRect* rect) override;
     WinBool InvalidateRect(WndHandle window, const WinRect* rect, WinBool erase) override;
     WinBool UpdateWindow(WndHandle window) override;
+    bool CaptureClient(WndHandle window, ClientImage& image) override;
     DcHandle GetDC(WndHandle window) override;
     int ReleaseDC(WndHandle window, DcHandle dc) override;
     ColorRef GetPixel(DcHandle dc, int x, int y) override;

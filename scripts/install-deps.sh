@@ -17,7 +17,7 @@ packages=(
   libx11-dev libx11-xcb-dev libxdamage-dev libxext-dev xvfb xauth x11-utils openbox matchbox-window-manager python3
   qt6-base-dev fonts-dejavu-core fonts-liberation2
   clang libclang-rt-14-dev clang-format clang-tidy
-  help2man desktop-file-utils dpkg-dev file man-db gnuplot-nox ccache
+  help2man desktop-file-utils dpkg-dev file man-db gnuplot-nox ccache xz-utils
 )
 # A batch keeps the screen awake: the screen-saver extension's library
 # (libXss) and sd-bus, for the desktop's screen-saver service on the session

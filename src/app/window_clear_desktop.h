@@ -46,6 +46,7 @@ public:
         return desktop_.InvalidateRect(window, rect, erase);
     }
     WinBool UpdateWindow(WndHandle window) override { return desktop_.UpdateWindow(window); }
+    bool CaptureClient(WndHandle window, ClientImage& image) override { return desktop_.CaptureClient(window, image); }
     DcHandle GetDC(WndHandle window) override { return desktop_.GetDC(window); }
     int ReleaseDC(WndHandle window, DcHandle dc) override { return desktop_.ReleaseDC(window, dc); }
     ColorRef GetPixel(DcHandle dc, int x, int y) override { return desktop_.GetPixel(dc, x, y); }

@@ -65,6 +65,7 @@ bool TDemineurInteractor::SearchGameWindow()
     Handle = 0;
     LastSearchEnd = SearchEnd::Complete;
     search_ = SearchProgress{desktop_.GetTickCount(), 0};
+    GameMayHaveChanged();
     desktop_.EnumChildWindows(desktop_.GetDesktopWindow(), FindGameWindowProc, reinterpret_cast<std::intptr_t>(this));
     LastSearchWindows = search_->windows;
     search_.reset();
@@ -249,6 +250,7 @@ WinBool FindGameWindowProc(WndHandle window, std::intptr_t param)
 
 void TDemineurInteractor::Sleep(std::uint32_t milliseconds)
 {
+    GameMayHaveChanged(); // the game runs on meanwhile, and a person may click it
     desktop_.Sleep(milliseconds);
 }
 

@@ -44,7 +44,11 @@ public:
     int GetWidth() const;
     int GetHeight() const;
 
-    // Screen reading.
+    // Screen reading. Every reading decodes one picture of the client area
+    // (Capture); the first reading after anything that may change the game
+    // (input sent, a wait, the window placed, another window connected)
+    // takes a new one, the others read the same.
+    void Capture();
     std::uint8_t ReadBoardSize();
     std::uint8_t GetSymbol(std::uint8_t x, std::uint8_t y);
     std::uint16_t ReadMineCounter();
@@ -113,13 +117,13 @@ public:
     SearchEnd LastSearchEnd = SearchEnd::Complete;
     std::uint32_t LastSearchWindows = 0; // the windows it looked at
     // The readings of the game (board size, squares, counter, face) whose
-    // repaint failed, since the connection: what they read is what the
-    // window showed before, not the game as it is. The game loop looks at
+    // picture was taken after a repaint that failed, since the connection:
+    // what they read is what the window showed before, not the game as it
+    // is. The game loop looks at
     // it to tell a turn that saw the game from one that did not.
     std::uint64_t UnrepaintedReadings = 0;
 
     WndHandle Handle = 0;
-    DcHandle DC = 0;
     std::uint8_t Width = 0;
     std::uint8_t Height = 0;
 
@@ -159,8 +163,10 @@ private:
     bool SearchGameWindow();
     // Top-most, focused: the end of every successful Connect.
     std::uint8_t TakeFoundWindow();
-    // Every reading starts with a repaint of the client area and the focus.
-    void PrepareReading();
+    // The picture the readings decode: the current one, or a new one when
+    // the game may have changed since it was taken.
+    const ClientImage& Picture();
+    void GameMayHaveChanged();
     // Whether the window stays above the ordinary ones.
     bool IsTopMost(WndHandle window);
     // Takes back the top-most place of a window that this interactor gave
@@ -215,6 +221,12 @@ private:
     ScreenSize placedScreen_;
     // The windows PlaceWindow made top-most that were not before.
     std::vector<WndHandle> madeTopMost_;
+    // The last picture of the game window, of which window, and whether
+    // nothing that may change the game happened since it was taken.
+    ClientImage picture_;
+    WndHandle pictureOf_ = 0;
+    bool pictureCurrent_ = false;
+    bool pictureRepainted_ = false; // taken after a repaint that the window answered
 };
 
 // The command line that starts the game at the level of that index
@@ -226,9 +238,6 @@ std::string GameCommandLine(int levelIndex);
 // the window fits there whole, else the nearest place where it does (0 when
 // it is larger than the screen). A size of 0 or less is unknown: place.
 int PlaceOnScreen(int place, std::int64_t windowSize, int screenSize);
-// Makes the window repaint its client area before it returns; false when
-// the repaint failed (the window is gone, or its game did not answer).
-bool RefreshWindow(Desktop& desktop, WndHandle window);
 // The Windows directory (on Linux the platform layer's stand-in for it), or
 // an empty text when it cannot be read or does not fit in 255 bytes.
 std::string GetWindowsDir(Desktop& desktop);

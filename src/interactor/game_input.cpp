@@ -23,6 +23,7 @@ std::uint8_t TDemineurInteractor::ClickSquare(std::uint8_t x, std::uint8_t y, bo
     const std::uint32_t down = mark ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
     const std::uint32_t up = mark ? WM_RBUTTONUP : WM_LBUTTONUP;
 
+    GameMayHaveChanged();
     // No key or button flags in wParam. A release without its press would
     // leave the game's idea of the buttons inconsistent, so it is not sent.
     if (!desktop_.SendNotifyMessageA(Handle, down, 0, position)) return MSI_ERROR;
@@ -33,7 +34,8 @@ std::uint8_t TDemineurInteractor::ClickSquare(std::uint8_t x, std::uint8_t y, bo
 std::uint8_t TDemineurInteractor::SelectGameMenuItem(int position)
 {
     if (Handle == 0) return MSI_ERROR;
-    RefreshWindow(desktop_, Handle);
+    desktop_.SetFocus(Handle);
+    GameMayHaveChanged();
     const MenuHandle menuBar = desktop_.GetMenu(Handle);
     if (menuBar == 0) return MSI_ERROR;
     const MenuHandle firstMenu = desktop_.GetSubMenu(menuBar, 0);

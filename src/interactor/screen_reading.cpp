@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Reading the game from the pixels of its window's client area: the board
-// size, the squares, the mines-left counter and the face.
+// Reading the game from one picture of its window's client area: the board
+// size, the squares, the mines-left counter and the face. A picture serves
+// every reading until the game may have changed (input sent, a wait, the
+// window placed or another one connected), so that a turn reads one
+// instant of the game and waits for the window system once.
 #include "interactor/demineur_interactor.h"
 
 #include <algorithm>
@@ -8,25 +11,36 @@
 #include <optional>
 
 #include "core/codes.h"
-#include "interactor/window_dc.h"
 #include "platform/win_values.h"
 #include "screen/game_screen.h"
 
 static_assert(probes::kUnreadable == CLR_INVALID);
 
-void TDemineurInteractor::PrepareReading()
+void TDemineurInteractor::Capture()
 {
-    // RefreshWindow has just asked for the focus: a second request in the
-    // same breath would find it where the first left it.
-    if (!RefreshWindow(desktop_, Handle)) ++UnrepaintedReadings;
+    desktop_.SetFocus(Handle);
+    pictureRepainted_ = desktop_.CaptureClient(Handle, picture_);
+    pictureOf_ = Handle;
+    pictureCurrent_ = true;
+}
+
+const ClientImage& TDemineurInteractor::Picture()
+{
+    if (!pictureCurrent_ || pictureOf_ != Handle) Capture();
+    if (!pictureRepainted_) ++UnrepaintedReadings;
+    return picture_;
+}
+
+void TDemineurInteractor::GameMayHaveChanged()
+{
+    pictureCurrent_ = false;
 }
 
 std::uint8_t TDemineurInteractor::ReadBoardSize()
 {
     if (Handle == 0) return MSI_ERROR;
-    PrepareReading();
-    WinRect client{};
-    if (!desktop_.GetClientRect(Handle, &client)) return MSI_ERROR;
+    const ClientImage& picture = Picture();
+    const WinRect client{0, 0, picture.width, picture.height};
     // A window that changed its size since it was placed (a level's command
     // resizes it) may no longer fit where it is, nor one on a screen that
     // changed its size since (a new mode, a monitor unplugged): it is
@@ -47,23 +61,16 @@ std::uint8_t TDemineurInteractor::ReadBoardSize()
 std::uint8_t TDemineurInteractor::GetSymbol(std::uint8_t x, std::uint8_t y)
 {
     if (Handle == 0) return MSI_ERROR;
-    PrepareReading();
-    const WindowDc dc(desktop_, Handle, DC);
-    if (!dc) return MSI_ERROR;
-
-    return probes::DecodeSquare([this](int px, int py) { return desktop_.GetPixel(DC, px, py); }, layout::SquareLeft(x),
+    const ClientImage& picture = Picture();
+    return probes::DecodeSquare([&picture](int px, int py) { return picture.At(px, py); }, layout::SquareLeft(x),
                                 layout::SquareTop(y));
 }
 
 std::uint16_t TDemineurInteractor::ReadDigit(std::int16_t x, std::int16_t y)
 {
     if (Handle == 0) return 0;
-    PrepareReading();
-    const WindowDc dc(desktop_, Handle, DC);
-    if (!dc) return 0;
-
-    const int pattern =
-        probes::ReadSegmentPattern([this](int px, int py) { return desktop_.GetPixel(DC, px, py); }, x, y);
+    const ClientImage& picture = Picture();
+    const int pattern = probes::ReadSegmentPattern([&picture](int px, int py) { return picture.At(px, py); }, x, y);
     const int digit = probes::DigitOfPattern(pattern);
     return digit < 0 ? 0 : static_cast<std::uint16_t>(digit); // dark, partly lit or otherwise no digit
 }
@@ -81,24 +88,23 @@ std::uint16_t TDemineurInteractor::ReadMineCounter()
 
 TDemineurInteractor::FaceReading TDemineurInteractor::ReadFaceOf(WndHandle window)
 {
-    RefreshWindow(desktop_, window);
-    WinRect client{};
-    if (!desktop_.GetClientRect(window, &client)) return FaceReading::Unreadable;
+    desktop_.SetFocus(window);
+    ClientImage picture;
+    desktop_.CaptureClient(window, picture);
+    // No client area: the window went away, or answers nothing.
+    if (picture.width == 0 && picture.height == 0) return FaceReading::Unreadable;
     // The game of a window of any size is looked for where the game of that
     // size draws its face and frame. A window too small for one square, or
     // larger than any board, holds no game.
-    const std::optional<probes::BoardSquares> board = probes::BoardOfClientArea(client.right, client.bottom);
+    const std::optional<probes::BoardSquares> board = probes::BoardOfClientArea(picture.width, picture.height);
     if (!board) return FaceReading::NotAFace;
-    DcHandle dcField = 0;
-    const WindowDc dc(desktop_, window, dcField);
-    if (!dc) return FaceReading::Unreadable;
 
     // A point that cannot be read (covered, off the screen) says nothing of
     // the window: it is placed on top and read again.
     bool unreadable = false;
     const bool game = probes::ShowsGame(
         [&](int x, int y) {
-            const ColorRef colour = desktop_.GetPixel(dcField, x, y);
+            const ColorRef colour = picture.At(x, y);
             unreadable = unreadable || colour == CLR_INVALID;
             return colour;
         },
@@ -110,9 +116,6 @@ TDemineurInteractor::FaceReading TDemineurInteractor::ReadFaceOf(WndHandle windo
 std::uint8_t TDemineurInteractor::GetGameState()
 {
     if (Handle == 0) return MSI_ERROR;
-    PrepareReading();
-    const WindowDc dc(desktop_, Handle, DC);
-    if (!dc) return MSI_ERROR;
-
-    return probes::DecodeFace([this](int px, int py) { return desktop_.GetPixel(DC, px, py); }, Width);
+    const ClientImage& picture = Picture();
+    return probes::DecodeFace([&picture](int px, int py) { return picture.At(px, py); }, Width);
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The game window on the screen: its place (top-most, at a fixed place that
 // fits on the screen, and that place given back when the batch is done),
-// where it stands against the screen, and the repaint that precedes every
-// reading. The connection and the screen reading both use these; they call
-// nothing of either, so the interactor's files depend one way only.
+// and where it stands against the screen. The connection and the screen
+// reading both use these; they call nothing of either, so the interactor's
+// files depend one way only.
 #include "interactor/demineur_interactor.h"
 
 #include <algorithm>
@@ -92,16 +92,7 @@ std::uint8_t TDemineurInteractor::PlaceWindow(WndHandle insertAfter)
         y = PlaceOnScreen(y, std::int64_t{client.bottom} + kFrameAllowanceY, screenHeight);
         placedClient_ = client;
     }
+    GameMayHaveChanged();
     const WinBool placed = desktop_.SetWindowPos(Handle, insertAfter, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     return placed ? MSI_OK : MSI_ERROR;
-}
-
-bool RefreshWindow(Desktop& desktop, WndHandle window)
-{
-    desktop.SetFocus(window);
-    WinRect clientRect{};
-    // A window whose client area cannot be read has nothing to repaint.
-    if (!desktop.GetClientRect(window, &clientRect)) return false;
-    desktop.InvalidateRect(window, &clientRect, 0);
-    return desktop.UpdateWindow(window) != 0;
 }

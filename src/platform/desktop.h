@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "platform/client_image.h"
 #include "platform/win_types.h"
 
 class Desktop {
@@ -59,6 +60,15 @@ public:
     // the invalid area before UpdateWindow returns.
     virtual WinBool InvalidateRect(WndHandle window, const WinRect* rect, WinBool erase) = 0;
     virtual WinBool UpdateWindow(WndHandle window) = 0;
+
+    // The reading of a game: one picture of the window's client area, taken
+    // after the one repaint handshake that makes it show the game as it is
+    // now (every input sent before the call handled and painted). Points
+    // that do not show on the screen read CLR_INVALID, as GetPixel answers
+    // them. Answers false when the repaint failed (the window gone, or its
+    // game did not answer): the picture then holds what could still be read
+    // (0 x 0 when the window has no client area at all).
+    virtual bool CaptureClient(WndHandle window, ClientImage& image) = 0;
 
     // Device contexts and pixels. GetDC(0) is the screen's.
     virtual DcHandle GetDC(WndHandle window) = 0;

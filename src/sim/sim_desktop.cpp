@@ -469,6 +469,29 @@ ColorRef SimDesktop::GetPixel(DcHandle dc, int x, int y)
     return window->painted.At(x, y);
 }
 
+bool SimDesktop::CaptureClient(WndHandle handle, ClientImage& image)
+{
+    Window* window = Find(handle);
+    if (window == nullptr) {
+        image.Reset(0, 0);
+        return false;
+    }
+    ++captures_;
+    if (!repaintsFail_) {
+        window->invalid = true;
+        Paint(*window);
+    }
+    image.Reset(window->ClientWidth(), window->ClientHeight());
+    if (screenLocked_ || IsWindowVisible(handle) == kFalse || window->minimised) return !repaintsFail_;
+    const PixelBuffer& painted = window->painted;
+    const int columns = std::min(image.width, painted.width);
+    for (int y = 0; y < std::min(image.height, painted.height); ++y)
+        std::copy_n(painted.pixels.begin() + static_cast<std::ptrdiff_t>(y) * painted.width, columns, image.Row(y));
+    for (const Cover& cover : window->covers)
+        image.Hide(cover.rect.left, cover.rect.top, cover.rect.right, cover.rect.bottom);
+    return !repaintsFail_;
+}
+
 int SimDesktop::GetDeviceCaps(DcHandle dc, int index)
 {
     const bool known = std::any_of(dcs_.begin(), dcs_.end(), [&](const DcEntry& e) { return e.dc == dc; });

@@ -120,6 +120,9 @@ public:
     // can be read (every point reads CLR_INVALID) until UnlockScreen.
     void LockScreen() { screenLocked_ = true; }
     void UnlockScreen() { screenLocked_ = false; }
+    // The game stops answering its repaints: CaptureClient answers false
+    // and the picture shows the window's last paint.
+    void FailRepaints(bool fail) { repaintsFail_ = fail; }
     // Runs action once the virtual clock has advanced by delayMs.
     void At(std::uint64_t delayMs, std::function<void()> action);
 
@@ -144,6 +147,7 @@ public:
     int OpenDcCount() const { return static_cast<int>(dcs_.size()); }
     int OpenProcessHandleCount() const { return static_cast<int>(sysHandles_.size()); }
     std::uint64_t PixelReads() const { return pixelReads_; }
+    std::uint64_t Captures() const { return captures_; }
     // Turns the records above off (long headless runs) or on; counts go on.
     // Each record keeps at most kRecordLimit entries and drops later ones,
     // so that a long run left recording cannot fill the memory.
@@ -167,6 +171,10 @@ public:
     std::int32_t GetWindowLongA(WndHandle window, int index) override;
     WinBool InvalidateRect(WndHandle window, const WinRect* rect, WinBool erase) override;
     WinBool UpdateWindow(WndHandle window) override;
+    // The window repaints (as after InvalidateRect and UpdateWindow), then
+    // its painted pixels are copied, covers, a hidden or minimised window
+    // and a locked screen reading CLR_INVALID as GetPixel answers them.
+    bool CaptureClient(WndHandle window, ClientImage& image) override;
     DcHandle GetDC(WndHandle window) override;
     int ReleaseDC(WndHandle window, DcHandle dc) override;
     ColorRef GetPixel(DcHandle dc, int x, int y) override;
@@ -231,6 +239,7 @@ private:
     int verticalMm_ = 240;
     int bitsPerPixel_ = 32;
     bool screenLocked_ = false;
+    bool repaintsFail_ = false;
     std::uint32_t executionState_ = ES_CONTINUOUS;
     std::string windowsDirectory_ = "C:\\WINDOWS";
     std::uintptr_t nextHandle_ = 0x10000;
@@ -258,4 +267,5 @@ private:
     std::vector<std::uint32_t> sleeps_;
     std::vector<std::uint32_t> executionStateCalls_;
     std::uint64_t pixelReads_ = 0;
+    std::uint64_t captures_ = 0;
 };

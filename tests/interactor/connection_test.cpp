@@ -101,43 +101,14 @@ TEST(Connect, WithTheGameOpenPlacesItTopMostAtVertsizeHorzsizeThenFocusesIt)
     ShowGameWindow(desktop);
     TDemineurInteractor interactor(desktop);
 
-    std::vector<std::string> expected{
-        // The search's clock: when it began, then at each window, against
-        // its bound.
-        "GetTickCount()",
-        "GetDesktopWindow()",
-        "EnumChildWindows(1)",
-        "GetTickCount()",
-        "GetWindowTextA(10,255)",
-        "IsWindowVisible(10)",
-        // The face and the frame are read where the window is: they show
-        // the game.
-        "SetFocus(10)",
-        "GetClientRect(10)",
-        "InvalidateRect(10,0,0,164,207,0)",
-        "UpdateWindow(10)",
-        "GetClientRect(10)",
-        "GetDC(10)",
-        "GetPixel(1010,80,30)",
-        "GetPixel(1010,81,31)",
-        "GetPixel(1010,80,32)",
-    };
-    for (const probes::IdentityProbe& probe : probes::GameIdentityProbes(9, 9))
-        expected.push_back("GetPixel(1010," + std::to_string(probe.x) + "," + std::to_string(probe.y) + ")");
-    const std::vector<std::string> placing{
-        "ReleaseDC(10,1010)",
-        "GetDC(0)",
-        "GetDeviceCaps(50,4)",
-        "GetDeviceCaps(50,6)",
-        "GetDeviceCaps(50,8)",
-        "GetDeviceCaps(50,10)",
-        "ReleaseDC(0,50)",
-        "GetClientRect(10)",                  // it fits there on a 1920 x 1080 screen
-        "SetWindowPos(10,-1,240,320,0,0,65)", // HWND_TOPMOST, SWP_NOSIZE | SWP_SHOWWINDOW
-        "SetFocus(10)",
-    };
-    expected.insert(expected.end(), placing.begin(), placing.end());
-    EXPECT_EQ(desktop.calls, expected);
+    // The face and the frame are read from one picture of the window where
+    // it is: they show the game. It is then made top-most where it fits on
+    // a 1920 x 1080 screen (HWND_TOPMOST, SWP_NOSIZE | SWP_SHOWWINDOW) and
+    // focused.
+    EXPECT_EQ(desktop.CountCalls("CaptureClient(10)"), 1);
+    const std::vector<std::string> steps{"EnumChildWindows(1)", "SetFocus(10)", "SetWindowPos(10,-1,240,320,0,0,65)",
+                                         "SetFocus(10)"};
+    EXPECT_EQ(ConnectSteps(desktop), steps);
     EXPECT_EQ(interactor.Handle, kGameWindow);
     EXPECT_EQ(desktop.processesStarted, 0);
     EXPECT_EQ(interactor.Connect(), MSI_OK);
@@ -302,18 +273,6 @@ TEST(GetWindowsDir, AnswersTheDirectoryOrEmptyWhenItFailsOrDoesNotFit)
         EXPECT_EQ(GetWindowsDir(desktop), c.expected) << c.directory.size() << " bytes";
         EXPECT_EQ(desktop.calls, std::vector<std::string>{"GetWindowsDirectoryA(255)"});
     }
-}
-
-TEST(RefreshWindow, FocusesThenInvalidatesTheWholeClientAreaWithoutEraseThenUpdates)
-{
-    RecordingDesktop desktop;
-    FakeWindow window = GameWindow();
-    window.client = {0, 0, 500, 319};
-    desktop.windows.push_back(window);
-    RefreshWindow(desktop, kGameWindow);
-    const std::vector<std::string> expected{"SetFocus(10)", "GetClientRect(10)", "InvalidateRect(10,0,0,500,319,0)",
-                                            "UpdateWindow(10)"};
-    EXPECT_EQ(desktop.calls, expected);
 }
 
 TEST(PlaceWindow, AnswersWhetherTheWindowWasPlaced)

@@ -76,15 +76,12 @@ TEST_F(GameInput, AFailedButtonUpIsAnError)
     EXPECT_EQ(desktop.CountCalls("SendNotifyMessageA"), 2);
 }
 
-TEST_F(GameInput, MenuItemSendsItsIdentifierWithTheFirstMenusHandleAfterARefresh)
+TEST_F(GameInput, MenuItemSendsItsIdentifierWithTheFirstMenusHandle)
 {
     TDemineurInteractor& game = Connected();
     EXPECT_EQ(game.SelectGameMenuItem(3), MSI_OK);
     const std::vector<std::string> expected{
         "SetFocus(10)",
-        "GetClientRect(10)",
-        "InvalidateRect(10,0,0,164,207,0)",
-        "UpdateWindow(10)",
         "GetMenu(10)",
         "GetSubMenu(70,0)",
         "GetMenuItemID(71,3)",

@@ -380,6 +380,7 @@ TEST_F(InteractorOnSim, AClosedGameWindowMakesEveryReadingAnError)
     TDemineurInteractor interactor(sim);
     ASSERT_EQ(interactor.ReadBoardSize(), MSI_OK);
     sim.CloseWindow(window);
+    interactor.Capture(); // the picture of the window as it is now: none
     EXPECT_EQ(interactor.ReadBoardSize(), MSI_ERROR);
     EXPECT_EQ(interactor.GetSymbol(0, 0), MSI_ERROR);
     EXPECT_EQ(interactor.GetGameState(), MSI_ERROR);

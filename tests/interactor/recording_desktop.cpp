@@ -136,6 +136,21 @@ WinBool RecordingDesktop::UpdateWindow(WndHandle window)
     return Find(window) != nullptr;
 }
 
+bool RecordingDesktop::CaptureClient(WndHandle window, ClientImage& image)
+{
+    Record("CaptureClient", {static_cast<long long>(window)});
+    const FakeWindow* w = Find(window);
+    if (w == nullptr || w->clientRectFails) {
+        image.Reset(0, 0);
+        return false;
+    }
+    image.Reset(w->client.right, w->client.bottom);
+    std::fill(image.pixels.begin(), image.pixels.end(), otherPixels);
+    for (const auto& [point, colour] : pixels)
+        if (image.Contains(point.first, point.second)) image.Row(point.second)[point.first] = colour;
+    return !repaintFails;
+}
+
 DcHandle RecordingDesktop::GetDC(WndHandle window)
 {
     Record("GetDC", {static_cast<long long>(window)});

@@ -52,8 +52,13 @@ public:
     bool displayGone = false;
     int displayGoesAfterSearch = 0; // from that search on (1: the first); 0: never
     bool getDcSucceeds = true;
+    // CaptureClient answers that the repaint failed (the picture is still
+    // taken).
+    bool repaintFails = false;
     // SendNotifyMessageA fails on these calls (1: the first).
     std::vector<int> failingSends;
+    // The pictures CaptureClient takes: these points of the client area,
+    // otherPixels at the rest.
     std::map<std::pair<int, int>, ColorRef> pixels;
     ColorRef otherPixels = CLR_INVALID;
 
@@ -81,6 +86,7 @@ public:
     WinBool GetClientRect(WndHandle window, WinRect* rect) override;
     WinBool InvalidateRect(WndHandle window, const WinRect* rect, WinBool erase) override;
     WinBool UpdateWindow(WndHandle window) override;
+    bool CaptureClient(WndHandle window, ClientImage& image) override;
     DcHandle GetDC(WndHandle window) override;
     int ReleaseDC(WndHandle window, DcHandle dc) override;
     ColorRef GetPixel(DcHandle dc, int x, int y) override;

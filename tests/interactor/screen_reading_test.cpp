@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,11 +22,6 @@ constexpr ColorRef kRed = 0x0000FF;
 constexpr ColorRef kGrey = 0x808080;
 constexpr ColorRef kLightGrey = 0xC0C0C0;
 constexpr ColorRef kYellow = 0x00FFFF;
-
-// The focus and repaint that open every reading of the game window: one
-// request for the focus, not a second after the repaint.
-const std::vector<std::string> kRefreshAndFocus{"SetFocus(10)", "GetClientRect(10)", "InvalidateRect(10,0,0,164,207,0)",
-                                                "UpdateWindow(10)"};
 
 class ScreenReading : public testing::Test {
 protected:
@@ -66,6 +62,7 @@ TEST_F(ScreenReading, BoardSizeRoundsHalvesToEven)
     TDemineurInteractor& game = Connected();
     for (const SizeCase& c : cases) {
         Window().client = {0, 0, c.clientWidth, c.clientHeight};
+        game.Capture();
         EXPECT_EQ(game.ReadBoardSize(), MSI_OK);
         EXPECT_EQ(game.Width, c.columns) << c.clientWidth << " x " << c.clientHeight;
         EXPECT_EQ(game.Height, c.rows) << c.clientWidth << " x " << c.clientHeight;
@@ -89,22 +86,48 @@ TEST_F(ScreenReading, AClientAreaThatHoldsNoBoardFailsAndKeepsTheOldSize)
     ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
     for (const SizeCase& c : noBoard) {
         Window().client = {0, 0, c.clientWidth, c.clientHeight};
+        game.Capture();
         EXPECT_EQ(game.ReadBoardSize(), MSI_ERROR) << c.clientWidth << " x " << c.clientHeight;
         EXPECT_EQ(game.Width, 9) << c.clientWidth << " x " << c.clientHeight;
         EXPECT_EQ(game.Height, 9) << c.clientWidth << " x " << c.clientHeight;
     }
 }
 
-TEST_F(ScreenReading, BoardSizeRefreshesFocusesAndReadsNoPixel)
+// A turn's readings (board size, counter, every square, face) decode one
+// picture; the first reading after input, a wait or a placement takes a new
+// one. The window is asked for the focus once per picture.
+TEST_F(ScreenReading, TheReadingsOfATurnDecodeOnePictureTakenAgainOnlyAfterAChange)
 {
     TDemineurInteractor& game = Connected();
-    ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
-    std::vector<std::string> expected = kRefreshAndFocus;
-    // The client area, then the screen's size in pixels: either changed
-    // since the window was placed would place it again.
-    expected.insert(expected.end(), {"GetClientRect(10)", "GetDC(0)", "GetDeviceCaps(50,8)", "GetDeviceCaps(50,10)",
-                                     "ReleaseDC(0,50)"});
-    EXPECT_EQ(desktop.calls, expected);
+    const auto readTurn = [&] {
+        game.ReadMineCounter();
+        ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
+        for (std::uint8_t y = 0; y < game.Height; ++y)
+            for (std::uint8_t x = 0; x < game.Width; ++x) game.GetSymbol(x, y);
+        game.GetGameState();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int pictures; // taken by the reading after the change
+    } cases[] = {
+        {"nothing", [] {}, 0},
+        {"a click", [&] { game.ClickSquare(1, 1, false); }, 1},
+        {"a mark", [&] { game.ClickSquare(1, 1, true); }, 1},
+        {"a new game", [&] { game.NewGame(); }, 1},
+        {"a wait", [&] { game.Sleep(10); }, 1},
+        {"the window placed", [&] { game.PlaceWindow(HWND_TOPMOST); }, 1},
+        {"a new picture asked for", [&] { game.Capture(); }, 0},
+    };
+    readTurn();
+    for (const auto& c : cases) {
+        c.change();
+        desktop.calls.clear();
+        readTurn();
+        EXPECT_EQ(desktop.CountCalls("CaptureClient(10)"), c.pictures) << c.what;
+        EXPECT_EQ(desktop.CountCalls("SetFocus(10)"), c.pictures) << c.what;
+        EXPECT_EQ(desktop.CountCalls("GetClientRect"), 0) << c.what << ": the size is the picture's";
+    }
 }
 
 // A screen that changes its size during a batch (a new mode, a monitor
@@ -150,6 +173,7 @@ TEST_F(ScreenReading, AWindowThatChangedItsSizeIsPlacedAgainOnTheScreen)
     EXPECT_EQ(desktop.CountCalls("SetWindowPos"), 0) << "the size it was placed with";
 
     Window().client = {0, 0, 500, 319};
+    game.Capture();
     ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
     EXPECT_EQ(desktop.CallsStartingWith("SetWindowPos"),
               std::vector<std::string>{"SetWindowPos(10,-1,285,697,0,0,65)"}); // 1080 - 319 - 64
@@ -164,6 +188,7 @@ TEST_F(ScreenReading, BoardSizeFailsOnlyWhenTheClientAreaCannotBeReadAndKeepsThe
     ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
     Window().client = {0, 0, 500, 319};
     Window().clientRectFails = true;
+    game.Capture();
     EXPECT_EQ(game.ReadBoardSize(), MSI_ERROR);
     EXPECT_EQ(game.Width, 9);
     EXPECT_EQ(game.Height, 9);
@@ -177,75 +202,54 @@ struct SymbolCase {
     ColorRef blackSecondProbe; // at (6, 6)
     ColorRef topLeft;          // at (0, 0)
     std::uint8_t expected;
-    int pixelsRead;
 };
 
 TEST_F(ScreenReading, SymbolFollowsTheColourTableWithExactColours)
 {
     const SymbolCase cases[] = {
-        {"blue 1", 0xFF0000, kBlack, kGrey, 1, 1},
-        {"green 2", 0x008000, kBlack, kGrey, 2, 1},
-        {"red 3", 0x0000FF, kBlack, kGrey, 3, 1},
-        {"navy 4", 0x800000, kBlack, kGrey, 4, 1},
-        {"maroon 5", 0x000080, kBlack, kGrey, 5, 1},
-        {"teal 6", 0x808000, kBlack, kGrey, 6, 1},
-        {"black 7", kBlack, kBlack, kGrey, 7, 2},
-        {"black 7 beside an unreadable pixel", kBlack, CLR_INVALID, kGrey, 7, 2},
-        {"mine", kBlack, kWhite, kGrey, MSI_MINE, 2},
-        {"flag", kBlack, kRed, kGrey, MSI_FLAG, 2},
-        {"grey 8", kGrey, kWhite, kWhite, 8, 1},
-        {"covered", kLightGrey, kBlack, kWhite, MSI_BLANK, 2},
-        {"empty", kLightGrey, kBlack, kGrey, 0, 2},
-        {"empty beside an unreadable pixel", kLightGrey, kBlack, CLR_INVALID, 0, 2},
-        {"one step from red", 0x0000FE, kWhite, kWhite, MSI_ERROR, 1},
-        {"one step from light grey", 0xC0C0C1, kWhite, kWhite, MSI_ERROR, 1},
-        {"blue with a high byte", 0x01FF0000, kWhite, kWhite, MSI_ERROR, 1},
-        {"white", kWhite, kWhite, kWhite, MSI_ERROR, 1},
-        {"unreadable", CLR_INVALID, kWhite, kWhite, MSI_ERROR, 1},
+        {"blue 1", 0xFF0000, kBlack, kGrey, 1},
+        {"green 2", 0x008000, kBlack, kGrey, 2},
+        {"red 3", 0x0000FF, kBlack, kGrey, 3},
+        {"navy 4", 0x800000, kBlack, kGrey, 4},
+        {"maroon 5", 0x000080, kBlack, kGrey, 5},
+        {"teal 6", 0x808000, kBlack, kGrey, 6},
+        {"black 7", kBlack, kBlack, kGrey, 7},
+        {"black 7 beside an unreadable pixel", kBlack, CLR_INVALID, kGrey, 7},
+        {"mine", kBlack, kWhite, kGrey, MSI_MINE},
+        {"flag", kBlack, kRed, kGrey, MSI_FLAG},
+        {"grey 8", kGrey, kWhite, kWhite, 8},
+        {"covered", kLightGrey, kBlack, kWhite, MSI_BLANK},
+        {"empty", kLightGrey, kBlack, kGrey, 0},
+        {"empty beside an unreadable pixel", kLightGrey, kBlack, CLR_INVALID, 0},
+        {"one step from red", 0x0000FE, kWhite, kWhite, MSI_ERROR},
+        {"one step from light grey", 0xC0C0C1, kWhite, kWhite, MSI_ERROR},
+        {"blue with a high byte", 0x01FF0000, kWhite, kWhite, MSI_ERROR},
+        {"white", kWhite, kWhite, kWhite, MSI_ERROR},
+        {"unreadable", CLR_INVALID, kWhite, kWhite, MSI_ERROR},
     };
     TDemineurInteractor& game = Connected();
     const int x0 = layout::SquareLeft(3), y0 = layout::SquareTop(2); // square (3, 2)
     for (const SymbolCase& c : cases) {
         desktop.pixels = {
             {{x0 + 9, y0 + 11}, c.firstProbe}, {{x0 + 6, y0 + 6}, c.blackSecondProbe}, {{x0, y0}, c.topLeft}};
-        desktop.calls.clear();
+        game.Capture();
         EXPECT_EQ(game.GetSymbol(3, 2), c.expected) << c.what;
-        EXPECT_EQ(desktop.CountCalls("GetPixel"), c.pixelsRead) << c.what;
-        EXPECT_EQ(desktop.calls.back(), "ReleaseDC(10,1010)") << c.what;
-        EXPECT_EQ(desktop.OpenDcs(), 0) << c.what;
     }
 }
 
-TEST_F(ScreenReading, SymbolRefreshesFocusesAndHoldsTheDeviceContextAroundItsPixels)
+// A square beyond the board, or a window whose client area cannot be read,
+// lies outside the picture: nothing there reads.
+TEST_F(ScreenReading, WhatLiesOutsideThePictureReadsNothing)
 {
     TDemineurInteractor& game = Connected();
-    desktop.pixels = {{{21, 66}, kLightGrey}, {{12, 55}, kWhite}};
-    ASSERT_EQ(game.GetSymbol(0, 0), MSI_BLANK);
-    std::vector<std::string> expected = kRefreshAndFocus;
-    for (const char* call : {"GetDC(10)", "GetPixel(1010,21,66)", "GetPixel(1010,12,55)", "ReleaseDC(10,1010)"})
-        expected.push_back(call);
-    EXPECT_EQ(desktop.calls, expected);
-    EXPECT_EQ(game.DC, kGameDc);
-}
-
-TEST_F(ScreenReading, SymbolOfASquareBeyondTheBoardIsProbedAllTheSame)
-{
-    TDemineurInteractor& game = Connected();
-    desktop.otherPixels = CLR_INVALID;
     EXPECT_EQ(game.GetSymbol(255, 255), MSI_ERROR);
-    EXPECT_EQ(desktop.CallsStartingWith("GetPixel"), std::vector<std::string>{"GetPixel(1010,4101,4146)"});
-}
-
-TEST_F(ScreenReading, WithoutADeviceContextNothingIsReadAndNothingReleased)
-{
-    TDemineurInteractor& game = Connected();
-    desktop.getDcSucceeds = false;
+    ASSERT_NE(game.GetSymbol(0, 0), MSI_ERROR);
+    Window().clientRectFails = true;
+    game.Capture();
     EXPECT_EQ(game.GetSymbol(0, 0), MSI_ERROR);
     EXPECT_EQ(game.ReadDigit(17, 17), 0);
     EXPECT_EQ(game.GetGameState(), MSI_ERROR);
-    EXPECT_EQ(desktop.CountCalls("GetPixel"), 0);
-    EXPECT_EQ(desktop.CountCalls("ReleaseDC"), 0);
-    EXPECT_EQ(desktop.CountCalls("GetDC(10)"), 3);
+    EXPECT_EQ(game.ReadBoardSize(), MSI_ERROR);
 }
 
 // --- ReadDigit and ReadMineCounter ----------------------------------------
@@ -274,6 +278,7 @@ TEST_F(ScreenReading, EveryDigitShapeReadsAsItsDigit)
     TDemineurInteractor& game = Connected();
     for (std::uint16_t digit = 0; digit < 10; ++digit) {
         DrawDigit(desktop, 30, 17, kDigitShapes[digit]);
+        game.Capture();
         EXPECT_EQ(game.ReadDigit(30, 17), digit) << kDigitShapes[digit];
     }
 }
@@ -299,21 +304,9 @@ TEST_F(ScreenReading, ShapesThatAreNoDigitReadAsZero)
     TDemineurInteractor& game = Connected();
     for (const Case& c : cases) {
         DrawDigit(desktop, 43, 17, c.lit, c.colour);
+        game.Capture();
         EXPECT_EQ(game.ReadDigit(43, 17), c.expected) << '"' << c.lit << '"' << std::hex << c.colour;
     }
-}
-
-TEST_F(ScreenReading, DigitProbesItsSevenSegmentsInOrderInsideOneDeviceContext)
-{
-    TDemineurInteractor& game = Connected();
-    DrawDigit(desktop, 17, 17, "abcdefg");
-    ASSERT_EQ(game.ReadDigit(17, 17), 8);
-    std::vector<std::string> expected = kRefreshAndFocus;
-    expected.push_back("GetDC(10)");
-    for (const char* probe : {"23,19", "19,23", "23,28", "19,33", "23,37", "27,23", "27,33"})
-        expected.push_back(std::string("GetPixel(1010,") + probe + ")");
-    expected.push_back("ReleaseDC(10,1010)");
-    EXPECT_EQ(desktop.calls, expected);
 }
 
 TEST_F(ScreenReading, CounterReadsItsThreeDigitsHundredsFirst)
@@ -338,13 +331,8 @@ TEST_F(ScreenReading, CounterReadsItsThreeDigitsHundredsFirst)
         DrawDigit(desktop, 17, 17, c.hundreds);
         DrawDigit(desktop, 30, 17, c.tens);
         DrawDigit(desktop, 43, 17, c.units);
-        desktop.calls.clear();
+        game.Capture();
         EXPECT_EQ(game.ReadMineCounter(), c.expected);
-        // Each digit is its own reading, with its own repaint and context.
-        EXPECT_EQ(desktop.CountCalls("UpdateWindow(10)"), 3);
-        EXPECT_EQ(desktop.CountCalls("GetDC(10)"), 3);
-        EXPECT_EQ(desktop.CountCalls("ReleaseDC(10,1010)"), 3);
-        EXPECT_EQ(desktop.OpenDcs(), 0);
     }
 }
 
@@ -374,24 +362,8 @@ TEST_P(FaceReading, ProbesTheFaceLeftOfTheCentreOfTheBoardLastRead)
         ASSERT_EQ(game.Handle, kGameWindow);
         ASSERT_EQ(game.ReadBoardSize(), MSI_OK);
         desktop.pixels = {{{faceX, 30}, c.f1}, {{faceX + 1, 31}, c.f2}, {{faceX, 32}, c.f3}};
-        desktop.calls.clear();
+        game.Capture();
         EXPECT_EQ(game.GetGameState(), c.expected) << c.what << " on a board " << int(game.Width) << " wide";
-
-        const std::string dc = "GetPixel(1010,";
-        const std::vector<std::string> probes{dc + std::to_string(faceX) + ",30)",
-                                              dc + std::to_string(faceX + 1) + ",31)",
-                                              dc + std::to_string(faceX) + ",32)"};
-        EXPECT_EQ(desktop.CallsStartingWith("GetPixel"), probes);
-        const std::vector<std::string> opening(
-            desktop.calls.begin(), desktop.calls.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                               desktop.calls.size(), kRefreshAndFocus.size() + 1)));
-        std::vector<std::string> expectedOpening = kRefreshAndFocus;
-        expectedOpening[2] =
-            "InvalidateRect(10,0,0," + std::to_string(client.right) + "," + std::to_string(client.bottom) + ",0)";
-        expectedOpening.push_back("GetDC(10)");
-        EXPECT_EQ(opening, expectedOpening);
-        EXPECT_EQ(desktop.calls.back(), "ReleaseDC(10,1010)");
-        EXPECT_EQ(desktop.OpenDcs(), 0);
     }
 }
 

@@ -645,28 +645,19 @@ TEST_F(GameLoop, ATurnWithNoMoveWaitsBeforeTheGameIsLookedAtAgain)
     EXPECT_GE(sim.PaintCount(window) - paintsBefore, 51);
 }
 
-// A desktop whose repaints fail once asked to: the game window keeps the
-// picture of its last paint, as a game that stopped answering its repaints
-// would on a desktop that still reads its pixels.
-class UnrepaintedDesktop : public SimDesktop {
-public:
-    WinBool UpdateWindow(WndHandle window) override { return repaintsFail ? 0 : SimDesktop::UpdateWindow(window); }
-    bool repaintsFail = false;
-};
-
 // Turns whose reading was not repainted did not see the game: they are not
 // decided (no click goes to a picture from before the last clicks) and do
 // not count as unchanged; after 10 of them the game is given up as not
 // answering, not as a board that stopped changing.
 TEST(GameLoopRepaints, ABoardReadWithoutItsRepaintIsNeitherPlayedNorCountedUnchanged)
 {
-    UnrepaintedDesktop sim;
+    SimDesktop sim;
     const WndHandle window = sim.OpenGameWindow({.level = GameLevel::Beginner, .seed = 11});
     TMinesweeperAI ai(&sim, SeededRandom(5));
     std::vector<std::string> lines;
     ai.OnLog = [&lines](const std::string& line) { lines.push_back(line); };
+    sim.FailRepaints(true);
     ai.Interactor->ReadBoardSize();
-    sim.repaintsFail = true;
     std::int16_t up = -1, c = -1, p = -1;
 
     EXPECT_EQ(ai.PlayGame(up, c, p), MSI_ERROR);
@@ -680,6 +671,55 @@ TEST(GameLoopRepaints, ABoardReadWithoutItsRepaintIsNeitherPlayedNorCountedUncha
               9u);
     EXPECT_EQ(std::count(sim.Sleeps().begin(), sim.Sleeps().end(), 500u), 9);
     EXPECT_FALSE(sim.GameOf(window)->field().Over());
+}
+
+} // namespace
+
+namespace {
+
+// A game that changes between any two pictures of its window: its first and
+// its last square are flagged together after one picture and unflagged
+// together after the next, so that the counter and the two squares agree in
+// every picture and in no reading that mixes two of them.
+class ChangingBetweenPictures : public SimDesktop {
+public:
+    bool CaptureClient(WndHandle window, ClientImage& image) override
+    {
+        const bool taken = SimDesktop::CaptureClient(window, image);
+        if (WinmineGame* game = GameOf(window)) {
+            const int columns = game->field().width();
+            const int rows = game->field().height();
+            for (const auto& [x, y] : {std::pair{0, 0}, std::pair{columns - 1, rows - 1}}) {
+                game->OnMouseButton(MouseButton::Right, true, layout::SquareCentreX(x), layout::SquareCentreY(y));
+                game->OnMouseButton(MouseButton::Right, false, layout::SquareCentreX(x), layout::SquareCentreY(y));
+            }
+        }
+        return taken;
+    }
+};
+
+// The counter, the size and every square of a turn are read at one
+// instant: a game that changes between two pictures is read whole as one
+// or as the other.
+TEST(GameLoopReading, ATurnReadsTheGameAtOneInstant)
+{
+    ChangingBetweenPictures sim;
+    sim.OpenGameWindow({.level = GameLevel::Expert, .seed = 3});
+    TMinesweeperAI ai(&sim, SeededRandom(1));
+    ASSERT_NE(ai.GameWindow(), 0u);
+    int flaggedTurns = 0;
+    for (int turn = 0; turn < 6; ++turn) {
+        ai.Interactor->Sleep(1); // the game may have changed: the next reading looks again
+        ai.GetPlayState();
+        ASSERT_EQ(ai.Board.size(), 30u * 16u);
+        const bool first = ai.Board.front() == MSI_FLAG;
+        const bool last = ai.Board.back() == MSI_FLAG;
+        EXPECT_EQ(first, last) << "turn " << turn;
+        EXPECT_EQ(ai.MinesLeft, first ? 97 : 99) << "turn " << turn;
+        flaggedTurns += first ? 1 : 0;
+    }
+    EXPECT_GT(flaggedTurns, 0) << "the game never changed between two readings";
+    EXPECT_LT(flaggedTurns, 6) << "the game never changed between two readings";
 }
 
 } // namespace

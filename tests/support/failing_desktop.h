@@ -26,6 +26,11 @@ public:
     WinBool GetClientRect(WndHandle, WinRect*) override { return 0; }
     WinBool InvalidateRect(WndHandle, const WinRect*, WinBool) override { return 0; }
     WinBool UpdateWindow(WndHandle) override { return 0; }
+    bool CaptureClient(WndHandle, ClientImage& image) override
+    {
+        image.Reset(0, 0);
+        return false;
+    }
     DcHandle GetDC(WndHandle) override { return 0; }
     int ReleaseDC(WndHandle, DcHandle) override { return 0; }
     ColorRef GetPixel(DcHandle, int, int) override { return CLR_INVALID; }

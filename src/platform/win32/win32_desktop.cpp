@@ -430,6 +430,26 @@ WinBool Win32Desktop::UpdateWindow(WndHandle window)
     return painted;
 }
 
+bool Win32Desktop::CaptureClient(WndHandle window, ClientImage& picture)
+{
+    Win32DesktopState& state = *state_;
+    const HWND target = ToWin<HWND>(window);
+    picture.Reset(0, 0);
+    if (target == nullptr || ::IsWindow(target) == FALSE) return false;
+    state.invalidatedWindow = nullptr;
+    // For another thread's window UpdateWindow waits until it has painted,
+    // after the input sent to it before.
+    ::InvalidateRect(target, nullptr, FALSE);
+    const BOOL painted = ::UpdateWindow(target);
+    ++state.counters.repaints;
+    state.Capture(target);
+    picture.width = static_cast<int>(state.image.client.right);
+    picture.height = static_cast<int>(state.image.client.bottom);
+    picture.pixels.swap(state.image.pixels);
+    state.image.taken = false; // its pixels went to the picture
+    return painted != FALSE;
+}
+
 DcHandle Win32Desktop::GetDC(WndHandle window)
 {
     Win32DesktopState& state = *state_;

@@ -70,6 +70,10 @@ public:
     WinBool InvalidateRect(WndHandle window, const WinRect* rect, WinBool erase) override;
     WinBool UpdateWindow(WndHandle window) override;
 
+    // The real InvalidateRect and UpdateWindow (which waits for the game's
+    // thread to paint), then one BitBlt of the client area into a DIB
+    // section, cut to its visible region.
+    bool CaptureClient(WndHandle window, ClientImage& image) override;
     DcHandle GetDC(WndHandle window) override;
     int ReleaseDC(WndHandle window, DcHandle dc) override;
     ColorRef GetPixel(DcHandle dc, int x, int y) override;

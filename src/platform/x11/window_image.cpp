@@ -5,7 +5,10 @@
 #include <sys/shm.h>
 
 #include <X11/Xutil.h>
+
 #include <X11/extensions/XShm.h>
+#include <bit>
+#include <cstring>
 
 #include "platform/x11/x11_connection.h"
 
@@ -134,4 +137,28 @@ unsigned long WindowImage::Pixel(int x, int y) const
 {
     XImage* image = buffers_->holdsShared ? buffers_->shared : buffers_->plain;
     return XGetPixel(image, x - area_.x, y - area_.y);
+}
+
+void WindowImage::CopyTo(const ScreenRect& rect, ClientImage& picture, Visual* visual,
+                         const std::function<ColorRef(unsigned long)>& colour) const
+{
+    if (!held()) return;
+    XImage* image = buffers_->holdsShared ? buffers_->shared : buffers_->plain;
+    const bool bgra = std::endian::native == std::endian::little && image->bits_per_pixel == 32 &&
+                      image->byte_order == LSBFirst && visual != nullptr && visual->red_mask == 0xFF0000 &&
+                      visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+        ColorRef* out = picture.Row(y) + rect.x;
+        if (bgra) {
+            const char* row = image->data + static_cast<std::ptrdiff_t>(y - area_.y) * image->bytes_per_line +
+                              static_cast<std::ptrdiff_t>(rect.x - area_.x) * 4;
+            for (int i = 0; i < rect.width; ++i) {
+                std::uint32_t pixel = 0;
+                std::memcpy(&pixel, row + static_cast<std::ptrdiff_t>(i) * 4, sizeof pixel);
+                out[i] = ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
+            }
+        } else {
+            for (int i = 0; i < rect.width; ++i) out[i] = colour(XGetPixel(image, rect.x + i - area_.x, y - area_.y));
+        }
+    }
 }

@@ -13,8 +13,10 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <memory>
 
+#include "platform/client_image.h"
 #include "platform/x11/window_coverage.h"
 
 class X11Connection;
@@ -43,6 +45,11 @@ public:
     bool Holds(int x, int y) const { return held() && area_.Contains(x, y); }
     // The server's pixel value at the window's point (x, y); Holds(x, y).
     unsigned long Pixel(int x, int y) const;
+    // Copies rect (in the window's coordinates, held whole) into the
+    // picture, each server pixel turned into its colour by colour. The
+    // common 24-bit layout is turned without a call per pixel.
+    void CopyTo(const ScreenRect& rect, ClientImage& picture, Visual* visual,
+                const std::function<ColorRef(unsigned long)>& colour) const;
 
 private:
     struct Buffers;

@@ -400,6 +400,10 @@ WinBool X11Desktop::ShowWindow(WndHandle window, int command)
 WinBool X11Desktop::IsWindow(WndHandle window)
 {
     if (state_->dead() || window == 0) return 0;
+    // A window the desktop tracks is known to exist until its DestroyNotify
+    // comes: asked once a turn, this costs no round trip.
+    state_->HandlePendingEvents();
+    if (state_->tracker.Find(ToWindow(window)) != nullptr) return 1;
     XWindowAttributes attributes{};
     return XGetWindowAttributes(state_->display(), ToWindow(window), &attributes) != 0 ? 1 : 0;
 }
@@ -634,7 +638,10 @@ std::uint32_t X11Desktop::GetLastError()
 
 void X11Desktop::Sleep(std::uint32_t milliseconds)
 {
-    if (!state_->dead()) state_->awake.Tick();
+    if (!state_->dead()) {
+        state_->awake.Tick();
+        XFlush(state_->display()); // what was sent goes out before the wait
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 

@@ -112,6 +112,10 @@ public:
     WinBool InvalidateRect(WndHandle window, const WinRect* rect, WinBool erase) override;
     WinBool UpdateWindow(WndHandle window) override;
 
+    // The repaint handshake, then one image of the client area (MIT-SHM
+    // where the server offers it), its points not on the screen or under
+    // another window blanked out.
+    bool CaptureClient(WndHandle window, ClientImage& image) override;
     DcHandle GetDC(WndHandle window) override;
     int ReleaseDC(WndHandle window, DcHandle dc) override;
     ColorRef GetPixel(DcHandle dc, int x, int y) override;
@@ -120,6 +124,9 @@ public:
     MenuHandle GetMenu(WndHandle window) override;
     MenuHandle GetSubMenu(MenuHandle menu, int position) override;
     std::uint32_t GetMenuItemID(MenuHandle menu, int position) override;
+    // Button messages are queued, not flushed: the clicks of a turn go out
+    // with the next picture's repaint request, or before a Sleep. Commands
+    // go out at once.
     WinBool SendNotifyMessageA(WndHandle window, std::uint32_t message, std::uintptr_t wParam,
                                std::intptr_t lParam) override;
 

@@ -109,8 +109,11 @@ WinBool X11Desktop::SendNotifyMessageA(WndHandle window, std::uint32_t message, 
     } else {
         return 0; // no X form for other messages
     }
+    // Clicks are not flushed: those of a turn go out together, with the
+    // next reading's repaint request (or before a wait). A command may be
+    // the last thing sent (the game's Exit), so it goes out at once.
     const Status sent = XSendEvent(display, target, False, mask, &event);
-    XFlush(display);
+    if (message == WM_COMMAND) XFlush(display);
     // The next reading must wait for the game to handle this.
     state_->tracker.InputSent();
     return sent != 0 ? 1 : 0;

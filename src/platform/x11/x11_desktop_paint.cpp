@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/win_values.h"
 #include "platform/x11/pixel_colour.h"
@@ -135,40 +136,15 @@ std::chrono::microseconds X11Desktop::RoundTrip() const
     return std::chrono::duration_cast<std::chrono::microseconds>(state_->roundTrip);
 }
 
-WinBool X11Desktop::InvalidateRect(WndHandle window, const WinRect*, WinBool)
-{
-    // The game always repaints its whole client area, so the rectangle and
-    // the erase flag change nothing.
-    if (state_->dead() || window == 0) return 0;
-    state_->HandlePendingEvents(); // a window destroyed by now is known to be gone
-    TrackedWindow* record = state_->tracker.Track(ToWindow(window));
-    if (record == nullptr) return 0;
-    record->invalid = true;
-    return 1;
-}
+namespace {
 
-WinBool X11Desktop::UpdateWindow(WndHandle window)
+// The repaint handshake: the game paints everything sent to it before, then
+// answers. TRUE once it answered, FALSE when the window went away or the
+// game did not answer in time.
+WinBool Repaint(X11DesktopState& state, Window target, TrackedWindow* record)
 {
-    if (state_->dead() || window == 0) return 0;
-    X11DesktopState& state = *state_;
     X11Connection& connection = *state.connection;
     Display* display = state.display();
-    const Window target = ToWindow(window);
-    state.awake.Tick();
-
-    state.HandlePendingEvents();
-    TrackedWindow* record = state.tracker.Track(target);
-    if (record == nullptr) return 0;
-    if (!record->invalid) return 1; // nothing to paint, as on Windows
-    if (KnownUpToDate(*record)) {
-        // Nothing has changed since the last handshake: no input sent, no
-        // change reported by the server. Painting again would change no
-        // pixel.
-        record->invalid = false;
-        ++state.counters.repaintsSkipped;
-        return 1;
-    }
-
     if (!record->speaksProtocol) {
         const auto version = connection.ReadProperty(target, connection.atoms().protocol, XA_CARDINAL);
         record->speaksProtocol = version && version->format == 32 && !version->items.empty() && version->items[0] >= 1;
@@ -248,6 +224,92 @@ WinBool X11Desktop::UpdateWindow(WndHandle window)
         }
         connection.WaitReadable(deadline);
     }
+}
+
+} // namespace
+
+WinBool X11Desktop::InvalidateRect(WndHandle window, const WinRect*, WinBool)
+{
+    // The game always repaints its whole client area, so the rectangle and
+    // the erase flag change nothing.
+    if (state_->dead() || window == 0) return 0;
+    state_->HandlePendingEvents(); // a window destroyed by now is known to be gone
+    TrackedWindow* record = state_->tracker.Track(ToWindow(window));
+    if (record == nullptr) return 0;
+    record->invalid = true;
+    return 1;
+}
+
+WinBool X11Desktop::UpdateWindow(WndHandle window)
+{
+    if (state_->dead() || window == 0) return 0;
+    X11DesktopState& state = *state_;
+    const Window target = ToWindow(window);
+    state.awake.Tick();
+
+    state.HandlePendingEvents();
+    TrackedWindow* record = state.tracker.Track(target);
+    if (record == nullptr) return 0;
+    if (!record->invalid) return 1; // nothing to paint, as on Windows
+    if (KnownUpToDate(*record)) {
+        // Nothing has changed since the last handshake: no input sent, no
+        // change reported by the server. Painting again would change no
+        // pixel.
+        record->invalid = false;
+        ++state.counters.repaintsSkipped;
+        return 1;
+    }
+
+    return Repaint(state, target, record);
+}
+
+bool X11Desktop::CaptureClient(WndHandle window, ClientImage& image)
+{
+    image.Reset(0, 0);
+    if (state_->dead() || window == 0) return false;
+    X11DesktopState& state = *state_;
+    const Window target = ToWindow(window);
+    state.awake.Tick();
+    state.HandlePendingEvents();
+    TrackedWindow* record = state.tracker.Track(target);
+    if (record == nullptr) return false;
+    const bool current = Repaint(state, target, record) != 0;
+    record = state.tracker.Find(target);
+    if (record == nullptr) return false;
+    image.Reset(record->width, record->height);
+    // A game that does not answer may show an old state: nothing read there
+    // can be trusted, as nothing can be read under a covering window.
+    if (record->unanswered) return false;
+    record = ReadImage(state, target);
+    if (record == nullptr || !record->image.held()) return current;
+    // The size and the coverage of the moment the image was read.
+    image.Reset(record->width, record->height);
+    const WindowCoverage& coverage = record->coverage;
+    const ScreenRect client{0, 0, record->width, record->height};
+    const ScreenRect visible{coverage.visibleArea.x - coverage.originX, coverage.visibleArea.y - coverage.originY,
+                             coverage.visibleArea.width, coverage.visibleArea.height};
+    Display* display = state.display();
+    Visual* visual = record->visual;
+    const Colormap colormap = record->colormap;
+    // A colour-mapped screen answers each colour with a round trip: each is
+    // asked once per picture.
+    const bool trueColour = visual != nullptr && (visual->c_class == TrueColor || visual->c_class == DirectColor);
+    std::unordered_map<unsigned long, ColorRef> mapped;
+    record->image.CopyTo(client.Intersection(visible).Intersection(record->image.area()), image, visual,
+                         [&](unsigned long pixel) {
+                             if (trueColour) return ToColorRef(display, pixel, visual, colormap);
+                             const auto known = mapped.try_emplace(pixel, 0);
+                             if (known.second) known.first->second = ToColorRef(display, pixel, visual, colormap);
+                             return known.first->second;
+                         });
+    const auto hide = [&](const ScreenRect& r) {
+        image.Hide(r.x - coverage.originX, r.y - coverage.originY, r.x + r.width - coverage.originX,
+                   r.y + r.height - coverage.originY);
+    };
+    for (const ScreenRect& r : coverage.coveredBy) hide(r);
+    if (coverage.stacking == Stacking::Paints)
+        for (const ScreenRect& r : coverage.topLevelsAbove) hide(r);
+    return current;
 }
 
 DcHandle X11Desktop::GetDC(WndHandle window)
