@@ -22,7 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/batch_series.h"
+
 class Desktop;
+class TurnMailbox;
 
 enum class BatchEngine { Classic, Strong };
 
@@ -64,6 +67,12 @@ public:
     bool Running() const { return running_; }
     // The number of games of the current or last batch.
     std::int32_t GameCount() const { return gameCount_; }
+    // On the window's thread: the games of the current or last batch, as
+    // delivered so far.
+    const BatchSeries& Series() const { return series_; }
+    // Where each turn of a batch goes for the player's view, while the
+    // mailbox is watched; it must outlive the batches (nullptr: nowhere).
+    void SetTurnMailbox(TurnMailbox* mailbox) { turns_ = mailbox; }
 
     // On the window's thread: hands the view what the batch reported since
     // the last call; after the batch's last report, ends it.
@@ -79,6 +88,7 @@ private:
         std::string line;
         std::int64_t number = 0;
         std::int64_t games = 0;
+        SeriesGame game = {};
     };
     void Post(Report report);
     void Run(int games, int levelIndex);
@@ -89,6 +99,8 @@ private:
     std::thread thread_;
     bool running_ = false; // the window's thread's view: Start to the end's Deliver
     std::int32_t gameCount_ = 0;
+    BatchSeries series_;
+    TurnMailbox* turns_ = nullptr; // set before a batch starts
     std::atomic<bool> stop_{false};
     std::atomic<bool> wakePending_{false};
     std::mutex mutex_;
