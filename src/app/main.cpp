@@ -102,5 +102,6 @@ int main(int argc, char* argv[])
     TForm1 Form1(*desktop, options.engine);
     Form1.PlaceBesideGame(horizontalMm, verticalMm);
     Form1.show();
+    if (options.view) Form1.OpenPlayerView();
     return QApplication::exec();
 }

@@ -79,10 +79,10 @@ DrawnView DrawnViewOf(const PlayerTurn& turn, char decimalSeparator)
         square.proof = i < turn.proof.size() ? turn.proof[i] : SquareProof::None;
         square.fill = kUncoveredColour;
         if (symbol <= 8) {
-            square.look = SquareLook::Number;
+            square.look = DrawnLook::Number;
             square.number = symbol;
         } else if (symbol == MSI_BLANK) {
-            square.look = SquareLook::Covered;
+            square.look = DrawnLook::Covered;
             const double chance = i < turn.chance.size() ? turn.chance[i] : -1.0;
             if (square.proof != SquareProof::None) {
                 square.fill = ProofColour(square.proof);
@@ -91,11 +91,11 @@ DrawnView DrawnViewOf(const PlayerTurn& turn, char decimalSeparator)
                 square.label = ChanceLabel(chance);
             }
         } else if (symbol == MSI_FLAG) {
-            square.look = SquareLook::Flag;
+            square.look = DrawnLook::Flag;
         } else if (symbol == MSI_MINE) {
-            square.look = SquareLook::Mine;
+            square.look = DrawnLook::Mine;
         } else {
-            square.look = SquareLook::Unreadable;
+            square.look = DrawnLook::Unreadable;
             square.fill = kUnreadableColour;
         }
     }

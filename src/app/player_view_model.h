@@ -18,7 +18,7 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-enum class SquareLook : std::uint8_t {
+enum class DrawnLook : std::uint8_t {
     Number,     // uncovered: 0 to 8
     Covered,    // covered, tinted by its chance
     Flag,       // flagged
@@ -27,7 +27,7 @@ enum class SquareLook : std::uint8_t {
 };
 
 struct DrawnSquare {
-    SquareLook look = SquareLook::Unreadable;
+    DrawnLook look = DrawnLook::Unreadable;
     int number = 0; // for a Number
     Rgb fill;
     // The chance in whole percent ("37"), empty for a square that shows no

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -26,8 +27,10 @@
 #include "app/batch_presenter.h"
 #include "app/form_geometry.h"
 #include "app/list_box.h"
+#include "app/player_view.h"
 #include "app/radio_group.h"
 #include "app/spin_edit.h"
+#include "app/turn_mailbox.h"
 #include "app/window_clear_desktop.h"
 
 class Desktop;
@@ -73,6 +76,10 @@ public:
     QFrame* Bevel1;
     QProgressBar* progressControl;
     QPointer<TListBox> log; // becomes null if the list box is destroyed
+    // Added to the twenty, right of "Jouer !" (ViewButtons()): they open the
+    // player's view and the coach.
+    QPushButton* ViewButton;
+    QPushButton* CoachButton;
 
     // The number of games of the current or last batch.
     std::int32_t GameCount = 0;
@@ -83,6 +90,13 @@ public slots:
     void Button1Click();
     // Esc: the batch stops at the next turn and writes its summary.
     void StopBatch();
+    // "Vue du joueur": shows the player's view of the batches (one window,
+    // raised when already open).
+    void OpenPlayerView();
+
+public:
+    // The player's view, null while it was never opened or is closed.
+    PlayerViewWindow* PlayerView() const { return playerView_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -120,7 +134,16 @@ private:
     void ShowProgress(int position, int maximum) override;
     void ShowCaption(const std::string& caption) override;
 
+    // Draws the newest turn and the series in the player's view, at most
+    // kViewFramesPerSecond times a second.
+    void RefreshPlayerView();
+
     WindowClearDesktop desktop_; // before the presenter, which plays on it
+    TurnMailbox turns_;          // before the presenter, whose batches fill it
     BatchPresenter presenter_;
     FormMetrics metrics_;
+    QPointer<PlayerViewWindow> playerView_;
+    QTimer viewTimer_;
+    std::uint64_t seenTurn_ = 0;
+    std::size_t seenGames_ = 0;
 };

@@ -157,7 +157,7 @@ TEST_P(PlayerViewPositions, DrawsWhatTheEngineComputed)
     for (const ExpectedSquare& e : p.squares) {
         SCOPED_TRACE(testing::Message() << "square " << e.x << ", " << e.y);
         const DrawnSquare& s = view.squares[static_cast<std::size_t>(e.y * view.width + e.x)];
-        EXPECT_EQ(s.look, SquareLook::Covered);
+        EXPECT_EQ(s.look, DrawnLook::Covered);
         EXPECT_EQ(s.proof, e.proof);
         EXPECT_EQ(s.label, e.label);
         EXPECT_EQ(s.fill, e.proof == SquareProof::None ? ChanceColour(e.chance) : ProofColour(e.proof));
@@ -195,11 +195,11 @@ TEST(PlayerViewModel, SquaresThatAreNotCoveredShowWhatWasRead)
     const BoardSnapshot board = loaded.Snapshot();
     const DrawnView view = DrawnViewOf(ClassicPlayerTurn(board, TurnDecision{}), ',');
     ASSERT_EQ(view.squares.size(), 4u);
-    EXPECT_EQ(view.squares[0].look, SquareLook::Number);
+    EXPECT_EQ(view.squares[0].look, DrawnLook::Number);
     EXPECT_EQ(view.squares[0].number, 2);
-    EXPECT_EQ(view.squares[1].look, SquareLook::Flag);
-    EXPECT_EQ(view.squares[2].look, SquareLook::Mine);
-    EXPECT_EQ(view.squares[3].look, SquareLook::Unreadable);
+    EXPECT_EQ(view.squares[1].look, DrawnLook::Flag);
+    EXPECT_EQ(view.squares[2].look, DrawnLook::Mine);
+    EXPECT_EQ(view.squares[3].look, DrawnLook::Unreadable);
     for (const DrawnSquare& s : view.squares) EXPECT_EQ(s.label, "");
     EXPECT_EQ(view.line, "Aucun coup à jouer");
 }
