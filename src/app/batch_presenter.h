@@ -65,6 +65,7 @@ public:
     // game, writes the stop line and the summary of the games played.
     void RequestStop();
     bool Running() const { return running_; }
+    BatchEngine Engine() const { return engine_; }
     // The number of games of the current or last batch.
     std::int32_t GameCount() const { return gameCount_; }
     // On the window's thread: the games of the current or last batch, as

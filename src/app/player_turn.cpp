@@ -16,7 +16,7 @@ PlayerTurn TurnOf(BatchEngine engine, const BoardSnapshot& board, const TurnDeci
     turn.squares.assign(board.squares.begin(), board.squares.end());
     turn.squares.resize(static_cast<std::size_t>(board.width) * board.height, MSI_ERROR);
     turn.minesLeft = board.minesLeft;
-    turn.proof.assign(turn.squares.size(), SquareProof::None);
+    turn.proof.assign(turn.squares.size(), SquareProof::Unproved);
     turn.kind = decision.kind;
     for (const DecidedMove& move : decision.moves) turn.moves.push_back({move.x, move.y, move.mark});
     return turn;

@@ -15,7 +15,7 @@
 
 class StrongEngine;
 
-enum class SquareProof : std::uint8_t { None, Safe, Mine };
+enum class SquareProof : std::uint8_t { Unproved, Safe, Mine };
 
 struct PlayerMove {
     int x = 0;

@@ -297,7 +297,7 @@ PlayerViewWindow::PlayerViewWindow(Role role, QWidget* parent) : QWidget(parent,
         layout->addWidget(board_);
     }
     const double scale = logicalDpiY() / 96.0;
-    resize(static_cast<int>(560 * scale), static_cast<int>(380 * scale));
+    resize(static_cast<int>(820 * scale), static_cast<int>(560 * scale));
 }
 
 void PlayerViewWindow::ShowTurn(const PlayerTurn& turn)

@@ -76,7 +76,7 @@ DrawnView DrawnViewOf(const PlayerTurn& turn, char decimalSeparator)
     for (std::size_t i = 0; i < turn.squares.size(); ++i) {
         DrawnSquare& square = view.squares[i];
         const std::uint8_t symbol = turn.squares[i];
-        square.proof = i < turn.proof.size() ? turn.proof[i] : SquareProof::None;
+        square.proof = i < turn.proof.size() ? turn.proof[i] : SquareProof::Unproved;
         square.fill = kUncoveredColour;
         if (symbol <= 8) {
             square.look = DrawnLook::Number;
@@ -84,7 +84,7 @@ DrawnView DrawnViewOf(const PlayerTurn& turn, char decimalSeparator)
         } else if (symbol == MSI_BLANK) {
             square.look = DrawnLook::Covered;
             const double chance = i < turn.chance.size() ? turn.chance[i] : -1.0;
-            if (square.proof != SquareProof::None) {
+            if (square.proof != SquareProof::Unproved) {
                 square.fill = ProofColour(square.proof);
             } else if (chance >= 0.0) {
                 square.fill = ChanceColour(chance);

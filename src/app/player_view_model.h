@@ -33,7 +33,7 @@ struct DrawnSquare {
     // The chance in whole percent ("37"), empty for a square that shows no
     // chance; the view writes it where the square is large enough.
     std::string label;
-    SquareProof proof = SquareProof::None;
+    SquareProof proof = SquareProof::Unproved;
     bool outlined = false; // a move of this turn
 };
 

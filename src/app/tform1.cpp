@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 
+#include "app/coach_window.h"
 #include "app/form_layout.h"
 #include "app/player_view.h"
 #include "app/regional_settings.h"
@@ -121,6 +122,7 @@ TForm1::TForm1(Desktop& desktop, BatchEngine engine, QWidget* parent)
     QCoreApplication::instance()->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ViewButton, &QPushButton::clicked, this, &TForm1::OpenPlayerView);
+    connect(CoachButton, &QPushButton::clicked, this, &TForm1::OpenCoach);
     presenter_.SetTurnMailbox(&turns_);
     viewTimer_.setInterval(1000 / kViewFramesPerSecond + 1);
     connect(&viewTimer_, &QTimer::timeout, this, &TForm1::RefreshPlayerView);
@@ -137,6 +139,7 @@ TForm1::~TForm1()
     presenter_.StopAndWait(kCloseWait);
     turns_.SetWatched(false);
     delete playerView_;
+    delete coach_;
 }
 
 void TForm1::PlaceBesideGame(int horizontalMm, int verticalMm)
@@ -343,6 +346,17 @@ void TForm1::OpenPlayerView()
     playerView_->show();
     playerView_->raise();
     RefreshPlayerView();
+}
+
+void TForm1::OpenCoach()
+{
+    if (!coach_) {
+        std::unique_ptr<Desktop> desktop = openCoachDesktop_ ? openCoachDesktop_() : nullptr;
+        if (!desktop) return;
+        coach_ = new CoachWindow(std::move(desktop), presenter_.Engine());
+        coach_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    coach_->show();
 }
 
 void TForm1::RefreshPlayerView()

@@ -21,6 +21,8 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,8 +95,16 @@ public slots:
     // "Vue du joueur": shows the player's view of the batches (one window,
     // raised when already open).
     void OpenPlayerView();
+    // "Conseil": shows the coach over a game played by hand (one window,
+    // raised when already open). Without a way to open a desktop of its
+    // own (SetCoachDesktop) it does nothing.
+    void OpenCoach();
 
 public:
+    // How the coach gets its desktop connection, which it uses on the
+    // window's thread while batches play on theirs.
+    void SetCoachDesktop(std::function<std::unique_ptr<Desktop>()> open) { openCoachDesktop_ = std::move(open); }
+    QWidget* Coach() const { return coach_; }
     // The player's view, null while it was never opened or is closed.
     PlayerViewWindow* PlayerView() const { return playerView_; }
 
@@ -143,6 +153,8 @@ private:
     BatchPresenter presenter_;
     FormMetrics metrics_;
     QPointer<PlayerViewWindow> playerView_;
+    QPointer<QWidget> coach_;
+    std::function<std::unique_ptr<Desktop>()> openCoachDesktop_;
     QTimer viewTimer_;
     std::uint64_t seenTurn_ = 0;
     std::size_t seenGames_ = 0;

@@ -137,7 +137,7 @@ TEST_F(PlayerViewTest, ThePictureShowsEachSquaresTintAndPercentageAtItsPlace)
         for (int y = 0; y < drawn.height; ++y)
             for (int x = 0; x < drawn.width; ++x) {
                 const DrawnSquare& expected = drawn.squares[static_cast<std::size_t>(y * drawn.width + x)];
-                if (expected.look != DrawnLook::Covered || expected.outlined || expected.proof != SquareProof::None)
+                if (expected.look != DrawnLook::Covered || expected.outlined || expected.proof != SquareProof::Unproved)
                     continue;
                 SCOPED_TRACE(testing::Message() << "square " << x << ", " << y);
                 const QRect square = board->SquareRect(x, y);
@@ -166,7 +166,7 @@ TEST_F(PlayerViewTest, ProvedSquaresAndTheMovesAreMarkedAndSmallSquaresCarryNoPe
             if (s.outlined) {
                 ++outlined;
                 EXPECT_EQ(picture.pixelColor(square.topLeft()), QColor(Qt::black)) << "outline at " << x << ", " << y;
-            } else if (s.proof != SquareProof::None) {
+            } else if (s.proof != SquareProof::Unproved) {
                 EXPECT_EQ(picture.pixelColor(square.left() + 1, square.top() + 1), QColorOf(ProofColour(s.proof)));
             }
         }

@@ -89,10 +89,10 @@ const std::vector<Position>& Positions()
          2,
          AI_PROBABILITY,
          "Pari en (",
-         {{1, 0, "33", S::None, 1.0 / 3, false},
-          {1, 1, "33", S::None, 1.0 / 3, false},
-          {2, 0, "40", S::None, 0.4, false},
-          {2, 1, "40", S::None, 0.4, false}}},
+         {{1, 0, "33", S::Unproved, 1.0 / 3, false},
+          {1, 1, "33", S::Unproved, 1.0 / 3, false},
+          {2, 0, "40", S::Unproved, 0.4, false},
+          {2, 1, "40", S::Unproved, 0.4, false}}},
         // The same position, exactly: one mine among the three beside the
         // 1 (1/3 each), one among the two others (1/2 each).
         {"StrongGuess",
@@ -101,7 +101,9 @@ const std::vector<Position>& Positions()
          2,
          AI_PROBABILITY,
          "Pari en (",
-         {{1, 0, "33", S::None, 1.0 / 3, false}, {2, 0, "50", S::None, 0.5, false}, {2, 1, "50", S::None, 0.5, false}}},
+         {{1, 0, "33", S::Unproved, 1.0 / 3, false},
+          {2, 0, "50", S::Unproved, 0.5, false},
+          {2, 1, "50", S::Unproved, 0.5, false}}},
         // The 1 below the flag has its mine: the two squares at the right
         // are safe, though the pick's estimate for them is 1 (no mine
         // missing anywhere around them): the proof is drawn, not the 100.
@@ -129,7 +131,7 @@ const std::vector<Position>& Positions()
          2,
          AI_CONTRADICTION,
          "Contradiction : 1 coup sûr",
-         {{1, 0, "", S::Safe, 0, true}, {0, 0, "58", S::None, 7.0 / 12, false}}},
+         {{1, 0, "", S::Safe, 0, true}, {0, 0, "58", S::Unproved, 7.0 / 12, false}}},
         {"StrongDeduction",
          BatchEngine::Strong,
          {"...", "121"},
@@ -160,7 +162,7 @@ TEST_P(PlayerViewPositions, DrawsWhatTheEngineComputed)
         EXPECT_EQ(s.look, DrawnLook::Covered);
         EXPECT_EQ(s.proof, e.proof);
         EXPECT_EQ(s.label, e.label);
-        EXPECT_EQ(s.fill, e.proof == SquareProof::None ? ChanceColour(e.chance) : ProofColour(e.proof));
+        EXPECT_EQ(s.fill, e.proof == SquareProof::Unproved ? ChanceColour(e.chance) : ProofColour(e.proof));
         if (e.outlined) {
             EXPECT_TRUE(s.outlined);
         }
