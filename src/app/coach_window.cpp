@@ -18,8 +18,8 @@ constexpr int kCoachLooksPerSecond = 40;
 
 } // namespace
 
-CoachWindow::CoachWindow(std::unique_ptr<Desktop> desktop, BatchEngine engine, QWidget* parent)
-    : PlayerViewWindow(Role::Coach, parent), desktop_(std::move(desktop)), coach_(*desktop_, engine)
+CoachWindow::CoachWindow(GameCoach::DesktopSource open, BatchEngine engine, QWidget* parent)
+    : PlayerViewWindow(Role::Coach, parent), open_(open), coach_(std::move(open), engine)
 {
     // Shown without taking the keyboard from the window the person plays in.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -34,7 +34,10 @@ void CoachWindow::PlaceBesideGame()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     WinRect game{};
-    if (screen == nullptr || coach_.GameWindow() == 0 || !desktop_->GetWindowRect(coach_.GameWindow(), &game)) return;
+    const std::unique_ptr<Desktop> desktop = open_();
+    if (screen == nullptr || !desktop || coach_.GameWindow() == 0 ||
+        !desktop->GetWindowRect(coach_.GameWindow(), &game))
+        return;
     const QRect free = screen->availableGeometry();
     const QRect frame = frameGeometry();
     const ScreenArea place =

@@ -18,7 +18,7 @@ class Desktop;
 class CoachWindow : public PlayerViewWindow {
     Q_OBJECT
 public:
-    CoachWindow(std::unique_ptr<Desktop> desktop, BatchEngine engine, QWidget* parent = nullptr);
+    CoachWindow(GameCoach::DesktopSource open, BatchEngine engine, QWidget* parent = nullptr);
     ~CoachWindow() override;
 
     // One look at the game now (the timer's work).
@@ -29,7 +29,7 @@ public:
     void PlaceBesideGame();
 
 private:
-    std::unique_ptr<Desktop> desktop_;
+    GameCoach::DesktopSource open_;
     GameCoach coach_;
     QTimer timer_;
 };

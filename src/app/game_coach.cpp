@@ -2,8 +2,10 @@
 #include "app/game_coach.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/codes.h"
+#include "platform/desktop.h"
 #include "solver/classic_strategies.h"
 #include "strong/strong_engine.h"
 #include "strong/strong_turns.h"
@@ -16,7 +18,7 @@ constexpr std::uint64_t kAdviceSeed = 1;
 
 } // namespace
 
-GameCoach::GameCoach(Desktop& desktop, BatchEngine engine) : desktop_(desktop), engine_(engine)
+GameCoach::GameCoach(DesktopSource open, BatchEngine engine) : open_(std::move(open)), engine_(engine)
 {
     if (engine_ == BatchEngine::Strong) strong_ = std::make_shared<StrongEngine>();
 }
@@ -37,12 +39,21 @@ std::string GameCoach::StatusOf(const QuietReading& reading)
 
 GameCoach::Look GameCoach::Poll()
 {
-    if (window_ == 0 || !desktop_.IsWindow(window_)) window_ = FindGameQuietly(desktop_);
-    QuietReading reading = ReadGameQuietly(desktop_, window_);
-    // A window that no longer shows a game may have been replaced by another.
-    if (reading.status == QuietStatus::NoGame && window_ != 0) {
-        window_ = FindGameQuietly(desktop_);
-        reading = ReadGameQuietly(desktop_, window_);
+    if (!desktop_ || ++looksOnConnection_ > kLooksPerConnection) {
+        desktop_.reset();
+        desktop_ = open_();
+        looksOnConnection_ = 1;
+    }
+    QuietReading reading;
+    if (desktop_) {
+        Desktop& desktop = *desktop_;
+        if (window_ == 0 || !desktop.IsWindow(window_)) window_ = FindGameQuietly(desktop);
+        reading = ReadGameQuietly(desktop, window_);
+        // A window that no longer shows a game may have been replaced by another.
+        if (reading.status == QuietStatus::NoGame && window_ != 0) {
+            window_ = FindGameQuietly(desktop);
+            reading = ReadGameQuietly(desktop, window_);
+        }
     }
     Look look;
     if (seenAny_ && reading == last_) return look;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,9 +22,19 @@ class StrongEngine;
 
 class GameCoach {
 public:
-    // The desktop is the coach's own (not the batches'): it is used on the
-    // coach's thread only, and must outlive it.
-    GameCoach(Desktop& desktop, BatchEngine engine);
+    // Opens a desktop connection of the coach's own (not the batches'),
+    // used on the coach's thread only; null when none can be opened.
+    using DesktopSource = std::function<std::unique_ptr<Desktop>()>;
+
+    // A connection's picture of a window is renewed by the window system's
+    // reports of its changes, and with no input sent on that connection a
+    // report is sometimes not taken (seen on X11: a person's click shown by
+    // a new connection and not by the old one). A missed report would keep
+    // the coach on an old board; so it opens a new connection every
+    // kLooksPerConnection looks, which bounds how long an old board lasts.
+    static constexpr int kLooksPerConnection = 10;
+
+    GameCoach(DesktopSource open, BatchEngine engine);
     ~GameCoach();
     GameCoach(const GameCoach&) = delete;
     GameCoach& operator=(const GameCoach&) = delete;
@@ -48,7 +59,9 @@ public:
 private:
     PlayerTurn Advise(const QuietReading& reading);
 
-    Desktop& desktop_;
+    DesktopSource open_;
+    std::unique_ptr<Desktop> desktop_;
+    int looksOnConnection_ = 0;
     BatchEngine engine_;
     std::shared_ptr<StrongEngine> strong_;
     WndHandle window_ = 0;

@@ -351,9 +351,8 @@ void TForm1::OpenPlayerView()
 void TForm1::OpenCoach()
 {
     if (!coach_) {
-        std::unique_ptr<Desktop> desktop = openCoachDesktop_ ? openCoachDesktop_() : nullptr;
-        if (!desktop) return;
-        coach_ = new CoachWindow(std::move(desktop), presenter_.Engine());
+        if (!openCoachDesktop_) return;
+        coach_ = new CoachWindow(openCoachDesktop_, presenter_.Engine());
         coach_->setAttribute(Qt::WA_DeleteOnClose);
     }
     coach_->show();

@@ -28,6 +28,7 @@
 
 #include "app/batch_presenter.h"
 #include "app/form_geometry.h"
+#include "app/game_coach.h"
 #include "app/list_box.h"
 #include "app/player_view.h"
 #include "app/radio_group.h"
@@ -103,7 +104,7 @@ public slots:
 public:
     // How the coach gets its desktop connection, which it uses on the
     // window's thread while batches play on theirs.
-    void SetCoachDesktop(std::function<std::unique_ptr<Desktop>()> open) { openCoachDesktop_ = std::move(open); }
+    void SetCoachDesktop(GameCoach::DesktopSource open) { openCoachDesktop_ = std::move(open); }
     QWidget* Coach() const { return coach_; }
     // The player's view, null while it was never opened or is closed.
     PlayerViewWindow* PlayerView() const { return playerView_; }
@@ -154,7 +155,7 @@ private:
     FormMetrics metrics_;
     QPointer<PlayerViewWindow> playerView_;
     QPointer<QWidget> coach_;
-    std::function<std::unique_ptr<Desktop>()> openCoachDesktop_;
+    GameCoach::DesktopSource openCoachDesktop_;
     QTimer viewTimer_;
     std::uint64_t seenTurn_ = 0;
     std::size_t seenGames_ = 0;

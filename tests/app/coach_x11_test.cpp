@@ -62,6 +62,11 @@ Desk DeskOf(Display* display)
     return desk;
 }
 
+std::unique_ptr<Desktop> CoachDesktop()
+{
+    return OpenTestDesktop();
+}
+
 BoardSnapshot SnapshotOf(const QuietReading& r)
 {
     return {r.squares, static_cast<std::uint8_t>(r.width), static_cast<std::uint8_t>(r.height),
@@ -75,10 +80,9 @@ class Coaches {
 public:
     Coaches()
     {
-        desktop_ = OpenTestDesktop();
         thread_ = std::thread([this] {
-            GameCoach classic(*desktop_, BatchEngine::Classic);
-            GameCoach strong(*desktop_, BatchEngine::Strong);
+            GameCoach classic(CoachDesktop, BatchEngine::Classic);
+            GameCoach strong(CoachDesktop, BatchEngine::Strong);
             while (!stop_) {
                 const GameCoach::Look a = classic.Poll();
                 const GameCoach::Look b = strong.Poll();
@@ -116,7 +120,6 @@ public:
     }
 
 private:
-    std::unique_ptr<X11Desktop> desktop_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
@@ -199,8 +202,7 @@ TEST_F(CoachOnX11, TheGameEndsAsWithoutTheCoachAndItsChancesAreTheEngines)
 
 TEST_F(CoachOnX11, SaysWhenItCannotReadTheGame)
 {
-    std::unique_ptr<X11Desktop> coachDesktop = OpenTestDesktop();
-    GameCoach coach(*coachDesktop, BatchEngine::Classic);
+    GameCoach coach(CoachDesktop, BatchEngine::Classic);
     GameCoach::Look look = coach.Poll();
     EXPECT_EQ(look.kind, GameCoach::Look::Kind::Unreadable);
     EXPECT_EQ(look.status, GameCoach::StatusOf({}));
