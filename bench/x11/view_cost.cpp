@@ -21,6 +21,7 @@
 #include "app/player_view_model.h"
 #include "app/turn_mailbox.h"
 #include "platform/x11/x11_desktop.h"
+#include "strong/strong_engine.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ int main(int argc, char* argv[])
         presenter.Start(1, 2);
         view.Run();
     }
+    PlayerTurn sample; // a turn of an open batch, to time the view's work on it
     std::vector<double> ratios;
     std::vector<double> closedMs;
     std::vector<double> openMs;
@@ -126,6 +128,9 @@ int main(int argc, char* argv[])
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             stop = true;
             reader.join();
+            std::uint64_t none = 0;
+            if (watched)
+                if (auto turn = mailbox.TakeNewer(none); turn && turn->moves.size() > 0) sample = *turn;
             perTurn[watched ? 1 : 0] = ms / static_cast<double>(std::max(view.turns, 1L));
             if (watched && drawnSquares == 0) std::fprintf(stderr, "demineur_view_cost: the view drew nothing\n");
         }
@@ -136,5 +141,30 @@ int main(int argc, char* argv[])
     }
     std::printf("median: closed %.3f ms/turn, open %.3f ms/turn, ratio of the pairs %.3f\n", Median(closedMs),
                 Median(openMs), Median(ratios));
+    // The batch thread's share of the view, on one position: the turn made
+    // from the decision (the engine's chances), without the game around it.
+    if (!sample.squares.empty()) {
+        const BoardSnapshot board{
+            sample.squares, static_cast<std::uint8_t>(sample.width), static_cast<std::uint8_t>(sample.height),
+            static_cast<std::int16_t>(sample.minesLeft),
+            static_cast<std::int32_t>(std::count(sample.squares.begin(), sample.squares.end(), 32))};
+        TurnDecision decision;
+        decision.kind = sample.kind;
+        for (const PlayerMove& m : sample.moves)
+            decision.moves.push_back({static_cast<std::uint8_t>(m.x), static_cast<std::uint8_t>(m.y), m.mark});
+        constexpr int kRepeats = 200;
+        const Clock::time_point start = Clock::now();
+        std::size_t sink = 0;
+        for (int i = 0; i < kRepeats; ++i) {
+            if (engine == BatchEngine::Strong) {
+                StrongEngine strong;
+                sink += StrongPlayerTurn(strong, board, decision).chance.size();
+            } else {
+                sink += ClassicPlayerTurn(board, decision).chance.size();
+            }
+        }
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kRepeats;
+        std::printf("a turn for the view made on the batch's thread: %.1f us (%zu squares)\n", us, sink / kRepeats);
+    }
     return 0;
 }
