@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/player_turn.h"
+#include "app/turn_mailbox.h"
 #include "batch/batch_runner.h"
+#include "core/codes.h"
 #include "core/log_format.h"
 #include "strong/strong_turns.h"
 
@@ -12,6 +15,17 @@ namespace {
 
 constexpr int kMinGames = 1;
 constexpr int kMaxGames = 1000;
+
+// Each decided turn goes to the mailbox while a view watches it, made from
+// the numbers of the engine that decided it.
+void WatchTurns(TMinesweeperAI& solver, TurnMailbox& mailbox, std::shared_ptr<StrongEngine> strong)
+{
+    solver.SetTurnObserver(
+        [&mailbox, strong = std::move(strong)](const BoardSnapshot& board, const TurnDecision& decision) {
+            if (!mailbox.Watched()) return;
+            mailbox.Put(strong ? StrongPlayerTurn(*strong, board, decision) : ClassicPlayerTurn(board, decision));
+        });
+}
 
 } // namespace
 
@@ -39,6 +53,7 @@ bool BatchPresenter::Start(int games, int levelIndex, BatchEngine engine)
     if (running_) return false;
     if (thread_.joinable()) thread_.join(); // ended, its last reports handed over
     gameCount_ = std::clamp(games, kMinGames, kMaxGames);
+    series_.Clear();
     running_ = true;
     stop_ = false;
     {
@@ -67,7 +82,11 @@ void BatchPresenter::Run(int games, int levelIndex, BatchEngine engine)
     settings.games = games;
     settings.levelIndex = levelIndex;
     settings.stopRequested = [this] { return stop_.load(); };
-    if (engine == BatchEngine::Strong) settings.prepareSolver = [](TMinesweeperAI& solver) { UseStrongEngine(solver); };
+    settings.prepareSolver = [this, engine](TMinesweeperAI& solver) {
+        std::shared_ptr<StrongEngine> strong;
+        if (engine == BatchEngine::Strong) strong = UseStrongEngine(solver);
+        if (turns_ != nullptr) WatchTurns(solver, *turns_, std::move(strong));
+    };
     BatchCallbacks callbacks;
     callbacks.log = [this](const std::string& line) { Post({Report::Kind::Line, line}); };
     const auto kept = [this](const std::string& line) {
@@ -76,7 +95,10 @@ void BatchPresenter::Run(int games, int levelIndex, BatchEngine engine)
     callbacks.closing = kept;
     callbacks.notBegun = kept;
     callbacks.gameFinished = [this](const GameReport& report) {
-        Post({Report::Kind::Progress, {}, report.number, report.games});
+        Post({.kind = Report::Kind::Progress,
+              .number = report.number,
+              .games = report.games,
+              .game = {report.result == MSI_WON, report.playTimeMs}});
     };
     RunBatch(desktop_, settings, callbacks);
     Post({Report::Kind::End, {}});
@@ -114,6 +136,7 @@ void BatchPresenter::Deliver()
         case Report::Kind::Line: log_.Add(report.line, report.lineKind, fits); break;
         case Report::Kind::Progress:
             flushLines();
+            series_.Add(report.game);
             view_.ShowProgress(static_cast<int>(report.number), static_cast<int>(report.games));
             view_.ShowCaption(FormatLine("Partie %d/%d", {report.number, report.games}));
             break;

@@ -23,8 +23,10 @@
 #include <vector>
 
 #include "app/batch_log.h"
+#include "app/batch_series.h"
 
 class Desktop;
+class TurnMailbox;
 
 enum class BatchEngine { Classic, Strong };
 
@@ -79,6 +81,12 @@ public:
     std::int32_t GameCount() const { return gameCount_; }
     // The log as the window shows it (on the window's thread).
     const BatchLog& Log() const { return log_; }
+    // On the window's thread: the games of the current or last batch, as
+    // delivered so far.
+    const BatchSeries& Series() const { return series_; }
+    // Where each turn of a batch goes for the player's view, while the
+    // mailbox is watched; it must outlive the batches (nullptr: nowhere).
+    void SetTurnMailbox(TurnMailbox* mailbox) { turns_ = mailbox; }
 
     // On the window's thread: hands the view what the batch reported since
     // the last call; after the batch's last report, ends it.
@@ -95,6 +103,7 @@ private:
         std::int64_t number = 0;
         std::int64_t games = 0;
         LogLineKind lineKind = LogLineKind::Play;
+        SeriesGame game = {};
     };
     void Post(Report report);
     void Run(int games, int levelIndex, BatchEngine engine);
@@ -109,6 +118,8 @@ private:
     std::thread thread_;
     bool running_ = false; // the window's thread's view: Start to the end's Deliver
     std::int32_t gameCount_ = 0;
+    BatchSeries series_;
+    TurnMailbox* turns_ = nullptr; // set before a batch starts
     std::atomic<bool> stop_{false};
     std::atomic<bool> wakePending_{false};
     std::mutex mutex_;

@@ -192,6 +192,28 @@ std::vector<ControlLayout> MakeControls()
     };
 }
 
+std::vector<ControlLayout> MakeViewButtons()
+{
+    return {
+        {.name = "ViewButton",
+         .kind = ControlKind::PushButton,
+         .parent = "GroupBox3",
+         .left = 236,
+         .top = 15,
+         .width = 84,
+         .height = 25,
+         .caption = "Vue du joueur"},
+        {.name = "CoachButton",
+         .kind = ControlKind::PushButton,
+         .parent = "GroupBox3",
+         .left = 326,
+         .top = 15,
+         .width = 75,
+         .height = 25,
+         .caption = "Conseil"},
+    };
+}
+
 // The controls of the parent that are in its tab order, in that order.
 std::vector<const ControlLayout*> TabOrderOf(std::string_view parent)
 {
@@ -222,6 +244,12 @@ const std::vector<ControlLayout>& FormControls()
 {
     static const std::vector<ControlLayout> controls = MakeControls();
     return controls;
+}
+
+const std::vector<ControlLayout>& ViewButtons()
+{
+    static const std::vector<ControlLayout> buttons = MakeViewButtons();
+    return buttons;
 }
 
 const ControlLayout* FindControl(std::string_view name)

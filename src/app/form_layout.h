@@ -87,6 +87,11 @@ const WindowLayout& FormWindow();
 // The controls, top to bottom; a parent comes before its controls.
 const std::vector<ControlLayout>& FormControls();
 
+// The two buttons that open the player's view and the coach, in the
+// "Action" box right of "Jouer !": controls added to the twenty, placed
+// where they cross none of them. Only the Qt window has them.
+const std::vector<ControlLayout>& ViewButtons();
+
 // The control of that name; nullptr for a name that is none of them.
 const ControlLayout* FindControl(std::string_view name);
 

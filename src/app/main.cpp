@@ -102,5 +102,8 @@ int main(int argc, char* argv[])
     TForm1 Form1(*desktop, options.engine);
     Form1.PlaceBesideGame(horizontalMm, verticalMm);
     Form1.show();
+    Form1.SetCoachDesktop([] { return OpenDesktop(); });
+    if (options.view) Form1.OpenPlayerView();
+    if (options.coach) Form1.OpenCoach();
     return QApplication::exec();
 }

@@ -15,7 +15,9 @@
 #include <QShortcut>
 #include <QShowEvent>
 
+#include "app/coach_window.h"
 #include "app/form_layout.h"
+#include "app/player_view.h"
 #include "app/regional_settings.h"
 #include "app/window_font.h"
 #include "app/window_place.h"
@@ -34,6 +36,9 @@ namespace {
 // its next turn; a turn that takes longer (the game does not answer) is
 // not waited for: the program ends without it.
 constexpr std::chrono::milliseconds kCloseWait{800};
+
+// The player's view draws at most this often; the batch never waits for it.
+constexpr int kViewFramesPerSecond = 30;
 
 QString Text(const char* utf8)
 {
@@ -117,6 +122,11 @@ TForm1::TForm1(Desktop& desktop, BatchEngine engine, QWidget* parent)
     // (on Windows, from WM_SETTINGCHANGE "intl"), not to each window.
     QCoreApplication::instance()->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ViewButton, &QPushButton::clicked, this, &TForm1::OpenPlayerView);
+    connect(CoachButton, &QPushButton::clicked, this, &TForm1::OpenCoach);
+    presenter_.SetTurnMailbox(&turns_);
+    viewTimer_.setInterval(1000 / kViewFramesPerSecond + 1);
+    connect(&viewTimer_, &QTimer::timeout, this, &TForm1::RefreshPlayerView);
     // Esc anywhere in the window; no control of the form is added for it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
@@ -128,6 +138,9 @@ TForm1::~TForm1()
 {
     QCoreApplication::instance()->removeNativeEventFilter(this);
     presenter_.StopAndWait(kCloseWait);
+    turns_.SetWatched(false);
+    delete playerView_;
+    delete coach_;
 }
 
 void TForm1::PlaceBesideGame(int horizontalMm, int verticalMm)
@@ -192,6 +205,16 @@ void TForm1::CreateControls()
     Bevel1 = Control<QFrame>(controls, "Bevel1");
     progressControl = Control<QProgressBar>(controls, "progressControl");
     log = Control<TListBox>(controls, "log");
+
+    for (const ControlLayout& c : ViewButtons()) {
+        auto* button = new QPushButton(Text(c.caption), controls.value(QString::fromLatin1(c.parent)));
+        button->setObjectName(QString::fromLatin1(c.name));
+        button->setFont(regular);
+        button->setGeometry(c.left, c.top, c.width, c.height);
+        button->setFocusPolicy(Qt::ClickFocus); // out of the form's tab order
+    }
+    ViewButton = GroupBox3->findChild<QPushButton*>(QStringLiteral("ViewButton"));
+    CoachButton = GroupBox3->findChild<QPushButton*>(QStringLiteral("CoachButton"));
 }
 
 // The order in which Tab visits the controls, from the layout: the
@@ -239,6 +262,13 @@ void TForm1::PlaceControls()
             widget->setGeometry(place.left, place.top, place.width, place.height);
         }
     }
+    // In the row of "Jouer !", wherever the style moved it.
+    const Rect start = geometry.places.at("Button1");
+    for (const ControlLayout& c : ViewButtons())
+        if (auto* button = GroupBox3->findChild<QPushButton*>(QString::fromLatin1(c.name)))
+            button->setGeometry(Scaled(c.left, metrics_.scale),
+                                start.top + Scaled(c.top - FindControl("Button1")->top, metrics_.scale),
+                                Scaled(c.width, metrics_.scale), Scaled(c.height, metrics_.scale));
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -305,6 +335,45 @@ BatchEngine TForm1::Engine() const
 void TForm1::StopBatch()
 {
     presenter_.RequestStop();
+}
+
+void TForm1::OpenPlayerView()
+{
+    if (!playerView_) {
+        playerView_ = new PlayerViewWindow(PlayerViewWindow::Role::Batch);
+        playerView_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(playerView_, &QObject::destroyed, this, [this] {
+            turns_.SetWatched(false);
+            viewTimer_.stop();
+        });
+        seenGames_ = static_cast<std::size_t>(-1);
+    }
+    turns_.SetWatched(true);
+    viewTimer_.start();
+    playerView_->show();
+    playerView_->raise();
+    RefreshPlayerView();
+}
+
+void TForm1::OpenCoach()
+{
+    if (!coach_) {
+        if (!openCoachDesktop_) return;
+        coach_ = new CoachWindow(openCoachDesktop_, Engine());
+        coach_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    coach_->show();
+}
+
+void TForm1::RefreshPlayerView()
+{
+    if (!playerView_) return;
+    if (const std::optional<PlayerTurn> turn = turns_.TakeNewer(seenTurn_)) playerView_->ShowTurn(*turn);
+    const BatchSeries& series = presenter_.Series();
+    if (series.Games().size() != seenGames_) {
+        seenGames_ = series.Games().size();
+        playerView_->ShowSeries(series);
+    }
 }
 
 void TForm1::StopForTheEnd()

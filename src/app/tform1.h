@@ -17,17 +17,23 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/batch_presenter.h"
 #include "app/form_geometry.h"
+#include "app/game_coach.h"
 #include "app/list_box.h"
+#include "app/player_view.h"
 #include "app/radio_group.h"
 #include "app/spin_edit.h"
+#include "app/turn_mailbox.h"
 #include "app/window_clear_desktop.h"
 
 class Desktop;
@@ -77,6 +83,10 @@ public:
     QFrame* Bevel1;
     QProgressBar* progressControl;
     QPointer<TListBox> log; // becomes null if the list box is destroyed
+    // Added to the twenty, right of "Jouer !" (ViewButtons()): they open the
+    // player's view and the coach.
+    QPushButton* ViewButton;
+    QPushButton* CoachButton;
 
     // The number of games of the current or last batch.
     std::int32_t GameCount = 0;
@@ -87,6 +97,21 @@ public slots:
     void Button1Click();
     // Esc: the batch stops at the next turn and writes its summary.
     void StopBatch();
+    // "Vue du joueur": shows the player's view of the batches (one window,
+    // raised when already open).
+    void OpenPlayerView();
+    // "Conseil": shows the coach over a game played by hand (one window,
+    // raised when already open). Without a way to open a desktop of its
+    // own (SetCoachDesktop) it does nothing.
+    void OpenCoach();
+
+public:
+    // How the coach gets its desktop connection, which it uses on the
+    // window's thread while batches play on theirs.
+    void SetCoachDesktop(GameCoach::DesktopSource open) { openCoachDesktop_ = std::move(open); }
+    QWidget* Coach() const { return coach_; }
+    // The player's view, null while it was never opened or is closed.
+    PlayerViewWindow* PlayerView() const { return playerView_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -126,7 +151,18 @@ private:
     void ShowProgress(int position, int maximum) override;
     void ShowCaption(const std::string& caption) override;
 
+    // Draws the newest turn and the series in the player's view, at most
+    // kViewFramesPerSecond times a second.
+    void RefreshPlayerView();
+
     WindowClearDesktop desktop_; // before the presenter, which plays on it
+    TurnMailbox turns_;          // before the presenter, whose batches fill it
     BatchPresenter presenter_;
     FormMetrics metrics_;
+    QPointer<PlayerViewWindow> playerView_;
+    QPointer<QWidget> coach_;
+    GameCoach::DesktopSource openCoachDesktop_;
+    QTimer viewTimer_;
+    std::uint64_t seenTurn_ = 0;
+    std::size_t seenGames_ = 0;
 };

@@ -8,7 +8,8 @@
 WindowOptions ParseWindowOptions(const std::vector<std::string>& args, HelpSystem system)
 {
     static constexpr OptionName kNames[] = {
-        {"--help", false}, {"-h", false}, {"--version", false}, {"--engine", true}, {"/?", false},
+        {"--help", false}, {"-h", false},      {"--version", false}, {"--engine", true},
+        {"--view", false}, {"--coach", false}, {"/?", false},
     };
     // "/?" is a help only where Windows programs answer it.
     const std::span<const OptionName> names(kNames,
@@ -22,6 +23,10 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args, HelpSyste
     for (const auto& [name, value] : split.options) {
         if (name == "--version") {
             options.version = true;
+        } else if (name == "--view") {
+            options.view = true;
+        } else if (name == "--coach") {
+            options.coach = true;
         } else if (name == "--engine") {
             if (value == "classic") {
                 options.engine = BatchEngine::Classic;
@@ -41,8 +46,10 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args, HelpSyste
 std::string WindowUsage(HelpSystem system)
 {
     const bool windows = system == HelpSystem::Windows;
-    std::string usage = windows ? "Usage: demineur [--engine classic|strong] [-h | --help | /? | --version]\n"
-                                : "Usage: demineur [--engine classic|strong] [-h | --help | --version]\n";
+    std::string usage = windows ? "Usage: demineur [--engine classic|strong] [--view] [--coach]\n"
+                                  "                [-h | --help | /? | --version]\n"
+                                : "Usage: demineur [--engine classic|strong] [--view] [--coach]\n"
+                                  "                [-h | --help | --version]\n";
     usage += "Opens the window of D\xC3\xA9mineur, which plays batches of Minesweeper games by\n"
              "itself in the game's window: choose the level and the number of games, then\n"
              "press \"Jouer !\". When no game window is open, it starts winmine.exe. The log\n"
@@ -51,7 +58,11 @@ std::string WindowUsage(HelpSystem system)
              "program.\n";
     if (!windows) usage += "It needs an X display; demineur-batch plays the same without a window.\n";
     usage += "\n"
-             "  --engine classic|strong   the engine that decides each turn (default classic)\n";
+             "  --engine classic|strong   the engine that decides each turn (default classic)\n"
+             "  --view                    opens the player's view: the board with each\n"
+             "                            square's chance of a mine, and the batch's series\n"
+             "  --coach                   opens the coach: the same view over a game you play\n"
+             "                            by hand, which it reads without touching it\n";
     usage += windows ? "  -h, --help, /?            this text\n" : "  -h, --help                this text\n";
     usage += "  --version                 the program's version\n";
     if (!windows)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The command line of the window, the same on both systems (demineur on
-// Linux, demineur.exe on Windows): it only chooses the engine and answers
-// the help and the version. Free of any toolkit, so that both fronts read it
+// Linux, demineur.exe on Windows): it chooses the engine, may open the
+// player's view or the coach with the window, and answers the help and the
+// version. Free of any toolkit, so that both fronts read it
 // alike and its cases are tested once.
 #pragma once
 
@@ -13,6 +14,8 @@
 
 struct WindowOptions {
     BatchEngine engine = BatchEngine::Classic;
+    bool view = false;  // --view: the player's view opens with the window
+    bool coach = false; // --coach: the coach opens with the window
     bool help = false;
     bool version = false;
     std::string error; // empty when the command line is valid

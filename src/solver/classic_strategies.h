@@ -69,6 +69,11 @@ struct TurnDecision {
 // makes it after its reading. random draws among tied guesses.
 TurnDecision DecideClassicTurn(const BoardSnapshot& board, TraceSwitches trace, const RandomIndexSource& random);
 
+// The probability pick's estimate for every square of the snapshot, row
+// after row: that of each covered square, -1 for any other. Not clamped: a
+// board with more flags than a number says gives estimates above 1.
+std::vector<double> ClassicPickEstimates(const BoardSnapshot& board);
+
 // The three strategies over one snapshot. They write their moves into a
 // queue and their work window into a 7 by 7 array that the caller owns
 // (the solver's Queue and h, or a decision's own), and their lines to a
@@ -98,6 +103,9 @@ public:
     // Probability pick: at most one guess queued; always AI_PROBABILITY.
     std::uint8_t PickByProbability();
     double LocalProbability(std::uint8_t x, std::uint8_t y) const;
+    // The pick's estimate for the covered square (x, y): LocalProbability
+    // beside a number, else the mines left over the covered squares.
+    double PickEstimate(std::uint8_t x, std::uint8_t y) const;
 
 private:
     void Log(const std::string& line) const;

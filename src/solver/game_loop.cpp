@@ -78,6 +78,7 @@ std::uint8_t TMinesweeperAI::DecideTurn()
     const TraceSwitches trace = Switches();
     const TurnDecision decision =
         turnEngine_ ? turnEngine_(board, trace.steps) : DecideClassicTurn(board, trace, random_);
+    if (turnObserver_) turnObserver_(board, decision);
     // Queued before the lines are written: a sink that looks at the queue
     // when a turn's result line comes sees the moves it counts.
     for (const DecidedMove& move : decision.moves) Queue.Add(move.x, move.y, move.mark);

@@ -24,6 +24,9 @@ class Desktop;
 // writing trace lines only when trace is true, and answers AI_UNIT_PROPAGATION,
 // AI_CONTRADICTION or AI_PROBABILITY with its moves.
 using TurnEngine = std::function<TurnDecision(const BoardSnapshot& board, bool trace)>;
+// Told of every decided turn, on the solver's thread, after the decision and
+// before its moves are clicked: the snapshot decided and what was decided.
+using TurnObserver = std::function<void(const BoardSnapshot& board, const TurnDecision& decision)>;
 
 class TMinesweeperAI {
 public:
@@ -98,6 +101,8 @@ public:
     // runs), for a turn engine that needs draws of its own: 0 to count - 1.
     std::uint32_t DrawIndex(std::uint32_t count) { return random_(count); }
     const TurnEngine& CurrentTurnEngine() const { return turnEngine_; }
+    // From now on observer hears of each decided turn (empty: nobody).
+    void SetTurnObserver(TurnObserver observer) { turnObserver_ = std::move(observer); }
     // The lines that say why a game was abandoned, or that play waits for a
     // locked screen; when unset they go to OnLog with the rest of the
     // trace. A front that hides the trace still shows these.
@@ -178,6 +183,7 @@ private:
 
     RandomIndexSource random_;
     TurnEngine turnEngine_;
+    TurnObserver turnObserver_;
     TLogEvent onGameAbandoned_;
     std::uint32_t screenLockedMs_ = 0;
     GiveUpCause giveUpCause_ = GiveUpCause::None;

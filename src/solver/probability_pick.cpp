@@ -19,9 +19,7 @@ std::uint8_t ClassicStrategies::PickByProbability()
             const auto sx = static_cast<std::uint8_t>(x);
             const auto sy = static_cast<std::uint8_t>(y);
             const std::uint8_t uncovered = board_.CountUncoveredAround(sx, sy);
-            const double estimate = uncovered > 0
-                                        ? LocalProbability(sx, sy)
-                                        : static_cast<double>(board_.minesLeft) / static_cast<double>(board_.blanks);
+            const double estimate = PickEstimate(sx, sy);
             // Exact comparisons: only the very same value ties.
             if (estimate < best) {
                 queue_.Clear();
@@ -48,6 +46,28 @@ std::uint8_t ClassicStrategies::PickByProbability()
         queue_.Add(cx, cy, false);
     }
     return AI_PROBABILITY;
+}
+
+double ClassicStrategies::PickEstimate(std::uint8_t x, std::uint8_t y) const
+{
+    if (board_.CountUncoveredAround(x, y) > 0) return LocalProbability(x, y);
+    return static_cast<double>(board_.minesLeft) / static_cast<double>(board_.blanks);
+}
+
+std::vector<double> ClassicPickEstimates(const BoardSnapshot& board)
+{
+    // The estimates read the board alone: the queue, window, sink and
+    // source stay untouched.
+    TMoveQueue queue;
+    ClassicStrategies::Window window = {};
+    const TLogEvent sink;
+    const RandomIndexSource random;
+    const ClassicStrategies strategies(board, TraceSwitches{}, random, queue, window, sink);
+    std::vector<double> estimates(static_cast<std::size_t>(board.width) * board.height, -1.0);
+    for (std::uint8_t y = 0; y < board.height; ++y)
+        for (std::uint8_t x = 0; x < board.width; ++x)
+            if (board.Square(x, y) == MSI_BLANK) estimates[board.Index(x, y)] = strategies.PickEstimate(x, y);
+    return estimates;
 }
 
 double ClassicStrategies::LocalProbability(std::uint8_t x, std::uint8_t y) const

@@ -33,7 +33,12 @@ TurnEngine StrongTurnEngine(StrongSettings settings, std::function<std::uint64_t
 {
     auto engine = std::make_shared<StrongEngine>(settings);
     engine->SetThinkSeeds(std::move(thinkSeeds));
-    return [engine](const BoardSnapshot& snapshot, bool trace) {
+    return StrongTurnEngine(std::move(engine));
+}
+
+TurnEngine StrongTurnEngine(std::shared_ptr<StrongEngine> engine)
+{
+    return [engine = std::move(engine)](const BoardSnapshot& snapshot, bool trace) {
         StrongTurn turn = engine->Decide(StrongBoardOf(snapshot), trace);
         TurnDecision decision;
         decision.kind = DecisionKindOf(turn.kind);
@@ -44,7 +49,7 @@ TurnEngine StrongTurnEngine(StrongSettings settings, std::function<std::uint64_t
     };
 }
 
-void UseStrongEngine(TMinesweeperAI& solver, StrongSettings settings)
+std::shared_ptr<StrongEngine> UseStrongEngine(TMinesweeperAI& solver, StrongSettings settings)
 {
     std::function<std::uint64_t()> seeds;
     if (settings.Thinks())
@@ -52,5 +57,8 @@ void UseStrongEngine(TMinesweeperAI& solver, StrongSettings settings)
             const std::uint64_t high = solver.DrawIndex(0xFFFFFFFFu);
             return high << 32 | solver.DrawIndex(0xFFFFFFFFu);
         };
-    solver.SetTurnEngine(StrongTurnEngine(settings, std::move(seeds)));
+    auto engine = std::make_shared<StrongEngine>(settings);
+    engine->SetThinkSeeds(std::move(seeds));
+    solver.SetTurnEngine(StrongTurnEngine(engine));
+    return engine;
 }

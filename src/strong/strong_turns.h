@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "solver/minesweeper_ai.h"
 #include "strong/strong_engine.h"
@@ -24,9 +25,13 @@ StrongBoard StrongBoardOf(const BoardSnapshot& snapshot);
 // each game's first uncover). thinkSeeds, when given, seeds the think
 // mode's draws (StrongEngine::SetThinkSeeds).
 TurnEngine StrongTurnEngine(StrongSettings settings = {}, std::function<std::uint64_t()> thinkSeeds = {});
+// A turn engine that decides each snapshot with this engine, which the
+// caller may also ask for its analysis of the same positions.
+TurnEngine StrongTurnEngine(std::shared_ptr<StrongEngine> engine);
 
 // From now on the solver asks a strong engine with these settings for
 // every turn (one engine per solver; it keeps the square of each game's
 // first uncover). The think mode draws its seeds from the solver's random
-// source, so that a seeded run replays alike.
-void UseStrongEngine(TMinesweeperAI& solver, StrongSettings settings = {});
+// source, so that a seeded run replays alike. Answers the engine, for a view
+// of what it knows at each turn.
+std::shared_ptr<StrongEngine> UseStrongEngine(TMinesweeperAI& solver, StrongSettings settings = {});

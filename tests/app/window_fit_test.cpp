@@ -54,13 +54,15 @@ QString TextOf(const QWidget* widget)
 class WindowFitTest : public FormFixture {
 protected:
     // The controls a parent holds, as the layout and the radio groups have
-    // them (a radio group's items are its own).
+    // them (a radio group's items are its own), with the two buttons of the
+    // player's view and the coach.
     std::vector<QWidget*> ControlsOf(const QWidget* parent) const
     {
         std::vector<QWidget*> controls;
-        for (const ControlLayout& c : FormControls())
-            if (parent->objectName() == QString::fromLatin1(c.parent))
-                controls.push_back(form->findChild<QWidget*>(QString::fromLatin1(c.name)));
+        for (const auto* table : {&FormControls(), &ViewButtons()})
+            for (const ControlLayout& c : *table)
+                if (parent->objectName() == QString::fromLatin1(c.parent))
+                    controls.push_back(form->findChild<QWidget*>(QString::fromLatin1(c.name)));
         if (auto* group = qobject_cast<const TRadioGroup*>(parent))
             for (int i = 0; i < group->count(); ++i) controls.push_back(group->button(i));
         return controls;

@@ -31,7 +31,7 @@ set(allowed_solver interactor core)
 set(allowed_strong solver core)
 set(allowed_batch solver interactor platform core)
 set(allowed_cli batch strong solver interactor sim platform platform/x11 platform/win32 core)
-set(allowed_app batch strong platform platform/x11 platform/win32 core)
+set(allowed_app batch strong solver interactor platform platform/x11 platform/win32 core)
 set(allowed_app/win32 app win32 platform/win32 core)
 
 # System headers that only some layers may include, by the pattern of the

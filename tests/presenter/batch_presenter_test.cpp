@@ -15,9 +15,16 @@
 #include <vector>
 
 #include "app/batch_presenter.h"
+#include "app/turn_mailbox.h"
+#include "core/codes.h"
 #include "sim/sim_desktop.h"
 
 namespace {
+
+std::string FormatWon(std::int64_t won, int games)
+{
+    return "Won " + std::to_string(won) + " games out of " + std::to_string(games);
+}
 
 class QueueView : public BatchView {
 public:
@@ -261,6 +268,40 @@ TEST_F(BatchPresenterTest, TenBatchesOfExpertGamesLeaveTheLogFlat)
 TEST_F(BatchPresenterTest, DISABLED_TenBatchesOfAThousandExpertGamesLeaveTheLogAndTheMemoryFlat)
 {
     ExpectTenBatchesLeaveTheLogFlat(desktop, view, 1000, !kSanitized);
+}
+
+TEST_F(BatchPresenterTest, TurnsReachTheMailboxOnlyWhileAViewWatchesAndEveryGameTheSeries)
+{
+    TurnMailbox mailbox;
+    BatchPresenter presenter(desktop, view);
+    presenter.SetTurnMailbox(&mailbox);
+    std::uint64_t seen = 0;
+
+    ASSERT_TRUE(presenter.Start(2, 0, BatchEngine::Classic));
+    ASSERT_TRUE(view.DeliverUntilEnded(presenter));
+    EXPECT_FALSE(mailbox.TakeNewer(seen).has_value()) << "no view watched: no turn was made";
+    ASSERT_EQ(presenter.Series().Games().size(), 2u);
+
+    mailbox.SetWatched(true);
+    ASSERT_TRUE(presenter.Start(3, 0, BatchEngine::Classic));
+    ASSERT_TRUE(view.DeliverUntilEnded(presenter));
+    const std::optional<PlayerTurn> turn = mailbox.TakeNewer(seen);
+    ASSERT_TRUE(turn.has_value());
+    EXPECT_EQ(turn->width, 9);
+    EXPECT_EQ(turn->height, 9);
+    // The chances are the classic pick's own estimates of the board it read.
+    const BoardSnapshot board{
+        turn->squares, 9, 9, static_cast<std::int16_t>(turn->minesLeft),
+        static_cast<std::int32_t>(std::count(turn->squares.begin(), turn->squares.end(), MSI_BLANK))};
+    EXPECT_EQ(turn->chance, ClassicPickEstimates(board));
+    EXPECT_FALSE(turn->moves.empty());
+
+    const BatchSeries& series = presenter.Series();
+    ASSERT_EQ(series.Games().size(), 3u) << "a new batch starts a new series";
+    const std::int64_t won =
+        std::count_if(series.Games().begin(), series.Games().end(), [](const SeriesGame& g) { return g.won; });
+    EXPECT_DOUBLE_EQ(series.RateAfter(3).rate, static_cast<double>(won) / 3);
+    EXPECT_TRUE(view.Logged(FormatWon(won, 3))) << "the series counts the games the summary counts";
 }
 
 } // namespace

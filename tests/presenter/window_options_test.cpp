@@ -74,6 +74,31 @@ TEST(WindowCommandLine, SlashQuestionMarkIsAHelpOnWindowsOnly)
     EXPECT_EQ(ParseWindowOptions({"/?"}, HelpSystem::Linux).error, "unexpected argument '/?'");
 }
 
+TEST(WindowCommandLine, ViewAndCoachOpenWithTheWindow)
+{
+    struct Case {
+        Args args;
+        bool view;
+        bool coach;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{}, false, false, ""},
+        {{"--view"}, true, false, ""},
+        {{"--coach", "--engine", "strong"}, false, true, ""},
+        {{"--coach", "--view"}, true, true, ""},
+        {{"--view=yes"}, false, false, "--view takes no value"},
+    };
+    for (const HelpSystem system : kBoth)
+        for (const Case& c : cases) {
+            const WindowOptions options = ParseWindowOptions(c.args, system);
+            EXPECT_EQ(options.error, c.error);
+            if (!options.error.empty()) continue;
+            EXPECT_EQ(options.view, c.view);
+            EXPECT_EQ(options.coach, c.coach);
+        }
+}
+
 // Each system's help fits 80 columns (manual pages are made from it), and
 // names every option the parser takes.
 TEST(WindowUsage, FitsEightyColumnsAndNamesEveryOption)
@@ -89,7 +114,7 @@ TEST(WindowUsage, FitsEightyColumnsAndNamesEveryOption)
             EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
             start = end + 1;
         }
-        for (const char* option : {"--engine classic|strong", "-h", "--help", "--version"})
+        for (const char* option : {"--engine classic|strong", "--view", "--coach", "-h", "--help", "--version"})
             EXPECT_NE(usage.find(option), std::string::npos) << option;
         EXPECT_EQ(usage.find("/?") != std::string::npos, windows);
         EXPECT_EQ(usage.find("X display") != std::string::npos, !windows);
