@@ -96,6 +96,7 @@ void BatchPresenter::Run(int games, int levelIndex, BatchEngine engine)
     callbacks.notBegun = kept;
     callbacks.gameFinished = [this](const GameReport& report) {
         Post({.kind = Report::Kind::Progress,
+              .line = {},
               .number = report.number,
               .games = report.games,
               .game = {report.result == MSI_WON, report.playTimeMs}});
