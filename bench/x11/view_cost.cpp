@@ -41,6 +41,7 @@ public:
     {
         for (const std::string& line : lines) turns += line.starts_with("GetPlayState()") ? 1 : 0;
     }
+    void ShowWholeLog(const BatchLog&) override {}
     void ShowProgress(int, int) override {}
     void ShowCaption(const std::string&) override {}
     void BatchRunningChanged(bool running) override { ended = !running; }
@@ -91,9 +92,9 @@ int main(int argc, char* argv[])
         TurnMailbox mailbox;
         BatchPresenter* presenterRef = nullptr;
         CountingView view(presenterRef);
-        BatchPresenter presenter(*desktop, view, engine);
+        BatchPresenter presenter(*desktop, view);
         presenterRef = &presenter;
-        presenter.Start(1, 2);
+        presenter.Start(1, 2, engine);
         view.Run();
     }
     PlayerTurn sample; // a turn of an open batch, to time the view's work on it
@@ -110,7 +111,7 @@ int main(int argc, char* argv[])
             mailbox.SetWatched(watched);
             BatchPresenter* presenterRef = nullptr;
             CountingView view(presenterRef);
-            BatchPresenter presenter(*desktop, view, engine);
+            BatchPresenter presenter(*desktop, view);
             presenterRef = &presenter;
             presenter.SetTurnMailbox(&mailbox);
             std::atomic<bool> stop{false};
@@ -123,7 +124,7 @@ int main(int argc, char* argv[])
                 }
             });
             const Clock::time_point start = Clock::now();
-            presenter.Start(games, 2);
+            presenter.Start(games, 2, engine);
             view.Run();
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             stop = true;
