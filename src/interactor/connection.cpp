@@ -192,8 +192,7 @@ std::uint8_t TDemineurInteractor::Connect()
         desktop_.Sleep(kSearchPauseMs);
         if (SearchGameWindow()) return TakeFoundWindow();
         // The game started is there, under a cover: no use looking on.
-        if (LastSearchEnd != SearchEnd::Complete || PassedOverUnreadableGame() || !DisplayAnswers())
-            return MSI_ERROR;
+        if (LastSearchEnd != SearchEnd::Complete || PassedOverUnreadableGame() || !DisplayAnswers()) return MSI_ERROR;
     }
     return MSI_ERROR;
 }
