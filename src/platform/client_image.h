@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "platform/win_types.h"
-#include "platform/win_values.h"
 
 struct ClientImage {
+    // CLR_INVALID's value: this header is also included beside <windows.h>,
+    // which defines that name as a macro, so it does not use the name.
+    static constexpr ColorRef kNotShown = 0xFFFFFFFFu;
+
     // The client area's size when the picture was taken; 0 x 0 when the
     // window had no client area to read (gone, or not a window).
     int width = 0;
@@ -27,12 +30,12 @@ struct ClientImage {
     {
         width = std::max(0, w);
         height = std::max(0, h);
-        pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), CLR_INVALID);
+        pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kNotShown);
     }
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     ColorRef At(int x, int y) const
     {
-        return Contains(x, y) ? pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x] : CLR_INVALID;
+        return Contains(x, y) ? pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x] : kNotShown;
     }
     ColorRef* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
     // Makes a rectangle of the client area (cut to it) read CLR_INVALID:
@@ -43,6 +46,6 @@ struct ClientImage {
         top = std::max(top, 0);
         right = std::min(right, width);
         bottom = std::min(bottom, height);
-        for (int y = top; y < bottom; ++y) std::fill(Row(y) + left, Row(y) + std::max(left, right), CLR_INVALID);
+        for (int y = top; y < bottom; ++y) std::fill(Row(y) + left, Row(y) + std::max(left, right), kNotShown);
     }
 };
