@@ -20,22 +20,12 @@
 #include "app/player_view.h"
 #include "app/window_font.h"
 #include "core/codes.h"
+#include "font_dpi.h"
 #include "form_fixture.h"
 #include "qt_test_app.h"
 #include "solver/minesweeper_ai.h"
 
 namespace {
-
-#ifdef DEMINEUR_TEST_FONT_DPI
-const bool kFontDpiSet = [] {
-    qputenv("QT_FONT_DPI", QByteArray::number(DEMINEUR_TEST_FONT_DPI));
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", QByteArrayLiteral("0"));
-    return true;
-}();
-constexpr int kFontDpi = DEMINEUR_TEST_FONT_DPI;
-#else
-constexpr int kFontDpi = 96;
-#endif
 
 // An expert-sized corner of a game: two openings' numbers, a flag, and
 // covered squares of many different chances.

@@ -20,21 +20,10 @@
 #include <vector>
 
 #include "app/form_layout.h"
+#include "font_dpi.h"
 #include "form_fixture.h"
 
 namespace {
-
-#ifdef DEMINEUR_TEST_FONT_DPI
-// Before the test program's QApplication exists.
-const bool kFontDpiSet = [] {
-    qputenv("QT_FONT_DPI", QByteArray::number(DEMINEUR_TEST_FONT_DPI));
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", QByteArrayLiteral("0"));
-    return true;
-}();
-constexpr int kFontDpi = DEMINEUR_TEST_FONT_DPI;
-#else
-constexpr int kFontDpi = 96;
-#endif
 
 std::string Name(const QWidget* widget)
 {

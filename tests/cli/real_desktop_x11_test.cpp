@@ -942,6 +942,20 @@ struct FocusCase {
 
 class PersonAtTheDesktop : public testing::TestWithParam<FocusCase> {};
 
+// A batch of 20 games played whole in the one game window, with the
+// person's window active throughout and at its end; `absent` is no part of
+// what it printed.
+void ExpectTwentyGamesWithTheFocusLeftOn(PrivateDesktop& desktop, const ProgramRun& run,
+                                         const std::vector<Window>& active, Window person, const char* absent)
+{
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, " games out of 20 (")) << run.out;
+    EXPECT_FALSE(Contains(run.out, absent)) << run.out;
+    EXPECT_EQ(GamesOn(desktop.name()).size(), 1u);
+    for (const Window window : active) EXPECT_EQ(window, person) << "the active window went:" << Hex(active);
+    EXPECT_EQ(ActiveWindow(desktop.display()), person);
+}
+
 TEST_P(PersonAtTheDesktop, KeepsTheKeyboardFocusForAWholeBatch)
 {
     PrivateDesktop desktop(24, true, "1280x1024");
@@ -964,12 +978,7 @@ TEST_P(PersonAtTheDesktop, KeepsTheKeyboardFocusForAWholeBatch)
     if (minimise) minimise->BatchDone();
     const std::vector<Window> active = watch.Stop();
 
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, " games out of 20 (")) << run.out;
-    EXPECT_FALSE(Contains(run.out, "abandoned")) << run.out;
-    EXPECT_EQ(GamesOn(desktop.name()).size(), 1u);
-    for (const Window window : active) EXPECT_EQ(window, person) << "the active window went:" << Hex(active);
-    EXPECT_EQ(ActiveWindow(desktop.display()), person);
+    ExpectTwentyGamesWithTheFocusLeftOn(desktop, run, active, person, "abandoned");
     if (minimise) {
         EXPECT_TRUE(minimise->acted()) << "the batch ended before the game was minimised: the case was not tested";
         EXPECT_TRUE(desktop.Viewable(game));
@@ -1221,12 +1230,7 @@ TEST(OnI3, TheGameStartedUnderAFloatingWindowIsPlayedAndTheFocusStays)
     const ProgramRun run = RunBatchOn(desktop, {"--games", "20", "--level", "expert"});
     const std::vector<Window> active = watch.Stop();
 
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, " games out of 20 (")) << run.out;
-    EXPECT_FALSE(Contains(run.out, "passed over")) << run.out;
-    EXPECT_EQ(GamesOn(desktop.name()).size(), 1u);
-    for (const Window window : active) EXPECT_EQ(window, dialog) << "the active window went:" << Hex(active);
-    EXPECT_EQ(ActiveWindow(desktop.display()), dialog);
+    ExpectTwentyGamesWithTheFocusLeftOn(desktop, run, active, dialog, "passed over");
 }
 
 // Every point of a row or a column of the window, beyond the game's own
@@ -1300,12 +1304,7 @@ TEST(OnI3, TheGameTiledBesideAFocusedTerminalNeverTakesTheFocus)
     person.join();
     const std::vector<Window> active = watch.Stop();
 
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, " games out of 20 (")) << run.out;
-    EXPECT_FALSE(Contains(run.out, "board, not the expert board")) << run.out;
-    EXPECT_EQ(GamesOn(desktop.name()).size(), 1u);
-    for (const Window window : active) EXPECT_EQ(window, focused) << "the active window went:" << Hex(active);
-    EXPECT_EQ(ActiveWindow(display), focused);
+    ExpectTwentyGamesWithTheFocusLeftOn(desktop, run, active, focused, "board, not the expert board");
     const auto typedLines = [&] {
         std::ifstream typed(typedPath);
         int lines = 0;
