@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/win_values.h"
+#include "screen/game_screen.h"
 
 FuzzDesktop::FuzzDesktop(FuzzScene scene) : scene_(std::move(scene))
 {
@@ -87,6 +88,13 @@ bool FuzzDesktop::CaptureClient(WndHandle window, ClientImage& image)
 {
     image.Reset(0, 0);
     if (!IsWindow(window) || scene_.clientRectFails) return false;
+    // The fuzzed sizes reach 2^31 points a side, far beyond what a screen
+    // shows: a client area larger than the largest board's is read as
+    // nothing, as the desktop cannot picture it (it holds no board either).
+    constexpr int kPastTheLargestBoard = static_cast<int>(probes::kMaxBoardSquares) + 1;
+    if (scene_.clientWidth > layout::ClientWidth(kPastTheLargestBoard) ||
+        scene_.clientHeight > layout::ClientHeight(kPastTheLargestBoard))
+        return false;
     image.Reset(scene_.clientWidth, scene_.clientHeight);
     if (scene_.dcFails) return true;
     for (int y = 0; y < image.height; ++y)
